@@ -1,0 +1,19 @@
+# Build settings shared by the DLL, the vendor set-up tool and the reference server.
+# A vendor who builds its own Kdw32 changes these values; files made with one set of
+# values cannot be read by a build with another.
+
+set(KDW_CONFIG_KEY_DIGITS "7C1E94A05BD3F2866E0A4D19C3B57F28" CACHE STRING
+    "32 hexadecimal digits from which the configuration-file key is derived")
+set(KDW_CONFIG_KEY_OFFSET "17" CACHE STRING
+    "Offset added to every digit of KDW_CONFIG_KEY_DIGITS to form the configuration-file key")
+
+string(LENGTH "${KDW_CONFIG_KEY_DIGITS}" _kdw_key_len)
+if(NOT _kdw_key_len EQUAL 32 OR NOT KDW_CONFIG_KEY_DIGITS MATCHES "^[0-9A-Fa-f]+$")
+  message(FATAL_ERROR "KDW_CONFIG_KEY_DIGITS must be exactly 32 hexadecimal digits")
+endif()
+if(NOT KDW_CONFIG_KEY_OFFSET MATCHES "^[0-9]+$" OR KDW_CONFIG_KEY_OFFSET GREATER 140)
+  message(FATAL_ERROR "KDW_CONFIG_KEY_OFFSET must be a whole number from 0 to 140")
+endif()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kdw_build_settings.h.in
+               ${CMAKE_BINARY_DIR}/generated/kdw_build_settings.h @ONLY)

@@ -1,0 +1,252 @@
+/*
+** kdw32.h: the public interface of Kdw32.dll, the ordering wizard that a Windows program
+** loads to sell itself.
+**
+** HOW TO USE
+**   Link with the import library (libKdw32.dll.a for MinGW; for MSVC make one from Kdw32.def
+**   with lib /def), or load Kdw32.dll with LoadLibrary and GetProcAddress by the names below.
+**   Ship Kdw32.dll and the vendor's KDWIZARD.CFG (made with the kdwcfg set-up tool) in the
+**   same directory as your program. Call KDW_APP_Initialize once, before anything else.
+**
+** RESULT CODES
+**   Every function uses the WINAPI calling convention and returns a KDW_RESULT (a signed
+**   16-bit integer):
+**      1   success (or "yes" for a query)
+**      0   "no" for a query (functions documented as queries only)
+**     -1   failure: the reason is the library's last-error text; fetch it with
+**          KDW_APP_GetLastError or show it with KDW_RW_ShowLastError
+**   A few functions return a small non-negative code instead; each says so.
+**   A successful call clears the last-error text; a failed one sets it (at most 255
+**   characters). Until KDW_APP_Initialize has succeeded every function except
+**   KDW_APP_Initialize, KDW_APP_GetLastError and KDW_RW_ShowLastError fails with
+**   "The KDW_APP_Initialize function must called before you can call any other function."
+**
+** ARGUMENTS
+**   Texts are zero-terminated 8-bit strings in the Windows ANSI code page; the library copies
+**   them at once and never keeps the pointer; NULL counts as an empty text. Out-arguments are
+**   pointers to your variables and are written only on success. Index arguments ("Num") are
+**   checked: sales items, user buckets and user flags accept 0..15; anything else fails with
+**   "An invalid \"Num\" value was used".
+**
+** THREADS
+**   Call the library from your user-interface thread, one call at a time. Windows it opens
+**   are modal and owned by your active window.
+**
+** AVAILABILITY
+**   Functions marked "Not exported by this build yet" are declared for planning and are not
+**   in the DLL's export table yet; calling them through the import library fails to link.
+*/
+#ifndef KDW32_H
+#define KDW32_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifndef KDW_API
+#define KDW_API __declspec(dllimport)
+#endif
+
+/* The result of every Kdw32 function: see RESULT CODES above. */
+typedef short KDW_RESULT;
+
+/* A point in time as seconds since 1970-01-01 00:00:00 of the local wall clock. */
+typedef long KDW_TIMESTAMP;
+
+/* ----------------------------------------------------------------------------------------
+** Application (APP)
+*/
+
+/*
+** Initialises the library for the calling program. ConfigFileName names the configuration
+** file; only its file name counts (any directory part is dropped), ".CFG" is added when it has
+** no extension, and an empty name means "KDWIZARD.CFG". The file is always read from the
+** directory of the calling program's executable. InitPassword must equal the initialization
+** password of the configuration (case-sensitive).
+** Fails with "The <PATH> configuration file is missing!", "The Ferngate Quillex configuration
+** file is invalid!" (damaged file), a version message naming both versions and the vendor's
+** support contacts, or "A valid initialization Password is required".
+** Calling it again with a good configuration replaces the wizard; a failed second call keeps
+** the first one.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_Initialize(const char *ConfigFileName, const char *InitPassword);
+
+/*
+** Copies the last-error text and a terminating zero into the 256-byte buffer whose address
+** *Buffer holds (pass the address of your buffer pointer). Works before initialisation and
+** does not clear the text. Returns 1, or 0 when the buffer pointer is missing.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_GetLastError(char **Buffer);
+
+/*
+** Query: 1 when the Windows socket library can be used, 0 when it is missing.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_GetWinSockExists(void);
+
+/*
+** The version of your product that the configuration describes.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_GetPublishedVersion(short *Major, short *Minor, unsigned short *Release);
+
+/*
+** The two numbers that the vendor's server assigned to this installation (0 until then).
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_GetNetStamp(long *Stamp1, long *Stamp2);
+
+/*
+** Host-defined values kept in the wizard's persistent state: 16 buckets of 32 bits (Num 0..15).
+** SetUDBucket writes the state when the value changed, and again when Commit is not 0.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_GetUDBucket(short Num, long *Value);
+KDW_API KDW_RESULT WINAPI KDW_APP_SetUDBucket(short Num, long Value, unsigned char Commit);
+
+/*
+** Host-defined flags kept in the persistent state: 16 bits (Num 0..15). GetUDFlag is a query.
+** SetUDFlag sets (Value not 0) or clears the flag and writes the state (again when Commit is
+** not 0).
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_GetUDFlag(short Num);
+KDW_API KDW_RESULT WINAPI KDW_APP_SetUDFlag(short Num, unsigned char Value, unsigned char Commit);
+
+/*
+** Query: 1 when the configuration loaded at start-up described a new published version.
+** ResetWasNewVersion clears that note.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_GetWasNewVersion(void);
+KDW_API KDW_RESULT WINAPI KDW_APP_ResetWasNewVersion(void);
+
+/*
+** The number of version upgrades made through the library, and the time of the last one.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_APP_GetVersionUpgradeCount(long *Count);
+KDW_API KDW_RESULT WINAPI KDW_APP_GetLastVersionUpgradeDate(KDW_TIMESTAMP *Stamp);
+
+/* ----------------------------------------------------------------------------------------
+** Wizard windows and order state (RW)
+*/
+
+/*
+** Shows the last-error text in a warning box titled with the wizard caption ("|" in the text
+** starts a new line). Works before initialisation and does not clear the text.
+*/
+KDW_API KDW_RESULT WINAPI KDW_RW_ShowLastError(void);
+
+/*
+** The version of the wizard library itself.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_RW_GetWizardVersion(short *Major, short *Minor, unsigned short *Release);
+
+/*
+** Queries on the order state: an order is in progress (uploaded, waiting for payment
+** approval); an upload is pending; an order confirmation mail is pending.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_RW_GetOrderInProgress(void);
+KDW_API KDW_RESULT WINAPI KDW_RW_GetUploadPending(void);
+KDW_API KDW_RESULT WINAPI KDW_RW_GetConfirmPending(void);
+
+/*
+** Retries pending work (an order upload or a confirmation mail); returns 1 when it completed.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_RW_ResumeUpload(void);
+
+/*
+** Queries and resets of the licence-agreement notes: shown earlier, declined.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_RW_GetLicenseWasShown(void);
+KDW_API KDW_RESULT WINAPI KDW_RW_GetLicenseWasDeclined(void);
+KDW_API KDW_RESULT WINAPI KDW_RW_ResetLicenseWasShown(void);
+KDW_API KDW_RESULT WINAPI KDW_RW_ResetLicenseWasDeclined(void);
+
+/*
+** Stores the customer's details for the next order, after checking them; CountryId is an id
+** of the configuration's country list (low 16 bits used).
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const char *Initial, const char *LastName,
+                                                const char *Company, long CountryId, const char *Address1,
+                                                const char *Address2, const char *Address3, const char *City,
+                                                const char *Province, const char *PostalCode,
+                                                const char *EMailAddress, const char *PhoneNumber,
+                                                const char *Extension, const char *FaxNumber);
+
+/*
+** Opens the ordering wizard. ShowType 0..6; ModuleNum 0..63, or -1 for none. Returns an
+** outcome code (1 when an online order completed, else 0) or -1.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_RW_ShowRegWizard(short ShowType, short ModuleNum);
+
+/*
+** Shows the licence agreement; shows the pricing window.
+** Not exported by this build yet.
+*/
+KDW_API KDW_RESULT WINAPI KDW_RW_ShowLicense(void);
+KDW_API KDW_RESULT WINAPI KDW_RW_ShowPricing(void);
+
+/* ----------------------------------------------------------------------------------------
+** Time stamps (TS)
+** Not exported by this build yet.
+*/
+
+KDW_API KDW_RESULT WINAPI KDW_TS_Encode(short Year, short Month, short Day, short Hour, short Minute, short Second,
+                                        KDW_TIMESTAMP *Stamp);
+KDW_API KDW_RESULT WINAPI KDW_TS_Decode(KDW_TIMESTAMP Stamp, short *Year, short *Month, short *Day, short *Hour,
+                                        short *Minute, short *Second);
+KDW_API KDW_RESULT WINAPI KDW_TS_GetNow(KDW_TIMESTAMP *Stamp);
+KDW_API KDW_RESULT WINAPI KDW_TS_GetDaysBetween(KDW_TIMESTAMP Stamp1, KDW_TIMESTAMP Stamp2,
+                                                unsigned char ByCalendarDay, long *Days);
+KDW_API KDW_RESULT WINAPI KDW_TS_GetTimeBetween(KDW_TIMESTAMP Stamp1, KDW_TIMESTAMP Stamp2, long *Days, short *Hours,
+                                                short *Minutes, short *Seconds);
+
+/* ----------------------------------------------------------------------------------------
+** Sales items (SI): Num 0..15. PriceType: 0 Price1, 1 Price2, 2 Price3, 3 Price4,
+** 4 DiscountPrice, 5 ReBuyPrice. Prices are US dollars. Changes live in memory only.
+** Not exported by this build yet.
+*/
+
+KDW_API KDW_RESULT WINAPI KDW_SI_GetPrice(short Num, short *PriceClass, unsigned char PriceType, float *Price);
+KDW_API KDW_RESULT WINAPI KDW_SI_GetPrices(short Num, short *PriceClass, float *Price1, float *Price2, float *Price3,
+                                           float *Price4, float *ReBuyPrice, float *DiscountPrice);
+KDW_API KDW_RESULT WINAPI KDW_SI_SetPrice(short Num, short PriceClass, unsigned char PriceType, float Price);
+KDW_API KDW_RESULT WINAPI KDW_SI_SetPrices(short Num, short PriceClass, float Price1, float Price2, float Price3,
+                                           float Price4, float ReBuyPrice, float DiscountPrice);
+KDW_API KDW_RESULT WINAPI KDW_SI_ResetPrice(short Num, unsigned char PriceType);
+KDW_API KDW_RESULT WINAPI KDW_SI_ResetPrices(short Num);
+KDW_API KDW_RESULT WINAPI KDW_SI_UseDiscount(short Num, unsigned char Flag);
+
+/* ----------------------------------------------------------------------------------------
+** Version check (CV)
+** Not exported by this build yet.
+*/
+
+/*
+** Asks the vendor's server whether a newer version exists and offers to download it.
+** Returns 1 when a newer version was downloaded, else 0; *Status receives 0 (no check made,
+** or not downloaded), 1 (already the latest), 2 or 3 (a newer version was downloaded).
+*/
+KDW_API KDW_RESULT WINAPI KDW_CV_CheckVersion(unsigned char AutoCheck, unsigned char ShowResult, short *Status);
+/* Downloads a file by FTP into the program's directory; 1 when it completed, else 0. */
+KDW_API KDW_RESULT WINAPI KDW_CV_FtpDownload(const char *Url, const char *User, const char *Password, short Port,
+                                             unsigned char ShowResult);
+KDW_API KDW_RESULT WINAPI KDW_CV_GetCanCheckVersion(void);
+KDW_API KDW_RESULT WINAPI KDW_CV_GetCheckCount(long *Count);
+KDW_API KDW_RESULT WINAPI KDW_CV_GetLastCheckDate(KDW_TIMESTAMP *Stamp);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KDW32_H */

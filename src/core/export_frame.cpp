@@ -1,0 +1,82 @@
+// Library-wide state, the readiness and index checks, initialisation and release.
+#include "core/export_frame.h"
+
+#include "common/text.h"
+#include "config/config_messages.h"
+
+namespace kdw {
+
+namespace {
+constexpr const char* kInvalidPasswordMessage = "A valid initialization Password is required";
+}
+
+LibraryState& Library() {
+    static LibraryState state;
+    return state;
+}
+
+void SetLastErrorText(std::string_view message) {
+    Library().LastErrorText = std::string(message.substr(0, kLastErrorMax));
+}
+
+bool CheckReady(int16_t& result) {
+    if (!Library().Initialized) {
+        result = -1;
+        SetLastErrorText(kNotInitializedMessage);
+        return false;
+    }
+    result = 0;
+    return true;
+}
+
+void CheckNum(int num, int bound) {
+    if (num < 0 || num > bound) throw EKDWError(kInvalidNumMessage);
+}
+
+TKDWizard& Wizard() {
+    LibraryState& lib = Library();
+    if (!lib.ActiveWizard) throw EKDWError(kNotInitializedMessage);
+    return *lib.ActiveWizard;
+}
+
+std::string NormalizeConfigFileName(std::string_view name) {
+    std::string file = ExtractFileName(name);
+    if (file.empty()) return "KDWIZARD.CFG";
+    if (file.find('.') == std::string::npos) file += ".CFG";
+    return file;
+}
+
+int16_t AppInitialize(const char* configFileName, const char* initPassword,
+                      std::unique_ptr<HostEnvironment> (*makeEnvironment)(),
+                      std::unique_ptr<StateStore> (*makeStore)()) {
+    // The host's texts are copied at once; an absent text counts as empty.
+    const std::string name = configFileName ? configFileName : "";
+    const std::string password = initPassword ? initPassword : "";
+    return Protected([&]() -> int16_t {
+        LibraryState& lib = Library();
+        if (!lib.Environment) lib.Environment = makeEnvironment();
+        if (!lib.Store) lib.Store = makeStore();
+
+        // The new wizard is loaded on its own; it replaces the active one only once it is
+        // complete, so a failed second call never leaves the host with a half-loaded wizard.
+        auto wizard = std::make_unique<TKDWizard>(nullptr, *lib.Environment, *lib.Store);
+        wizard->SetConfigFileName(NormalizeConfigFileName(name));
+        wizard->LoadConfig();
+        if (password != wizard->Config().Text(ConfigField::InitPassword)) throw EKDWError(kInvalidPasswordMessage);
+
+        const bool replacing = lib.ActiveWizard != nullptr;
+        lib.ActiveWizard.reset();  // writes the old wizard's state
+        lib.ActiveWizard = std::move(wizard);
+        if (replacing && lib.ActiveWizard->StateLoaded()) lib.ActiveWizard->SaveState();  // the newer state wins
+        lib.Initialized = true;
+        return 1;
+    });
+}
+
+void ReleaseWizard() noexcept {
+    LibraryState& lib = Library();
+    lib.ActiveWizard.reset();
+    lib.Initialized = false;
+}
+
+}  // namespace kdw

@@ -1,0 +1,21 @@
+// What the wizard needs from the machine it runs on: the host program's directory and its
+// files. The DLL implements it with the Windows API; tests implement it over a temporary folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kdw {
+
+class HostEnvironment {
+public:
+    virtual ~HostEnvironment() = default;
+    // Directory of the host program's executable, with its trailing separator.
+    virtual std::string ApplicationDirectory() = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+    // The whole file; raises EKDWError with a message naming the path when it cannot be read.
+    virtual std::vector<uint8_t> ReadFile(const std::string& path) = 0;
+};
+
+}  // namespace kdw

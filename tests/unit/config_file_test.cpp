@@ -1,0 +1,167 @@
+// The configuration file: envelope, fixed record, variable part and the reader's messages.
+#include <gtest/gtest.h>
+
+#include "cipher/kdg_crypto.h"
+#include "common/bytes.h"
+#include "config/config_file.h"
+#include "sample_config.h"
+
+namespace kdw {
+namespace {
+
+const std::string kKey = BuildConfigKey();
+
+std::string MessageOf(std::vector<uint8_t> bytes) {
+    try {
+        DecodeConfigFile(std::move(bytes), kKey);
+    } catch (const EKDWError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(ConfigFile, RoundTripKeepsEveryPart) {
+    ConfigFile original = test::SampleConfig();
+    original.Block(TextBlock::Reserved4) = "kept";
+    original.optionRecords.push_back({});
+    original.optionRecords.back()[5] = 0xAB;
+    original.modules[0].settings[11] = 0x5A;
+    ConfigFile read = DecodeConfigFile(EncodeConfigFile(original, kKey), kKey);
+
+    EXPECT_EQ(read.Text(ConfigField::ProductName), "Quillex Ledger");
+    EXPECT_EQ(read.Number(ConfigField::OrderServerPort), 7001);
+    EXPECT_FLOAT_EQ(read.Single(ConfigField::PublishedVersion), 3.5f);
+    EXPECT_EQ(read.Tiers()[2], (std::array<uint8_t, 2>{10, 49}));
+    EXPECT_EQ(read.textBlocks, original.textBlocks);
+    ASSERT_EQ(read.optionRecords.size(), 1u);
+    EXPECT_EQ(read.optionRecords[0][5], 0xAB);
+    ASSERT_EQ(read.modules.size(), 2u);
+    EXPECT_EQ(read.modules[0].name, "Reports");
+    EXPECT_EQ(read.modules[0].settings[11], 0x5A);
+    ASSERT_EQ(read.salesItems.size(), 1u);
+    EXPECT_EQ(read.salesItems[0].Encode(), original.salesItems[0].Encode());
+    // Writing what was read gives the same bytes.
+    EXPECT_EQ(EncodeConfigFile(read, kKey), EncodeConfigFile(original, kKey));
+}
+
+TEST(ConfigFile, EnvelopeIsEncipheredAndSized) {
+    ConfigFile c = test::SampleConfig();
+    std::vector<uint8_t> bytes = EncodeConfigFile(c, kKey);
+    size_t expected = kFixedRecordSize + kModuleRecordSize * 2 + kSalesItemRecordSize + kDigestTextSize;
+    for (const auto& b : c.textBlocks) expected += b.size();
+    EXPECT_EQ(bytes.size(), expected);
+    EXPECT_NE(std::string(bytes.begin(), bytes.begin() + 3), "KDC");  // not readable without the key
+}
+
+TEST(ConfigFile, DamageIsReportedAsInvalid) {
+    const std::string invalid = "The Ferngate Quillex configuration file is invalid!";
+    std::vector<uint8_t> good = EncodeConfigFile(test::SampleConfig(), kKey);
+    ASSERT_EQ(MessageOf(good), "(no error)");
+
+    // Every single changed byte is caught by the digest, wherever it is.
+    for (size_t pos : {size_t{0}, size_t{3}, size_t{500}, size_t{1994}, size_t{2100}, good.size() - 1}) {
+        std::vector<uint8_t> bad = good;
+        bad[pos] ^= 0x01;
+        EXPECT_EQ(MessageOf(bad), invalid) << "byte " << pos;
+    }
+    std::vector<uint8_t> shorter(good.begin(), good.end() - 1);
+    EXPECT_EQ(MessageOf(shorter), invalid);
+    EXPECT_EQ(MessageOf({}), invalid);
+    EXPECT_EQ(MessageOf(std::vector<uint8_t>(10, 0)), invalid);
+    EXPECT_EQ(MessageOf(std::vector<uint8_t>(70000, 0)), invalid);
+    EXPECT_EQ(MessageOf(good), "(no error)");
+    // The right file under another key.
+    EXPECT_THROW(DecodeConfigFile(good, ConfigKey("00000000000000000000000000000000", 17)), EKDWError);
+}
+
+// Enciphers a plain body with a correct digest, as a tamperer with the key would.
+std::vector<uint8_t> Envelope(std::vector<uint8_t> body) {
+    std::string digest = TKDGCrypto::DigestBuffer(body.data(), body.size());
+    body.push_back(32);
+    body.insert(body.end(), digest.begin(), digest.end());
+    TKDGCrypto::RC4Buffer(body.data(), body.size(), kKey);
+    return body;
+}
+
+TEST(ConfigFile, WellSignedButInconsistentContentIsInvalid) {
+    const std::string invalid = "The Ferngate Quillex configuration file is invalid!";
+    std::vector<uint8_t> plain = EncodeConfigFile(test::SampleConfig(), kKey);
+    TKDGCrypto::RC4Buffer(plain.data(), plain.size(), kKey);
+    plain.resize(plain.size() - kDigestTextSize);
+
+    std::vector<uint8_t> badSignature = plain;
+    badSignature[0] = 'X';
+    EXPECT_EQ(MessageOf(Envelope(badSignature)), invalid);
+
+    std::vector<uint8_t> tooManyItems = plain;
+    tooManyItems[1966] = 200;  // sales-item count far beyond the file
+    EXPECT_EQ(MessageOf(Envelope(tooManyItems)), invalid);
+
+    std::vector<uint8_t> longBlock = plain;
+    PutU32(longBlock.data(), longBlock.size(), 1967, 0x0001FFFF);  // only the low 16 bits count
+    EXPECT_EQ(MessageOf(Envelope(longBlock)), invalid);
+
+    std::vector<uint8_t> onlyRecord(plain.begin(), plain.begin() + 1000);
+    EXPECT_EQ(MessageOf(Envelope(onlyRecord)), invalid);
+}
+
+TEST(ConfigFile, WrongVersionNamesBothVersionsAndTheVendor) {
+    ConfigFile c = test::SampleConfig();
+    c.SetSingle(ConfigField::FormatVersion, 1.07f);
+    EXPECT_EQ(MessageOf(EncodeConfigFile(c, kKey)),
+              "Ferngate Quillex configuration file version 1.08 was expected but version 1.07 was found!  "
+              "Please call Harrow Lane Software technical support at 555-0100, fax 555-0101 or send e-mail to "
+              "help@harrow.example.");
+}
+
+TEST(ConfigFile, SixteenSalesItemsAtMostAreUsed) {
+    ConfigFile c = test::SampleConfig();
+    c.salesItems.assign(16, c.salesItems[0]);
+    EXPECT_EQ(DecodeConfigFile(EncodeConfigFile(c, kKey), kKey).salesItems.size(), 16u);
+    c.salesItems.push_back(c.salesItems[0]);
+    EXPECT_THROW(EncodeConfigFile(c, kKey), EKDWError);
+
+    // A file written by another tool with 17 items: the seventeenth is read past and dropped.
+    std::vector<uint8_t> plain = EncodeConfigFile(test::SampleConfig(), kKey);
+    TKDGCrypto::RC4Buffer(plain.data(), plain.size(), kKey);
+    plain.resize(plain.size() - kDigestTextSize);
+    auto record = c.salesItems[0].Encode();
+    for (int i = 0; i < 16; ++i) plain.insert(plain.end(), record.begin(), record.end());
+    plain[1966] = 17;
+    ConfigFile read = DecodeConfigFile(Envelope(plain), kKey);
+    EXPECT_EQ(read.salesItems.size(), 16u);
+}
+
+TEST(ConfigFile, WriterRefusesWhatDoesNotFit) {
+    ConfigFile c;
+    EXPECT_THROW(c.SetText(ConfigField::TaxProvince, "NYC"), EKDWError);
+    EXPECT_NO_THROW(c.SetText(ConfigField::TaxProvince, "NY"));
+    EXPECT_THROW(c.SetNumber(ConfigField::TaxMode, 256), EKDWError);
+    EXPECT_THROW(c.SetNumber(ConfigField::HomeCountryId, -32769), EKDWError);
+    EXPECT_NO_THROW(c.SetNumber(ConfigField::HomeCountryId, -32768));
+    EXPECT_EQ(c.Number(ConfigField::HomeCountryId), -32768);
+
+    c.Block(TextBlock::LicenseText) = std::string(64000, 'x');
+    try {
+        EncodeConfigFile(c, kKey);
+        FAIL() << "an oversized file was written";
+    } catch (const EKDWError& e) {
+        EXPECT_NE(std::string(e.what()).find("65535"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ConfigFields, TableIsConsistent) {
+    // Fields never overlap each other, the signature or the counts at the end of the record.
+    size_t end = 3;
+    for (const FieldInfo& info : ConfigFields()) {
+        EXPECT_GE(info.offset, end) << info.name;
+        end = info.offset + FieldSize(info);
+        EXPECT_LE(end, 1964u) << info.name;
+        EXPECT_EQ(&FieldInfoOf(info.field), &info);
+        EXPECT_EQ(FindConfigField(info.name), info.field);
+    }
+    EXPECT_FALSE(FindConfigField("NoSuchField"));
+}
+
+}  // namespace
+}  // namespace kdw

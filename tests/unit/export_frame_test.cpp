@@ -1,0 +1,120 @@
+// The export frame: readiness, index checks, the last-error text, initialisation and release.
+#include <gtest/gtest.h>
+
+#include "core/export_frame.h"
+#include "sample_config.h"
+
+namespace kdw {
+namespace {
+
+test::MemoryHost* g_host = nullptr;  // the host the library uses, owned by the library
+
+std::unique_ptr<HostEnvironment> MakeHost() {
+    auto host = std::make_unique<test::MemoryHost>();
+    host->files[host->directory + "KDWIZARD.CFG"] = EncodeConfigFile(test::SampleConfig(), BuildConfigKey());
+    g_host = host.get();
+    return host;
+}
+std::unique_ptr<StateStore> MakeStore() { return std::make_unique<MemoryStateStore>(); }
+
+class ExportFrame : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        ReleaseWizard();
+        Library() = LibraryState{};
+        g_host = nullptr;
+    }
+    int16_t Init(const char* name, const char* password = "open-sesame") {
+        return AppInitialize(name, password, &MakeHost, &MakeStore);
+    }
+};
+
+TEST_F(ExportFrame, RefusesUntilInitialisedAndLeavesOutputsAlone) {
+    int out = 42;
+    int16_t r = Framed([&]() -> int16_t { out = 7; return 1; });
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(out, 42);
+    EXPECT_EQ(Library().LastErrorText,
+              "The KDW_APP_Initialize function must called before you can call any other function.");
+
+    ASSERT_EQ(Init(""), 1) << Library().LastErrorText;
+    EXPECT_EQ(Framed([&]() -> int16_t { out = 7; return 1; }), 1);
+    EXPECT_EQ(out, 7);
+    EXPECT_EQ(Library().LastErrorText, "");
+}
+
+TEST_F(ExportFrame, FailuresBecomeMinusOneAndAMessageCutTo255) {
+    ASSERT_EQ(Init(""), 1);
+    EXPECT_EQ(Framed([]() -> int16_t { throw EKDWError(std::string(300, 'x')); }), -1);
+    EXPECT_EQ(Library().LastErrorText, std::string(255, 'x'));
+    EXPECT_EQ(Framed([]() -> int16_t { throw 17; }), -1);  // not even our class escapes
+    EXPECT_EQ(Library().LastErrorText, "An unexpected internal error occurred");
+    EXPECT_EQ(Framed([]() -> int16_t { return MaskedResult(0x181); }), 1);
+    EXPECT_EQ(Library().LastErrorText, "");
+}
+
+TEST_F(ExportFrame, NumBoundIsInclusive) {
+    struct Case { int num, bound; bool ok; } cases[] = {
+        {0, 15, true}, {15, 15, true}, {16, 15, false}, {-1, 15, false}, {63, 63, true}, {64, 63, false},
+    };
+    for (const Case& c : cases) {
+        if (c.ok) {
+            EXPECT_NO_THROW(CheckNum(c.num, c.bound)) << c.num;
+        } else {
+            try {
+                CheckNum(c.num, c.bound);
+                ADD_FAILURE() << c.num << " accepted";
+            } catch (const EKDWError& e) {
+                EXPECT_STREQ(e.what(), "An invalid \"Num\" value was used");
+            }
+        }
+    }
+}
+
+TEST_F(ExportFrame, ConfigFileNameRules) {
+    struct Case { const char* given; const char* looked; } cases[] = {
+        {"", "KDWIZARD.CFG"},
+        {nullptr, "KDWIZARD.CFG"},
+        {"SHOP", "SHOP.CFG"},
+        {"D:\\elsewhere\\SHOP", "SHOP.CFG"},
+        {"../up/shop.dat", "shop.dat"},
+        {"C:SHOP", "SHOP.CFG"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NormalizeConfigFileName(c.given ? c.given : ""), c.looked) << c.given;
+
+    // The file is only ever looked for in the host program's directory.
+    EXPECT_EQ(Init("D:\\elsewhere\\Shop"), -1);
+    ASSERT_NE(g_host, nullptr);
+    EXPECT_EQ(g_host->looked.back(), "C:\\Programs\\Host\\Shop.CFG");
+    EXPECT_EQ(Library().LastErrorText, "The C:\\PROGRAMS\\HOST\\SHOP.CFG configuration file is missing!");
+    EXPECT_FALSE(Library().Initialized);
+}
+
+TEST_F(ExportFrame, WrongPasswordKeepsTheLibraryUninitialised) {
+    EXPECT_EQ(Init("", "Open-Sesame"), -1);
+    EXPECT_EQ(Library().LastErrorText, "A valid initialization Password is required");
+    EXPECT_FALSE(Library().Initialized);
+    EXPECT_EQ(Init(""), 1);
+    EXPECT_TRUE(Library().Initialized);
+}
+
+TEST_F(ExportFrame, SecondInitialisationKeepsExactlyOneWizard) {
+    ASSERT_EQ(Init(""), 1);
+    TKDWizard* first = Library().ActiveWizard.get();
+    // A failing second call keeps the first wizard and the library ready.
+    EXPECT_EQ(Init("", "wrong"), -1);
+    EXPECT_EQ(Library().ActiveWizard.get(), first);
+    EXPECT_TRUE(Library().Initialized);
+    EXPECT_EQ(Framed([]() -> int16_t { return 1; }), 1);
+    // A good second call replaces it.
+    EXPECT_EQ(Init(""), 1);
+    EXPECT_NE(Library().ActiveWizard, nullptr);
+    ReleaseWizard();
+    EXPECT_EQ(Library().ActiveWizard, nullptr);
+    ReleaseWizard();  // a second release finds nothing to do
+}
+
+}  // namespace
+}  // namespace kdw

@@ -1,0 +1,118 @@
+// The wizard component: caption, configuration loading into its lists, contact defaults.
+#include <gtest/gtest.h>
+
+#include "core/kdw_wizard.h"
+#include "core/library_version.h"
+#include "sample_config.h"
+
+namespace kdw {
+namespace {
+
+class CountingStore : public MemoryStateStore {
+public:
+    int saves = 0;
+    bool available = true;
+    bool Load(WizardState& s) override { return available && MemoryStateStore::Load(s); }
+    void Save(const WizardState& s) override {
+        ++saves;
+        MemoryStateStore::Save(s);
+    }
+};
+
+struct Loaded {
+    test::MemoryHost host;
+    CountingStore store;
+    std::unique_ptr<TKDWizard> wizard;
+    explicit Loaded(const ConfigFile& config) {
+        host.files[host.directory + "KDWIZARD.CFG"] = EncodeConfigFile(config, BuildConfigKey());
+        wizard = std::make_unique<TKDWizard>(nullptr, host, store);
+    }
+};
+
+TEST(Wizard, CaptionAndDefaults) {
+    EXPECT_EQ(WizardCaption(), "Ferngate Quillex v2.36.00");
+    Loaded l(test::SampleConfig());
+    EXPECT_EQ(l.wizard->Caption(), "Ferngate Quillex v2.36.00");
+    EXPECT_EQ(l.wizard->ConfigFileName(), "KDWIZARD.CFG");
+    EXPECT_EQ(l.wizard->HelpFile(), "C:\\Programs\\Host\\KDWIZARD.HLP");
+}
+
+TEST(Wizard, LoadConfigFillsEveryList) {
+    Loaded l(test::SampleConfig());
+    l.wizard->LoadConfig();
+    TKDWizard& w = *l.wizard;
+    EXPECT_EQ(w.ServerList(), (std::vector<std::string>{"orders1.example", "orders2.example"}));
+    EXPECT_EQ(w.MailHosts(), (std::vector<std::string>{"mail.example"}));
+    EXPECT_EQ(w.LicenseText(), (std::vector<std::string>{"Line one", "Line two"}));
+    EXPECT_EQ(w.SurveyText().size(), 4u);
+    ASSERT_EQ(w.Countries().Entries().size(), 3u);
+    EXPECT_EQ(w.Countries().NameOf(44), "Korea, Republic of");
+    ASSERT_EQ(w.Modules().Entries().size(), 2u);
+    EXPECT_EQ(w.Modules().Entries()[0].module.flag, 1);
+    EXPECT_EQ(w.Modules().Entries()[1].module.flag, 0);
+    ASSERT_EQ(w.SalesItems().size(), 1u);
+    EXPECT_EQ(w.SalesItems()[0].PriceClass, -1);
+    EXPECT_FLOAT_EQ(w.SalesItems()[0].DefaultPrices[2], 49.95f);
+    EXPECT_FLOAT_EQ(w.PublishedVersion(), 3.5f);
+    EXPECT_EQ(w.PublishedRelease(), 2);
+    EXPECT_EQ(w.ProductNumber(), 4711);
+    EXPECT_EQ(w.QuantityTiers()[3], (std::array<uint8_t, 2>{50, 99}));
+}
+
+TEST(Wizard, ContactTextsTakeTheirDefaultsOnlyWhenEmpty) {
+    Loaded l(test::SampleConfig());
+    WizardState stored;
+    stored.ContactTexts[static_cast<size_t>(ContactText::ServiceEMail)] = "newer@service.example";
+    l.store.Save(stored);
+    l.wizard->LoadConfig();
+    const WizardState& s = l.wizard->State();
+    EXPECT_EQ(s.Contact(ContactText::ServiceEMail), "newer@service.example");
+    EXPECT_EQ(s.Contact(ContactText::SupportPhone), "555-0100");
+    EXPECT_EQ(s.Contact(ContactText::RefundPage), "https://service.example/refund");
+    EXPECT_EQ(s.Contact(ContactText::ServiceFax), "");
+    EXPECT_TRUE(s.StateFlags & sfNewVersionNoted);
+}
+
+TEST(Wizard, StateIsWrittenAtDestructionOnlyWhenItWasLoaded) {
+    Loaded loaded(test::SampleConfig());
+    loaded.wizard->LoadConfig();
+    int before = loaded.store.saves;
+    loaded.wizard.reset();
+    EXPECT_EQ(loaded.store.saves, before + 1);
+
+    Loaded never(test::SampleConfig());
+    never.wizard.reset();  // configuration never read: nothing to write over the stored state
+    EXPECT_EQ(never.store.saves, 0);
+
+    Loaded unavailable(test::SampleConfig());
+    unavailable.store.available = false;
+    unavailable.wizard->LoadConfig();
+    EXPECT_TRUE(unavailable.wizard->SalesItems().empty());  // items come only with a loaded state
+    unavailable.wizard.reset();
+}
+
+TEST(CountryList, LinesBecomeIdsAndNames) {
+    CountryList list;
+    list.LoadFromBlock("7,Canada\r\n1,United States\n7,Canada again\r44,Korea, Republic of,South\r\n");
+    ASSERT_EQ(list.Entries().size(), 4u);
+    EXPECT_EQ(list.NameOf(7), "Canada");  // the first of two equal ids
+    EXPECT_EQ(list.NameOf(44), "Korea, Republic of,South");
+    EXPECT_FALSE(list.NameOf(2));
+    EXPECT_EQ(list.SortedByName().front().name, "Canada");
+    EXPECT_EQ(list.SortedByName().back().name, "United States");
+
+    list.LoadFromBlock("");
+    EXPECT_TRUE(list.Entries().empty());
+
+    for (const char* bad : {"x7,Nowhere", "Nowhere", ",Nameless", "99999999999,Big"}) {
+        try {
+            list.LoadFromBlock(bad);
+            ADD_FAILURE() << bad;
+        } catch (const EKDWError& e) {
+            EXPECT_NE(std::string(e.what()).find("is not a valid integer value"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kdw

@@ -1,0 +1,71 @@
+// A small, complete configuration for engine tests, and a host environment over memory.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/kdw_error.h"
+#include "config/config_file.h"
+#include "core/host_environment.h"
+
+namespace kdw::test {
+
+inline ConfigFile SampleConfig() {
+    ConfigFile c;
+    c.SetText(ConfigField::ProductName, "Quillex Ledger");
+    c.SetText(ConfigField::VendorName, "Harrow Lane Software");
+    c.SetText(ConfigField::VendorPhone, "555-0100");
+    c.SetText(ConfigField::VendorFax, "555-0101");
+    c.SetText(ConfigField::VendorEMail, "help@harrow.example");
+    c.SetText(ConfigField::InitPassword, "open-sesame");
+    c.SetText(ConfigField::ServiceEMail, "pay@service.example");
+    c.SetText(ConfigField::RefundPage, "https://service.example/refund");
+    c.SetNumber(ConfigField::OrderServerPort, 7001);
+    c.SetSingle(ConfigField::PublishedVersion, 3.5f);
+    c.SetNumber(ConfigField::PublishedRelease, 2);
+    c.SetNumber(ConfigField::ProductNumber, 4711);
+    c.SetTiers({{{1, 1}, {2, 9}, {10, 49}, {50, 99}}});
+    c.Block(TextBlock::ServerList) = "orders1.example\r\norders2.example";
+    c.Block(TextBlock::MailHosts) = "mail.example";
+    c.Block(TextBlock::LicenseText) = "Line one\r\nLine two\r\n";
+    c.Block(TextBlock::CountryList) = "1,United States\r\n7,Canada\r\n44,Korea, Republic of";
+    c.Block(TextBlock::SurveyText) = "How did you hear of us?\r\nFriend\r\n----\r\nMagazine";
+    c.modules.push_back({3, "Reports", 0x10, {}});
+    c.modules.push_back({4, "Charts", 0x01, {}});
+    SalesItemRecord item;
+    item.itemId = 100;
+    item.itemName = "Quillex Ledger";
+    item.itemDescription = "The full program";
+    item.price1 = 49.95f;
+    item.price2 = 44.95f;
+    item.price3 = 39.95f;
+    item.price4 = 34.95f;
+    item.reBuyPrice = 19.95f;
+    item.discountPrice = 29.95f;
+    item.itemFlags = 0x01;
+    item.moduleSet = 0x18;
+    c.salesItems.push_back(item);
+    return c;
+}
+
+// Files held in memory under full paths; the application directory is fixed.
+class MemoryHost : public HostEnvironment {
+public:
+    std::string directory = "C:\\Programs\\Host\\";
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::vector<std::string> looked;  // every path asked for, in order
+
+    std::string ApplicationDirectory() override { return directory; }
+    bool FileExists(const std::string& path) override {
+        looked.push_back(path);
+        return files.count(path) != 0;
+    }
+    std::vector<uint8_t> ReadFile(const std::string& path) override {
+        auto it = files.find(path);
+        if (it == files.end()) throw EKDWError("cannot read " + path);
+        return it->second;
+    }
+};
+
+}  // namespace kdw::test

@@ -1,0 +1,355 @@
+// Reading a TOML set-up source into a ConfigFile, with a located message for every mistake.
+#include "config_source_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <toml++/toml.h>
+
+#include "block_lines.h"
+#include "cp1252.h"
+#include "source_error.h"
+#include "source_schema.h"
+#include "toml_literals.h"
+
+namespace kdw::kdwcfg {
+
+namespace {
+
+constexpr int64_t kModuleNumberMax = 63;
+constexpr int64_t kItemNumberMax = static_cast<int64_t>(kMaxSalesItems) - 1;
+constexpr size_t kModuleNameMax = 32;
+constexpr size_t kModuleSettingsSize = 12;
+constexpr size_t kMaxRecordCount = 255;  // option and module counts are one byte each
+
+struct Range {
+    int64_t lo, hi;
+};
+
+Range rangeOf(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::U8: return {0, UINT8_MAX};
+        case FieldKind::U16: return {0, UINT16_MAX};
+        case FieldKind::I16: return {INT16_MIN, INT16_MAX};
+        case FieldKind::U32: return {0, UINT32_MAX};
+        default: return {INT32_MIN, INT32_MAX};
+    }
+}
+
+std::string indexed(std::string_view tables, size_t index) {
+    return std::string(tables) + "[" + std::to_string(index) + "]";
+}
+
+class SourceReader {
+public:
+    explicit SourceReader(const std::string& fileName) : file_(fileName) {}
+
+    ConfigFile Read(const toml::table& doc) {
+        for (auto&& [key, node] : doc) {
+            const std::string name(key.str());
+            if (name == kRecordTable) readRecord(tableOf(node, name));
+            else if (name == kCountryTables) readCountries(node);
+            else if (name == kModuleTables) readModules(node);
+            else if (name == kOptionRecordTables) readOptionRecords(node);
+            else if (name == kSalesItemTables) readSalesItems(node);
+            else if (name == kCountryLinesKey) config_.Block(TextBlock::CountryList) = JoinBlockLines(lines(node, name, false));
+            else readTextBlock(key, node);
+        }
+        if (doc.contains(kCountryTables) && doc.contains(kCountryLinesKey))
+            fail(doc.get(kCountryLinesKey)->source(), std::string(kCountryLinesKey),
+                 "give either [[Country]] tables or CountryLines, not both");
+        return std::move(config_);
+    }
+
+private:
+    [[noreturn]] void fail(const toml::source_region& where, const std::string& field, const std::string& reason) const {
+        throw ESourceError(file_ + ":" + std::to_string(where.begin.line) + ": " + field + ": " + reason);
+    }
+    [[noreturn]] void fail(const toml::node& where, const std::string& field, const std::string& reason) const {
+        fail(where.source(), field, reason);
+    }
+
+    const toml::table& tableOf(const toml::node& node, const std::string& field) const {
+        const toml::table* table = node.as_table();
+        if (!table) fail(node, field, "expected a table");
+        return *table;
+    }
+
+    // [[Name]] tables (or an array of inline tables).
+    std::vector<const toml::table*> tablesOf(const toml::node& node, std::string_view name) const {
+        const toml::array* array = node.as_array();
+        if (!array) fail(node, std::string(name), "expected [[" + std::string(name) + "]] tables");
+        std::vector<const toml::table*> tables;
+        for (const toml::node& element : *array) {
+            if (!element.is_table()) fail(element, std::string(name), "expected [[" + std::string(name) + "]] tables");
+            tables.push_back(element.as_table());
+        }
+        return tables;
+    }
+
+    int64_t integer(const toml::node& node, const std::string& field, int64_t lo, int64_t hi) const {
+        const toml::value<int64_t>* value = node.as_integer();
+        if (!value) fail(node, field, node.is_floating_point() ? "expected an integer, not a float" : "expected an integer");
+        const int64_t v = value->get();
+        if (v < lo || v > hi)
+            fail(node, field, std::to_string(v) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+        return v;
+    }
+
+    float single(const toml::node& node, const std::string& field) const {
+        double v;
+        if (const toml::value<double>* f = node.as_floating_point()) v = f->get();
+        else if (const toml::value<int64_t>* i = node.as_integer()) v = static_cast<double>(i->get());
+        else fail(node, field, "expected a number");
+        if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+            // Values that round to FLT_MAX still fit; only a true overflow is a mistake.
+            if (std::isinf(static_cast<float>(v))) fail(node, field, "too large for a 32-bit float");
+        }
+        return static_cast<float>(v);
+    }
+
+    std::string cp1252(const toml::node& node, const std::string& field, std::string_view utf8) const {
+        Cp1252Conversion converted = Utf8ToCp1252(utf8);
+        if (converted.unmappable)
+            fail(node, field, "character " + CodePointName(*converted.unmappable) + " has no Windows-1252 code");
+        return std::move(converted.text);
+    }
+
+    std::string text(const toml::node& node, const std::string& field, size_t maxLength) const {
+        const toml::value<std::string>* value = node.as_string();
+        if (!value) fail(node, field, "expected a string");
+        std::string bytes = cp1252(node, field, value->get());
+        if (bytes.size() > maxLength)
+            fail(node, field, "text is " + std::to_string(bytes.size()) + " characters long; at most " +
+                                  std::to_string(maxLength) + " fit");
+        return bytes;
+    }
+
+    std::vector<std::string> lines(const toml::node& node, const std::string& field, bool allowString) const {
+        if (allowString) {
+            if (const toml::value<std::string>* value = node.as_string()) {
+                // One multi-line string: whatever the source file's line ends, the block's are CR LF.
+                std::vector<std::string> result;
+                std::string current;
+                for (char c : cp1252(node, field, value->get())) {
+                    if (c == '\n') {
+                        if (!current.empty() && current.back() == '\r') current.pop_back();
+                        result.push_back(std::move(current));
+                        current.clear();
+                    } else {
+                        current += c;
+                    }
+                }
+                result.push_back(std::move(current));
+                return result;
+            }
+        }
+        const toml::array* array = node.as_array();
+        if (!array) fail(node, field, allowString ? "expected an array of lines or a string" : "expected an array of lines");
+        std::vector<std::string> result;
+        for (const toml::node& element : *array) {
+            const toml::value<std::string>* value = element.as_string();
+            if (!value) fail(element, field, "expected a string for each line");
+            result.push_back(cp1252(element, field, value->get()));
+        }
+        return result;
+    }
+
+    void hexBytes(const toml::node& node, const std::string& field, size_t count, uint8_t* out) const {
+        const toml::value<std::string>* value = node.as_string();
+        if (!value) fail(node, field, "expected a string of hexadecimal digits");
+        std::optional<std::vector<uint8_t>> bytes = ParseHexDigits(value->get(), count);
+        if (!bytes) fail(node, field, "expected exactly " + std::to_string(2 * count) + " hexadecimal digits");
+        std::copy(bytes->begin(), bytes->end(), out);
+    }
+
+    // A set of small numbers, stored as one bit per member.
+    uint64_t bitSet(const toml::node& node, const std::string& field, int64_t maxMember) const {
+        const toml::array* array = node.as_array();
+        if (!array) fail(node, field, "expected an array of numbers 0.." + std::to_string(maxMember));
+        uint64_t bits = 0;
+        for (const toml::node& element : *array) bits |= uint64_t{1} << integer(element, field, 0, maxMember);
+        return bits;
+    }
+
+    void readTextBlock(const toml::key& key, const toml::node& node) {
+        for (const BlockKey& b : kBlockKeys) {
+            if (b.key == key.str()) {
+                config_.Block(b.block) = JoinBlockLines(lines(node, std::string(b.key), b.block == TextBlock::LicenseText));
+                return;
+            }
+        }
+        fail(key.source(), std::string(key.str()), "unknown key or table");
+    }
+
+    void readRecord(const toml::table& record) {
+        for (auto&& [key, node] : record) {
+            const std::string name(key.str());
+            std::optional<ConfigField> field = FindConfigField(name);
+            if (!field) fail(key.source(), name, "unknown key in [record]");
+            const FieldInfo& info = FieldInfoOf(*field);
+            switch (info.kind) {
+                case FieldKind::Text: config_.SetText(*field, text(node, name, info.maxLength)); break;
+                case FieldKind::Single: config_.SetSingle(*field, single(node, name)); break;
+                case FieldKind::Tiers: config_.SetTiers(tiers(node, name)); break;
+                default: {
+                    const Range r = rangeOf(info.kind);
+                    config_.SetNumber(*field, integer(node, name, r.lo, r.hi));
+                }
+            }
+        }
+    }
+
+    std::array<std::array<uint8_t, 2>, 4> tiers(const toml::node& node, const std::string& field) const {
+        static const std::string kShape = "expected four [low, high] pairs";
+        const toml::array* array = node.as_array();
+        if (!array || array->size() != 4) fail(node, field, kShape);
+        std::array<std::array<uint8_t, 2>, 4> result{};
+        for (size_t i = 0; i < 4; ++i) {
+            const toml::array* pair = (*array)[i].as_array();
+            if (!pair || pair->size() != 2) fail((*array)[i], field, kShape);
+            for (size_t j = 0; j < 2; ++j) result[i][j] = static_cast<uint8_t>(integer((*pair)[j], field, 0, 255));
+        }
+        return result;
+    }
+
+    void readCountries(const toml::node& node) {
+        std::vector<std::string> countryLines;
+        size_t index = 0;
+        for (const toml::table* table : tablesOf(node, kCountryTables)) {
+            const std::string where = indexed(kCountryTables, index++);
+            CountryEntry country;
+            bool hasId = false, hasName = false;
+            for (auto&& [key, value] : *table) {
+                const std::string field = where + "." + std::string(key.str());
+                if (key.str() == "Id") {
+                    country.id = static_cast<int16_t>(integer(value, field, INT16_MIN, INT16_MAX));
+                    hasId = true;
+                } else if (key.str() == "Name") {
+                    country.name = text(value, field, kCountryNameMax);
+                    if (country.name.find_first_of("\r\n") != std::string::npos)
+                        fail(value, field, "a country name cannot contain a line break");
+                    hasName = true;
+                } else {
+                    fail(key.source(), field, "unknown key in [[Country]]");
+                }
+            }
+            if (!hasId) fail(*table, where + ".Id", "missing (every country needs an Id and a Name)");
+            if (!hasName) fail(*table, where + ".Name", "missing (every country needs an Id and a Name)");
+            countryLines.push_back(CountryLine(country));
+        }
+        config_.Block(TextBlock::CountryList) = JoinBlockLines(countryLines);
+    }
+
+    void readModules(const toml::node& node) {
+        size_t index = 0;
+        for (const toml::table* table : tablesOf(node, kModuleTables)) {
+            const std::string where = indexed(kModuleTables, index++);
+            if (index > kMaxRecordCount)
+                fail(*table, std::string(kModuleTables), "at most " + std::to_string(kMaxRecordCount) + " modules fit");
+            ModuleRecord module;
+            bool hasNumber = false;
+            for (auto&& [key, value] : *table) {
+                const std::string field = where + "." + std::string(key.str());
+                if (key.str() == "Number") {
+                    module.number = static_cast<uint8_t>(integer(value, field, 0, kModuleNumberMax));
+                    hasNumber = true;
+                } else if (key.str() == "Name") {
+                    module.name = text(value, field, kModuleNameMax);
+                } else if (key.str() == "Flags") {
+                    module.flags = static_cast<uint16_t>(integer(value, field, 0, UINT16_MAX));
+                } else if (key.str() == "Settings") {
+                    hexBytes(value, field, kModuleSettingsSize, module.settings.data());
+                } else {
+                    fail(key.source(), field, "unknown key in [[Module]]");
+                }
+            }
+            if (!hasNumber) fail(*table, where + ".Number", "missing (every module needs a Number)");
+            config_.modules.push_back(std::move(module));
+        }
+    }
+
+    void readOptionRecords(const toml::node& node) {
+        size_t index = 0;
+        for (const toml::table* table : tablesOf(node, kOptionRecordTables)) {
+            const std::string where = indexed(kOptionRecordTables, index++);
+            if (index > kMaxRecordCount)
+                fail(*table, std::string(kOptionRecordTables),
+                     "at most " + std::to_string(kMaxRecordCount) + " option records fit");
+            std::array<uint8_t, kOptionRecordSize> record{};
+            bool hasData = false;
+            for (auto&& [key, value] : *table) {
+                const std::string field = where + "." + std::string(key.str());
+                if (key.str() != "Data") fail(key.source(), field, "unknown key in [[OptionRecord]]");
+                hexBytes(value, field, kOptionRecordSize, record.data());
+                hasData = true;
+            }
+            if (!hasData) fail(*table, where + ".Data", "missing");
+            config_.optionRecords.push_back(record);
+        }
+    }
+
+    void readSalesItems(const toml::node& node) {
+        size_t index = 0;
+        for (const toml::table* table : tablesOf(node, kSalesItemTables)) {
+            const std::string where = indexed(kSalesItemTables, index++);
+            if (index > kMaxSalesItems)
+                fail(*table, std::string(kSalesItemTables),
+                     "at most " + std::to_string(kMaxSalesItems) + " sales items fit; this is item " +
+                         std::to_string(index - 1));
+            config_.salesItems.push_back(salesItem(*table, where));
+        }
+    }
+
+    SalesItemRecord salesItem(const toml::table& table, const std::string& where) const {
+        SalesItemRecord item;
+        const std::pair<std::string_view, float SalesItemRecord::*> prices[] = {
+            {"DiscountPrice", &SalesItemRecord::discountPrice}, {"ReBuyPrice", &SalesItemRecord::reBuyPrice},
+            {"Price1", &SalesItemRecord::price1}, {"Price2", &SalesItemRecord::price2},
+            {"Price3", &SalesItemRecord::price3}, {"Price4", &SalesItemRecord::price4},
+        };
+        for (auto&& [key, value] : table) {
+            const std::string_view name = key.str();
+            const std::string field = where + "." + std::string(name);
+            if (name == "ItemId") item.itemId = static_cast<int32_t>(integer(value, field, INT32_MIN, INT32_MAX));
+            else if (name == "ItemName") item.itemName = text(value, field, kItemNameMax);
+            else if (name == "ItemDescription") item.itemDescription = text(value, field, kItemDescriptionMax);
+            else if (name == "PriceClass") item.priceClass = static_cast<int16_t>(integer(value, field, INT16_MIN, INT16_MAX));
+            else if (name == "ItemFlags") item.itemFlags = static_cast<uint8_t>(integer(value, field, 0, UINT8_MAX));
+            else if (name == "UpgradeRule") item.upgradeRule = static_cast<uint8_t>(integer(value, field, 0, UINT8_MAX));
+            else if (name == "ModuleSet") item.moduleSet = bitSet(value, field, kModuleNumberMax);
+            else if (name == "ExcludedItems") item.excludedItems = static_cast<uint16_t>(bitSet(value, field, kItemNumberMax));
+            else {
+                bool isPrice = false;
+                for (const auto& [priceName, member] : prices) {
+                    if (name == priceName) {
+                        item.*member = single(value, field);
+                        isPrice = true;
+                    }
+                }
+                if (!isPrice) fail(key.source(), field, "unknown key in [[SalesItem]]");
+            }
+        }
+        return item;
+    }
+
+    const std::string& file_;
+    ConfigFile config_;
+};
+
+}  // namespace
+
+ConfigFile ReadConfigSource(std::string_view source, const std::string& fileName) {
+    toml::table doc;
+    try {
+        doc = toml::parse(source, fileName);
+    } catch (const toml::parse_error& e) {
+        const toml::source_position& at = e.source().begin;
+        throw ESourceError(fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                           ": TOML syntax error: " + std::string(e.description()));
+    }
+    return SourceReader(fileName).Read(doc);
+}
+
+}  // namespace kdw::kdwcfg

@@ -1,0 +1,72 @@
+// Reading a whole file and replacing one atomically through a temporary file and a rename.
+#include "file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
+
+namespace kdw::kdwcfg {
+
+namespace {
+
+std::string reason(int error) { return std::strerror(error); }
+
+// Creates a new, not yet existing file beside `path`; "x" refuses to open a file that is
+// already there, so two writers cannot share a temporary name.
+std::FILE* createTemporary(const std::string& path, std::string& tempPath) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(random()));
+        tempPath = path + suffix;
+        if (std::FILE* f = std::fopen(tempPath.c_str(), "wbx")) return f;
+        if (errno != EEXIST) break;
+    }
+    throw EFileError(path + ": cannot create a temporary file beside it: " + reason(errno));
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw EFileError(path + ": is a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EFileError(path + ": cannot open: " + reason(errno));
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw EFileError(path + ": read error");
+    return bytes;
+}
+
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string tempPath;
+    std::FILE* f = createTemporary(path, tempPath);
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+#if defined(__unix__)
+    // The data must be on disk before the rename makes it the file readers see.
+    ok = ok && ::fsync(::fileno(f)) == 0;
+#endif
+    int error = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) {
+        std::error_code ec;
+        std::filesystem::rename(tempPath, path, ec);
+        if (!ec) return;
+        std::remove(tempPath.c_str());
+        throw EFileError(path + ": cannot replace: " + ec.message());
+    }
+    std::remove(tempPath.c_str());
+    throw EFileError(path + ": write error: " + reason(error));
+}
+
+}  // namespace kdw::kdwcfg

@@ -1,0 +1,96 @@
+// The usage line and the --help text, with the source schema and the fixed-record field list.
+#include "help_text.h"
+
+#include <sstream>
+
+#include "config/config_file.h"
+#include "source_schema.h"
+
+namespace kdw::kdwcfg {
+
+namespace {
+
+std::string kindText(const FieldInfo& info) {
+    switch (info.kind) {
+        case FieldKind::Text: return "string, max " + std::to_string(info.maxLength);
+        case FieldKind::U8: return "integer 0..255";
+        case FieldKind::U16: return "integer 0..65535";
+        case FieldKind::I16: return "integer -32768..32767";
+        case FieldKind::U32: return "integer 0..0xFFFFFFFF";
+        case FieldKind::I32: return "integer, 32-bit signed";
+        case FieldKind::Single: return "float";
+        case FieldKind::Tiers: return "[[low, high] x 4], 0..255";
+    }
+    return {};
+}
+
+constexpr const char* kSchema = R"(
+The source is TOML (UTF-8). Texts are stored in Windows-1252; a character that has no
+Windows-1252 code is an error. Keys left out keep their default: zero or empty,
+FormatVersion 1.08, PriceClass -1.
+
+Top-level keys (they must come before the first [table] header):
+  ServerList     = ["host", ...]   order and version servers, one per line
+  MailHosts      = ["host", ...]   mail (SMTP) servers, one per line
+  SurveyText     = ["line", ...]   question, its answers, then "----"; repeated
+  LicenseText    = ["line", ...]   or one multi-line string (line ends become CR LF)
+  ReservedText4  = ["line", ...]   text blocks the wizard does not read
+  ReservedText5  = ["line", ...]
+  CountryLines   = ["line", ...]   the raw country block; instead of [[Country]]
+  Lines are joined with CR LF, without a separator after the last one.
+
+[record]         one key per field of the fixed record (list below)
+
+[[Country]]      one per country, in order; the block line is "<Id>,<Name>"
+  Id = integer -32768..32767      Name = string, max 255 (commas allowed)
+
+[[Module]]       one per module record
+  Number = 0..63   Name = string, max 32   Flags = 0..0xFFFF
+  Settings = "24 hexadecimal digits" (optional: the 12 further bytes)
+
+[[OptionRecord]] records the wizard skips; normally absent
+  Data = "124 hexadecimal digits" (62 bytes)
+
+[[SalesItem]]    at most 16, numbered 0..15 in order
+  ItemId = 32-bit signed        ItemName = string, max 32
+  ItemDescription = string, max 253
+  PriceClass = 16-bit signed (default -1)
+  DiscountPrice, ReBuyPrice, Price1, Price2, Price3, Price4 = float (US$)
+  ItemFlags = 0..255 (0x01 Taxable, 0x08 UseDiscount)
+  UpgradeRule = 0..255 (1 any module of ModuleSet bought before, 2 all of them)
+  ModuleSet = [module numbers 0..63]
+  ExcludedItems = [item numbers 0..15 deselected when this item is selected]
+
+Errors are reported as FILE:LINE: FIELD: reason, and nothing is written.
+)";
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: kdwcfg build SOURCE.toml -o KDWIZARD.CFG\n"
+           "       kdwcfg dump KDWIZARD.CFG [-o SOURCE.toml]\n"
+           "       kdwcfg verify KDWIZARD.CFG\n"
+           "       kdwcfg --help\n";
+}
+
+std::string HelpText() {
+    std::ostringstream out;
+    out << "kdwcfg: the vendor set-up tool for the wizard's configuration file.\n\n"
+        << UsageText()
+        << "\n"
+           "  build   read a TOML set-up source and write the enciphered configuration file\n"
+           "  dump    print (or write) a configuration file as a TOML source that build accepts\n"
+           "  verify  check envelope, digest and format version; exit 0 when good, 1 when not\n"
+        << kSchema << "\nFields of [record]:\n";
+    for (const FieldInfo& info : ConfigFields()) {
+        std::string name(info.name);
+        name.resize(22, ' ');
+        std::string kind = kindText(info);
+        kind.resize(24, ' ');
+        out << "  " << name << kind << info.help << "\n";
+    }
+    out << "\nExit status: 0 success, 1 bad input or bad file, 2 wrong command line.\n";
+    return out.str();
+}
+
+}  // namespace kdw::kdwcfg

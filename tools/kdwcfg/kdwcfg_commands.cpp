@@ -1,0 +1,132 @@
+// Command-line parsing and the build, dump and verify commands.
+#include "kdwcfg_commands.h"
+
+#include <optional>
+#include <ostream>
+
+#include "block_lines.h"
+#include "common/kdw_error.h"
+#include "config/config_file.h"
+#include "config_source_reader.h"
+#include "config_source_writer.h"
+#include "cp1252.h"
+#include "file_io.h"
+#include "help_text.h"
+#include "source_error.h"
+#include "toml_literals.h"
+
+namespace kdw::kdwcfg {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct CommandLine {
+    std::string command;
+    std::vector<std::string> inputs;
+    std::optional<std::string> output;
+};
+
+// nullopt for a malformed line: unknown option, -o without a file, -o twice.
+std::optional<CommandLine> parse(const std::vector<std::string>& args) {
+    if (args.empty()) return std::nullopt;
+    CommandLine line{args[0], {}, {}};
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size() || line.output) return std::nullopt;
+            line.output = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return std::nullopt;
+        } else {
+            line.inputs.push_back(arg);
+        }
+    }
+    return line;
+}
+
+std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::vector<uint8_t> bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+int build(const CommandLine& line, std::ostream& out) {
+    const std::string& source = line.inputs[0];
+    const std::vector<uint8_t> file = BuildConfigBytes(text(ReadWholeFile(source)), source);
+    WriteFileAtomically(*line.output, file);
+    out << "wrote " << *line.output << " (" << file.size() << " bytes)\n";
+    return kExitOk;
+}
+
+int dump(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const std::string& path = line.inputs[0];
+    const std::vector<uint8_t> file = ReadWholeFile(path);
+    const ConfigFile config = DecodeConfigFile(file, BuildConfigKey());
+    const std::string source = WriteConfigSource(config);
+
+    // Files from other writers may hold bytes no source key describes (unused record space,
+    // text padding, records past the counted ones); say so rather than let a rebuild differ.
+    std::string problem;
+    try {
+        if (BuildConfigBytes(source, path + " (dump)") != file)
+            problem = "it holds bytes that the source does not describe; building the dump gives a different file";
+    } catch (const std::exception& e) {
+        problem = std::string("the dump cannot be built again: ") + e.what();
+    }
+    if (!problem.empty()) err << path << ": warning: " << problem << "\n";
+
+    if (line.output) WriteFileAtomically(*line.output, bytes(source));
+    else out << source;
+    return kExitOk;
+}
+
+int verify(const CommandLine& line, std::ostream& out) {
+    const std::string& path = line.inputs[0];
+    const std::vector<uint8_t> file = ReadWholeFile(path);
+    const ConfigFile config = DecodeConfigFile(file, BuildConfigKey());
+    out << path << ": good: format " << FormatTomlFloat(config.Single(ConfigField::FormatVersion)) << ", "
+        << file.size() << " bytes, product \"" << Cp1252ToUtf8(config.Text(ConfigField::ProductName)) << "\" of \""
+        << Cp1252ToUtf8(config.Text(ConfigField::VendorName)) << "\", " << config.salesItems.size()
+        << " sales items, " << SplitBlockLines(config.Block(TextBlock::CountryList)).size() << " countries, "
+        << config.modules.size() << " modules\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildConfigBytes(std::string_view source, const std::string& sourceName) {
+    const ConfigFile config = ReadConfigSource(source, sourceName);
+    try {
+        return EncodeConfigFile(config, BuildConfigKey());
+    } catch (const EKDWError& e) {
+        throw ESourceError(sourceName + ": " + e.what());
+    }
+}
+
+int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        out << HelpText();
+        return kExitOk;
+    }
+    const std::optional<CommandLine> line = parse(args);
+    const bool valid = line && line->inputs.size() == 1 &&
+                       ((line->command == "build" && line->output) || line->command == "dump" ||
+                        (line->command == "verify" && !line->output));
+    if (!valid) {
+        err << UsageText() << "Try 'kdwcfg --help' for the source format.\n";
+        return kExitUsage;
+    }
+    try {
+        if (line->command == "build") return build(*line, out);
+        if (line->command == "dump") return dump(*line, out, err);
+        return verify(*line, out);
+    } catch (const EKDWError& e) {
+        // The reader's own message, as the wizard would report the file.
+        err << line->inputs[0] << ": " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+    }
+    return kExitFailed;
+}
+
+}  // namespace kdw::kdwcfg

@@ -1,0 +1,59 @@
+// Win32 implementation of the host environment: the process's own executable decides the
+// application directory (not the DLL's location, not the current directory).
+#include "dll/win_host_environment.h"
+
+#include <windows.h>
+
+#include "common/format.h"
+#include "common/kdw_error.h"
+#include "common/text.h"
+
+namespace kdw {
+
+std::string WinHostEnvironment::ApplicationDirectory() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) throw EKDWError("The program's directory cannot be determined");
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return ExtractFileDir(path);
+}
+
+bool WinHostEnvironment::FileExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<uint8_t> WinHostEnvironment::ReadFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw EKDWError(Format("The file %s cannot be opened (error %d)", {path, (long long)GetLastError()}));
+    std::vector<uint8_t> data;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 30);
+    if (ok) {
+        data.resize(static_cast<size_t>(size.QuadPart));
+        DWORD read = 0;
+        ok = data.empty() || (::ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &read, nullptr) &&
+                              read == data.size());
+    }
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!ok) throw EKDWError(Format("The file %s cannot be read (error %d)", {path, (long long)error}));
+    return data;
+}
+
+std::unique_ptr<HostEnvironment> MakeWinHostEnvironment() { return std::make_unique<WinHostEnvironment>(); }
+
+std::unique_ptr<StateStore> MakeWinStateStore() {
+    // The state lives in memory for the life of the library until it gets its file.
+    return std::make_unique<MemoryStateStore>();
+}
+
+}  // namespace kdw

@@ -1,0 +1,18 @@
+// The library's two message boxes, titled with the wizard caption and centred over their
+// owner: a warning (OK, warning sound) and a question (Yes/No; only Yes counts).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace kdw {
+
+// "|" in a message starts a new line.
+std::string MessageBoxText(std::string_view message);
+
+void WarningBox(HWND owner, std::string_view message);
+bool QuestionBox(HWND owner, std::string_view message);
+
+}  // namespace kdw

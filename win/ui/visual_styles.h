@@ -1,0 +1,24 @@
+// Visual styles for the library's windows inside any host: activates the manifest embedded in
+// the module (resource 2) while windows are created, whether or not the host has one.
+#pragma once
+
+#include <windows.h>
+
+namespace kdw {
+
+// The module (DLL or program) that holds this code.
+HMODULE CodeModule();
+
+class VisualStylesScope {
+public:
+    VisualStylesScope();
+    ~VisualStylesScope();
+    VisualStylesScope(const VisualStylesScope&) = delete;
+    VisualStylesScope& operator=(const VisualStylesScope&) = delete;
+
+private:
+    ULONG_PTR cookie_ = 0;
+    bool active_ = false;
+};
+
+}  // namespace kdw
