@@ -5,11 +5,14 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${DLL}")
 endif()
 
-string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table.*" table "${dump}")
-string(REGEX MATCHALL "\\] [A-Za-z_][A-Za-z0-9_@]*" entries "${table}")
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(\t[^\n]*\n)*" table "${dump}")
+# Brackets confuse CMake lists: drop them, then take the name after each ordinal.
+string(REPLACE "[" " " table "${table}")
+string(REPLACE "]" " " table "${table}")
+string(REGEX MATCHALL "\t +[0-9]+ +[A-Za-z_][A-Za-z0-9_@]*" entries "${table}")
 set(exported "")
 foreach(e ${entries})
-  string(SUBSTRING "${e}" 2 -1 name)
+  string(REGEX REPLACE "^\t +[0-9]+ +" "" name "${e}")
   list(APPEND exported ${name})
 endforeach()
 

@@ -87,8 +87,8 @@ KDW_API KDW_RESULT WINAPI KDW_APP_GetLastError(char **Buffer);
 KDW_API KDW_RESULT WINAPI KDW_APP_GetWinSockExists(void);
 
 /*
-** The version of your product that the configuration describes.
-** Not exported by this build yet.
+** The version of your product that the configuration describes: 2.36 release 7 gives
+** Major 2, Minor 36, Release 7.
 */
 KDW_API KDW_RESULT WINAPI KDW_APP_GetPublishedVersion(short *Major, short *Minor, unsigned short *Release);
 
@@ -141,8 +141,7 @@ KDW_API KDW_RESULT WINAPI KDW_APP_GetLastVersionUpgradeDate(KDW_TIMESTAMP *Stamp
 KDW_API KDW_RESULT WINAPI KDW_RW_ShowLastError(void);
 
 /*
-** The version of the wizard library itself.
-** Not exported by this build yet.
+** The version of the wizard library itself (2.36 release 0 for this library).
 */
 KDW_API KDW_RESULT WINAPI KDW_RW_GetWizardVersion(short *Major, short *Minor, unsigned short *Release);
 

@@ -17,6 +17,7 @@ inline constexpr const char* kNotInitializedMessage =
     "The KDW_APP_Initialize function must called before you can call any other function.";
 inline constexpr const char* kInvalidNumMessage = "An invalid \"Num\" value was used";
 inline constexpr const char* kUnexpectedFailureMessage = "An unexpected internal error occurred";
+inline constexpr const char* kMissingOutputMessage = "An output argument is missing (NULL)";
 inline constexpr size_t kLastErrorMax = 255;
 
 // Library-wide state: one copy per loaded library.
@@ -65,6 +66,13 @@ int16_t Framed(Body&& body) noexcept {
     int16_t result = 0;
     if (!CheckReady(result)) return result;
     return Protected(std::forward<Body>(body));
+}
+
+// Fails before anything is written when a host passes NULL for an out-argument: out-arguments
+// are written only on success, and writing through NULL would bring the host down.
+template <class... Ptr>
+void RequireOutputs(Ptr*... ptrs) {
+    if (((ptrs == nullptr) || ...)) throw EKDWError(kMissingOutputMessage);
 }
 
 // The active wizard; only called from framed bodies, where it exists.

@@ -1,4 +1,4 @@
-// Unit tests of the cipher component (Part 9.1): MD5 digests, RC4, the seeded XOR stream and
+// Unit tests of the cipher component: MD5 digests, RC4, the seeded XOR stream and
 // the property interface of TKDGCrypto.
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST(KDGCryptoRC4, EmptyKeyIsRejected) {
 
 // --- XOR stream -----------------------------------------------------------------------------
 
-// Straightforward transcription of the specification, independent of the implementation.
+// A straightforward second implementation of the stream, independent of the one under test.
 std::vector<uint8_t> ReferenceXOR(std::vector<uint8_t> data, int32_t seed, const std::string& password) {
     uint32_t state = static_cast<uint32_t>(seed);
     auto advance = [&state](unsigned times) {

@@ -34,3 +34,20 @@ TEST(Text, SplitLinesAndNumbers) {
 
 }  // namespace
 }  // namespace kdw
+
+#include "core/version_parts.h"
+
+namespace kdw {
+namespace {
+
+TEST(VersionParts, SplitsIntoWholeAndHundredths) {
+    struct Case { float v; int major, minor; } cases[] = {{2.36f, 2, 36}, {1.5f, 1, 50}, {1.08f, 1, 8}, {10.0f, 10, 0}, {0.99f, 0, 99}};
+    for (const Case& c : cases) {
+        VersionParts p = SplitVersion(c.v);
+        EXPECT_EQ(p.major, c.major) << c.v;
+        EXPECT_EQ(p.minor, c.minor) << c.v;
+    }
+}
+
+}  // namespace
+}  // namespace kdw

@@ -121,8 +121,9 @@ int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (line->command == "dump") return dump(*line, out, err);
         return verify(*line, out);
     } catch (const EKDWError& e) {
-        // The reader's own message, as the wizard would report the file.
-        err << line->inputs[0] << ": " << e.what() << "\n";
+        // The reader's own message, as the wizard would report the file; it quotes the
+        // file's Windows-1252 texts (vendor name, telephone numbers).
+        err << line->inputs[0] << ": " << Cp1252ToUtf8(e.what()) << "\n";
     } catch (const std::exception& e) {
         err << e.what() << "\n";
     }

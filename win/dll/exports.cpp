@@ -7,6 +7,7 @@
 
 #include "core/export_frame.h"
 #include "core/library_version.h"
+#include "core/version_parts.h"
 #include "dll/win_host_environment.h"
 #include "ui/message_box.h"
 
@@ -39,6 +40,29 @@ KDW_RESULT WINAPI KDW_RW_ShowLastError(void) {
         SetLastErrorText(kUnexpectedFailureMessage);
     }
     return -1;
+}
+
+KDW_RESULT WINAPI KDW_RW_GetWizardVersion(short* Major, short* Minor, unsigned short* Release) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Major, Minor, Release);
+        const VersionParts v = SplitVersion(static_cast<float>(kLibraryVersion));
+        *Major = v.major;
+        *Minor = v.minor;
+        *Release = static_cast<unsigned short>(kLibraryRelease);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_APP_GetPublishedVersion(short* Major, short* Minor, unsigned short* Release) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Major, Minor, Release);
+        const TKDWizard& wizard = Wizard();
+        const VersionParts v = SplitVersion(wizard.PublishedVersion());
+        *Major = v.major;
+        *Minor = v.minor;
+        *Release = wizard.PublishedRelease();
+        return 1;
+    });
 }
 
 }  // extern "C"

@@ -1,0 +1,273 @@
+// Set-up source <-> configuration content: what a source means, what the dump writes, and that
+// both directions together lose nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "config/config_file.h"
+#include "config_source_reader.h"
+#include "config_source_writer.h"
+#include "kdwcfg_commands.h"
+#include "scratch_dir.h"
+#include "source_error.h"
+
+namespace kdw::kdwcfg {
+namespace {
+
+const std::string kExamplePath = KDW_SOURCE_DIR "/examples/vendor.toml";
+
+std::string exampleSource() { return testing::ReadText(kExamplePath); }
+
+// Source -> file bytes -> decoded content -> dumped source -> file bytes.
+struct RoundTrip {
+    std::vector<uint8_t> first;
+    std::string dumped;
+    std::vector<uint8_t> second;
+};
+
+RoundTrip roundTrip(const std::string& source) {
+    RoundTrip r;
+    r.first = BuildConfigBytes(source, "first.toml");
+    r.dumped = WriteConfigSource(DecodeConfigFile(r.first, BuildConfigKey()));
+    r.second = BuildConfigBytes(r.dumped, "dumped.toml");
+    return r;
+}
+
+std::string errorOf(const std::string& source) {
+    try {
+        ReadConfigSource(source, "bad.toml");
+    } catch (const ESourceError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(ExampleSource, RoundTripIsByteIdentical) {
+    const RoundTrip r = roundTrip(exampleSource());
+    EXPECT_EQ(r.first, r.second);
+    // The dump is itself a fixed point: dumping the rebuilt file gives the same text.
+    EXPECT_EQ(WriteConfigSource(DecodeConfigFile(r.second, BuildConfigKey())), r.dumped);
+}
+
+TEST(ExampleSource, MeansWhatItsCommentsSay) {
+    const ConfigFile config = ReadConfigSource(exampleSource(), "vendor.toml");
+    EXPECT_EQ(config.Single(ConfigField::FormatVersion), kConfigFormatVersion);
+    EXPECT_EQ(config.Number(ConfigField::PayOptions), 0x7F08);
+    EXPECT_EQ(config.Number(ConfigField::HomeCountryId), 1);
+    EXPECT_EQ(config.Number(ConfigField::TaxMode), 0);
+    EXPECT_EQ(config.Text(ConfigField::TaxProvince), "NY");
+    EXPECT_EQ(config.Single(ConfigField::TaxRate), 0.0825f);
+    EXPECT_EQ(config.Text(ConfigField::InitPassword), "sample-init-password");
+    const std::array<std::array<uint8_t, 2>, 4> tiers{{{1, 1}, {2, 9}, {10, 49}, {50, 99}}};
+    EXPECT_EQ(config.Tiers(), tiers);
+
+    // The licence is a multi-line string: CR LF between lines, none after the last, and its
+    // copyright sign is the single Windows-1252 byte.
+    const std::string& licence = config.Block(TextBlock::LicenseText);
+    EXPECT_EQ(licence.find('\n'), licence.find("\r\n") + 1);
+    EXPECT_FALSE(licence.ends_with("\n"));
+    EXPECT_NE(licence.find("Copyright \xA9 1998"), std::string::npos);
+    EXPECT_GE(std::count(licence.begin(), licence.end(), '\n'), 40);
+
+    const std::string& countries = config.Block(TextBlock::CountryList);
+    EXPECT_TRUE(countries.starts_with("1,United States\r\n2,Canada\r\n"));
+    EXPECT_TRUE(countries.ends_with("\r\n10,Korea, Republic of"));
+
+    ASSERT_GE(config.salesItems.size(), 5u);
+    const SalesItemRecord& bundle = config.salesItems[4];
+    EXPECT_EQ(bundle.moduleSet, 0b111u);
+    EXPECT_EQ(bundle.excludedItems, 0b111u);
+    EXPECT_EQ(bundle.upgradeRule, 2);
+    EXPECT_EQ(bundle.priceClass, -1);
+    EXPECT_EQ(config.salesItems[3].itemFlags, 0x09);
+}
+
+TEST(SourceReader, KeysLeftOutKeepTheirDefaults) {
+    const ConfigFile config = ReadConfigSource("[[SalesItem]]\nItemName = \"Only a name\"\n", "min.toml");
+    EXPECT_EQ(config.Single(ConfigField::FormatVersion), kConfigFormatVersion);
+    EXPECT_EQ(config.Text(ConfigField::ProductName), "");
+    ASSERT_EQ(config.salesItems.size(), 1u);
+    EXPECT_EQ(config.salesItems[0].priceClass, -1);
+    EXPECT_EQ(config.salesItems[0].price1, 0.0f);
+    for (const std::string& block : config.textBlocks) EXPECT_EQ(block, "");
+}
+
+TEST(SourceReader, LicenceAsStringOrLinesGivesTheSameBlock) {
+    const std::string asLines = "LicenseText = [\"First line\", \"\", \"Third, last\"]\n";
+    const std::string asString = "LicenseText = '''\nFirst line\n\nThird, last'''\n";
+    std::string withCrLf = asString;  // a source saved with Windows line ends
+    for (size_t at = withCrLf.find('\n'); at != std::string::npos; at = withCrLf.find('\n', at + 2))
+        withCrLf.replace(at, 1, "\r\n");
+    const std::string expected = "First line\r\n\r\nThird, last";
+    EXPECT_EQ(ReadConfigSource(asLines, "a.toml").Block(TextBlock::LicenseText), expected);
+    EXPECT_EQ(ReadConfigSource(asString, "b.toml").Block(TextBlock::LicenseText), expected);
+    EXPECT_EQ(ReadConfigSource(withCrLf, "c.toml").Block(TextBlock::LicenseText), expected);
+}
+
+TEST(SourceReader, Windows1252TextRoundTrips) {
+    const std::string source =
+        "ServerList = [\"Z\u00FCrich-1\"]\n"
+        "[record]\nVendorName = \"M\u00FCller & S\u00F6hne \u2013 GmbH\"\n"
+        "[[Country]]\nId = 4\nName = \"\u00D6sterreich\"\n"
+        "[[Module]]\nNumber = 7\nName = \"Caf\u00E9 \u20AC\"\n"
+        "[[SalesItem]]\nItemName = \"\u201CDeluxe\u201D\"\n";
+    const ConfigFile config = ReadConfigSource(source, "cp.toml");
+    EXPECT_EQ(config.Text(ConfigField::VendorName), "M\xFCller & S\xF6hne \x96 GmbH");
+    EXPECT_EQ(config.Block(TextBlock::ServerList), "Z\xFCrich-1");
+    EXPECT_EQ(config.Block(TextBlock::CountryList), "4,\xD6sterreich");
+    EXPECT_EQ(config.modules.at(0).name, "Caf\xE9 \x80");
+    EXPECT_EQ(config.salesItems.at(0).itemName, "\x93" "Deluxe\x94");
+
+    const RoundTrip r = roundTrip(source);
+    EXPECT_EQ(r.first, r.second);
+    EXPECT_NE(r.dumped.find("VendorName = \"M\u00FCller & S\u00F6hne \u2013 GmbH\""), std::string::npos);
+}
+
+TEST(SourceReader, TextLimitCountsWindows1252Characters) {
+    // 32 umlauts are 64 bytes of UTF-8 but exactly the 32 characters ProductName holds.
+    std::string name;
+    for (int i = 0; i < 32; ++i) name += "\u00E4";
+    EXPECT_EQ(ReadConfigSource("[record]\nProductName = \"" + name + "\"\n", "ok.toml")
+                  .Text(ConfigField::ProductName).size(),
+              32u);
+    EXPECT_EQ(errorOf("[record]\nProductName = \"" + name + "x\"\n"),
+              "bad.toml:2: ProductName: text is 33 characters long; at most 32 fit");
+}
+
+TEST(SourceReader, BadInputsNameFileLineAndField) {
+    const struct {
+        std::string source;
+        std::string message;
+    } cases[] = {
+        {"[record]\nColour = 1\n", "bad.toml:2: Colour: unknown key in [record]"},
+        {"ServerList = []\n\n[recrod]\nProductName = \"x\"\n", "bad.toml:3: recrod: unknown key or table"},
+        {"Servers = [\"a\"]\n", "bad.toml:1: Servers: unknown key or table"},
+        {"[record]\nTaxMode = 256\n", "bad.toml:2: TaxMode: 256 is out of range 0..255"},
+        {"[record]\nHomeCountryId = -32769\n", "bad.toml:2: HomeCountryId: -32769 is out of range -32768..32767"},
+        {"[record]\nPayOptions = -1\n", "bad.toml:2: PayOptions: -1 is out of range 0..4294967295"},
+        {"[record]\nVendorNumber = 0x80000000\n",
+         "bad.toml:2: VendorNumber: 2147483648 is out of range -2147483648..2147483647"},
+        {"[record]\nTaxMode = 1.0\n", "bad.toml:2: TaxMode: expected an integer, not a float"},
+        {"[record]\nTaxRate = \"8.25%\"\n", "bad.toml:2: TaxRate: expected a number"},
+        {"[record]\nTaxRate = 1e39\n", "bad.toml:2: TaxRate: too large for a 32-bit float"},
+        {"[record]\nTaxProvince = \"NYC\"\n", "bad.toml:2: TaxProvince: text is 3 characters long; at most 2 fit"},
+        {"[record]\nProductName = 12\n", "bad.toml:2: ProductName: expected a string"},
+        {"[record]\n\nVendorCity = \"\u2192 Albany\"\n",
+         "bad.toml:3: VendorCity: character U+2192 has no Windows-1252 code"},
+        {"[record]\nQuantityTiers = [[1, 1], [2, 9], [10, 49]]\n",
+         "bad.toml:2: QuantityTiers: expected four [low, high] pairs"},
+        {"[record]\nQuantityTiers = [[1, 1], [2, 9], [10, 49], [50, 256]]\n",
+         "bad.toml:2: QuantityTiers: 256 is out of range 0..255"},
+        {"record = 5\n", "bad.toml:1: record: expected a table"},
+        {"ServerList = \"localhost\"\n", "bad.toml:1: ServerList: expected an array of lines"},
+        {"MailHosts = [\n  \"a\",\n  7,\n]\n", "bad.toml:3: MailHosts: expected a string for each line"},
+        {"LicenseText = 3\n", "bad.toml:1: LicenseText: expected an array of lines or a string"},
+        {"SurveyText = [\"Caf\u00E9\", \"\u4E2D\"]\n", "bad.toml:1: SurveyText: character U+4E2D has no Windows-1252 code"},
+        {"[[Country]]\nId = 1\nName = \"A\"\n[[Country]]\nId = 40000\n",
+         "bad.toml:5: Country[1].Id: 40000 is out of range -32768..32767"},
+        {"[[Country]]\nId = 1\n", "bad.toml:1: Country[0].Name: missing (every country needs an Id and a Name)"},
+        {"[[Country]]\nId = 1\nName = \"A\"\nCode = \"US\"\n", "bad.toml:4: Country[0].Code: unknown key in [[Country]]"},
+        {"[[Country]]\nId = 1\nName = \"Line\\nbreak\"\n",
+         "bad.toml:3: Country[0].Name: a country name cannot contain a line break"},
+        {"CountryLines = [\"1,A\"]\n[[Country]]\nId = 1\nName = \"B\"\n",
+         "bad.toml:1: CountryLines: give either [[Country]] tables or CountryLines, not both"},
+        {"[Country]\nId = 1\n", "bad.toml:1: Country: expected [[Country]] tables"},
+        {"[[Module]]\nNumber = 64\n", "bad.toml:2: Module[0].Number: 64 is out of range 0..63"},
+        {"[[Module]]\nName = \"No number\"\n", "bad.toml:1: Module[0].Number: missing (every module needs a Number)"},
+        {"[[Module]]\nNumber = 1\nSettings = \"00112233\"\n",
+         "bad.toml:3: Module[0].Settings: expected exactly 24 hexadecimal digits"},
+        {"[[Module]]\nNumber = 1\nFlags = 65536\n", "bad.toml:3: Module[0].Flags: 65536 is out of range 0..65535"},
+        {"[[OptionRecord]]\nData = \"00\"\n", "bad.toml:2: OptionRecord[0].Data: expected exactly 124 hexadecimal digits"},
+        {"[[SalesItem]]\nItemName = \"" + std::string(33, 'n') + "\"\n",
+         "bad.toml:2: SalesItem[0].ItemName: text is 33 characters long; at most 32 fit"},
+        {"[[SalesItem]]\n[[SalesItem]]\nItemDescription = \"" + std::string(254, 'd') + "\"\n",
+         "bad.toml:3: SalesItem[1].ItemDescription: text is 254 characters long; at most 253 fit"},
+        {"[[SalesItem]]\nItemFlags = 0x100\n", "bad.toml:2: SalesItem[0].ItemFlags: 256 is out of range 0..255"},
+        {"[[SalesItem]]\nModuleSet = [0, 64]\n", "bad.toml:2: SalesItem[0].ModuleSet: 64 is out of range 0..63"},
+        {"[[SalesItem]]\nExcludedItems = [16]\n", "bad.toml:2: SalesItem[0].ExcludedItems: 16 is out of range 0..15"},
+        {"[[SalesItem]]\nExcludedItems = 3\n",
+         "bad.toml:2: SalesItem[0].ExcludedItems: expected an array of numbers 0..15"},
+        {"[[SalesItem]]\nPrice5 = 1.0\n", "bad.toml:2: SalesItem[0].Price5: unknown key in [[SalesItem]]"},
+        {"[[SalesItem]]\nPrice2 = true\n", "bad.toml:2: SalesItem[0].Price2: expected a number"},
+        {"[record\nTaxMode = 1\n",
+         "bad.toml:1:8: TOML syntax error: Error while parsing table header: expected ']', saw '\\n'"},
+        {"[record]\nTaxMode = 1\nTaxMode = 2\n", "bad.toml:3:1: TOML syntax error: Error while parsing key-value pair: cannot redefine existing integer as dotted key-value pair"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(errorOf(c.source), c.message);
+    }
+}
+
+TEST(SourceReader, SeventeenthSalesItemIsRefusedWhereItStands) {
+    std::string source;
+    for (int i = 0; i < 16; ++i) source += "[[SalesItem]]\nItemId = " + std::to_string(i) + "\n";
+    EXPECT_EQ(ReadConfigSource(source, "ok.toml").salesItems.size(), 16u);
+    source += "[[SalesItem]]\nItemId = 16\n";
+    EXPECT_EQ(errorOf(source), "bad.toml:33: SalesItem: at most 16 sales items fit; this is item 16");
+}
+
+TEST(SourceReader, OversizedFileIsRefusedWithTheSourceName) {
+    const std::string line(200, 'L');
+    std::string source = "LicenseText = [\n";
+    for (int i = 0; i < 330; ++i) source += "\"" + line + "\",\n";  // about 67 000 bytes
+    source += "]\n";
+    try {
+        BuildConfigBytes(source, "big.toml");
+        FAIL() << "an oversized file was built";
+    } catch (const ESourceError& e) {
+        const std::string message = e.what();
+        EXPECT_TRUE(message.starts_with("big.toml: ")) << message;
+        EXPECT_NE(message.find("65535"), std::string::npos) << message;
+    }
+}
+
+TEST(SourceWriter, RawCountryBlockIsKeptLineByLine) {
+    for (const std::string lines : {"\"007,Leading zero\", \"No comma\"", "\"1,A\", \"\"", "\"\""}) {
+        SCOPED_TRACE(lines);
+        const RoundTrip r = roundTrip("CountryLines = [" + lines + "]\n");
+        EXPECT_NE(r.dumped.find("CountryLines = ["), std::string::npos);
+        EXPECT_EQ(r.dumped.find("[[Country]]"), std::string::npos);
+        EXPECT_EQ(r.first, r.second);
+    }
+    // A raw block that happens to be canonical is dumped as tables, to the same bytes.
+    const RoundTrip canonical = roundTrip("CountryLines = [\"1,A\", \"-2,B, C\"]\n");
+    EXPECT_EQ(canonical.dumped.find("CountryLines"), std::string::npos);
+    EXPECT_EQ(canonical.first, canonical.second);
+}
+
+TEST(SourceWriter, EveryKindOfRecordRoundTrips) {
+    const std::string source =
+        "ServerList = [\"a\", \"\", \"b\\nc\", \"\"]\n"
+        "MailHosts = []\n"
+        "ReservedText4 = [\"kept\"]\n"
+        "ReservedText5 = [\"also\", \"kept\"]\n"
+        "[record]\n"
+        "TaxRate = 0.1\nHandlingBase = -0.0\nMaxTotalDue = inf\nPublishedVersion = 3\n"
+        "PayOptions = 0xFFFFFFFF\nVendorNumber = -2147483648\nTaxCountryId = -1\n"
+        "InitPassword = \"tab\\there \\\"quoted\\\" \\\\ back\"\n"
+        "[[Module]]\nNumber = 63\nName = \"Last\"\nFlags = 0xFFFF\nSettings = \"00112233445566778899aAbB\"\n"
+        "[[Module]]\nNumber = 0\n"
+        "[[OptionRecord]]\nData = \"" + std::string(124, 'F') + "\"\n"
+        "[[SalesItem]]\nItemId = -5\nPriceClass = 7\nPrice1 = 1e-40\nPrice2 = 3.4028235e38\n"
+        "ItemFlags = 0xFF\nUpgradeRule = 9\nModuleSet = [63, 0, 31, 32]\nExcludedItems = [15, 0]\n";
+    const RoundTrip r = roundTrip(source);
+    EXPECT_EQ(r.first, r.second);
+    EXPECT_NE(r.dumped.find("Settings = \"00112233445566778899AABB\""), std::string::npos);
+    EXPECT_NE(r.dumped.find("ModuleSet = [0, 31, 32, 63]"), std::string::npos);
+    EXPECT_NE(r.dumped.find("PayOptions = 0xFFFFFFFF"), std::string::npos);
+    EXPECT_NE(r.dumped.find("MaxTotalDue = inf"), std::string::npos);
+    EXPECT_NE(r.dumped.find("HandlingBase = -0.0"), std::string::npos);
+}
+
+TEST(SourceWriter, NanSurvivesAsTheDefaultQuietNan) {
+    ConfigFile config;
+    config.SetSingle(ConfigField::TaxRate, std::numeric_limits<float>::quiet_NaN());
+    const std::string dumped = WriteConfigSource(config);
+    EXPECT_NE(dumped.find("TaxRate = nan"), std::string::npos);
+    EXPECT_TRUE(std::isnan(ReadConfigSource(dumped, "nan.toml").Single(ConfigField::TaxRate)));
+}
+
+}  // namespace
+}  // namespace kdw::kdwcfg
