@@ -192,7 +192,9 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
         {"[[SalesItem]]\nPrice2 = true\n", "bad.toml:2: SalesItem[0].Price2: expected a number"},
         {"[record\nTaxMode = 1\n",
          "bad.toml:1:8: TOML syntax error: Error while parsing table header: expected ']', saw '\\n'"},
-        {"[record]\nTaxMode = 1\nTaxMode = 2\n", "bad.toml:3:1: TOML syntax error: Error while parsing key-value pair: cannot redefine existing integer as dotted key-value pair"},
+        {"[record]\nTaxMode = 1\nTaxMode = 2\n",
+         "bad.toml:3:11: TOML syntax error: Error while parsing key-value pair: cannot redefine existing integer "
+         "'TaxMode'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -224,7 +226,7 @@ TEST(SourceReader, OversizedFileIsRefusedWithTheSourceName) {
 }
 
 TEST(SourceWriter, RawCountryBlockIsKeptLineByLine) {
-    for (const std::string lines : {"\"007,Leading zero\", \"No comma\"", "\"1,A\", \"\"", "\"\""}) {
+    for (const std::string lines : {"\"007,Leading zero\", \"No comma\"", "\"1,A\", \"\"", "\"\", \"\""}) {
         SCOPED_TRACE(lines);
         const RoundTrip r = roundTrip("CountryLines = [" + lines + "]\n");
         EXPECT_NE(r.dumped.find("CountryLines = ["), std::string::npos);
@@ -267,6 +269,7 @@ TEST(SourceWriter, NanSurvivesAsTheDefaultQuietNan) {
     const std::string dumped = WriteConfigSource(config);
     EXPECT_NE(dumped.find("TaxRate = nan"), std::string::npos);
     EXPECT_TRUE(std::isnan(ReadConfigSource(dumped, "nan.toml").Single(ConfigField::TaxRate)));
+    EXPECT_EQ(BuildConfigBytes(dumped, "nan.toml"), EncodeConfigFile(config, BuildConfigKey()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The commands as a vendor runs them: exit status, messages, and files written or left alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "config/config_file.h"
@@ -15,12 +16,12 @@ using testing::ScratchDir;
 
 const std::string kExamplePath = KDW_SOURCE_DIR "/examples/vendor.toml";
 
-struct Run {
+struct Outcome {
     int status;
     std::string out, err;
 };
 
-Run run(const std::vector<std::string>& args) {
+Outcome run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int status = RunKdwcfg(args, out, err);
     return {status, out.str(), err.str()};
@@ -31,7 +32,7 @@ protected:
     // The example built into the scratch directory.
     std::string buildExample(const std::string& name = "KDWIZARD.CFG") {
         const std::string path = dir.File(name);
-        const Run r = run({"build", kExamplePath, "-o", path});
+        const Outcome r = run({"build", kExamplePath, "-o", path});
         EXPECT_EQ(r.status, 0) << r.err;
         return path;
     }
@@ -44,19 +45,19 @@ protected:
 
 TEST_F(KdwcfgCommands, BuildDumpBuildGivesTheSameFile) {
     const std::string first = buildExample("FIRST.CFG");
-    const Run dumped = run({"dump", first, "-o", dir.File("dumped.toml")});
+    const Outcome dumped = run({"dump", first, "-o", dir.File("dumped.toml")});
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     EXPECT_EQ(dumped.err, "");  // nothing the dump could not describe
     ASSERT_EQ(run({"build", dir.File("dumped.toml"), "-o", dir.File("SECOND.CFG")}).status, 0);
     EXPECT_EQ(ReadText(first), ReadText(dir.File("SECOND.CFG")));
 
     // Without -o the dump goes to standard output, the same text.
-    const Run toStdout = run({"dump", first});
+    const Outcome toStdout = run({"dump", first});
     EXPECT_EQ(toStdout.out, ReadText(dir.File("dumped.toml")));
 }
 
 TEST_F(KdwcfgCommands, VerifyAcceptsAGoodFileWithASummaryLine) {
-    const Run r = run({"verify", buildExample()});
+    const Outcome r = run({"verify", buildExample()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("good"), std::string::npos);
     EXPECT_NE(r.out.find("Ledgerly Home Budget 4"), std::string::npos);
@@ -75,7 +76,7 @@ TEST_F(KdwcfgCommands, VerifyRefusesDamagedFilesWithTheReadersMessage) {
     for (const std::string& bytes : damaged) {
         SCOPED_TRACE(bytes.size());
         const std::string path = dir.Write("DAMAGED.CFG", bytes);
-        const Run r = run({"verify", path});
+        const Outcome r = run({"verify", path});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, path + ": " + invalid + "\n");
         EXPECT_EQ(r.out, "");
@@ -87,10 +88,10 @@ TEST_F(KdwcfgCommands, VerifyReportsAnOlderFormatVersion) {
     const size_t at = source.find("FormatVersion = 1.08");
     ASSERT_NE(at, std::string::npos);
     source.replace(at, 20, "FormatVersion = 1.07");
-    const Run built = run({"build", dir.Write("old.toml", source), "-o", dir.File("OLD.CFG")});
+    const Outcome built = run({"build", dir.Write("old.toml", source), "-o", dir.File("OLD.CFG")});
     ASSERT_EQ(built.status, 0) << built.err;
 
-    const Run r = run({"verify", dir.File("OLD.CFG")});
+    const Outcome r = run({"verify", dir.File("OLD.CFG")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, dir.File("OLD.CFG") +
                          ": Ferngate Quillex configuration file version 1.08 was expected but version 1.07 was "
@@ -101,7 +102,7 @@ TEST_F(KdwcfgCommands, VerifyReportsAnOlderFormatVersion) {
 TEST_F(KdwcfgCommands, VerifyMessageShowsVendorTextsAsUtf8) {
     const std::string source = "[record]\nFormatVersion = 1.07\nVendorName = \"M\u00FCller & S\u00F6hne\"\n";
     ASSERT_EQ(run({"build", dir.Write("v.toml", source), "-o", dir.File("V.CFG")}).status, 0);
-    const Run r = run({"verify", dir.File("V.CFG")});
+    const Outcome r = run({"verify", dir.File("V.CFG")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Please call M\u00FCller & S\u00F6hne technical support"), std::string::npos) << r.err;
 }
@@ -115,13 +116,13 @@ TEST_F(KdwcfgCommands, FailedBuildWritesNothing) {
         {"[record]\nUnknownField = 1\n", ":2: UnknownField: unknown key in [record]"},
         {"[record]\nMailPort = 70000\n", ":2: MailPort: 70000 is out of range 0..65535"},
         {"[[SalesItem]]\nPrice1 = \"cheap\"\n", ":2: SalesItem[0].Price1: expected a number"},
-        {"ServerList = [\"a\"\n", ":2:1: TOML syntax error:"},
+        {"ServerList = [\"a\"\n", ":1:19: TOML syntax error:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         ScratchDir scratch;
         const std::string source = scratch.Write("vendor.toml", c.source);
-        const Run r = run({"build", source, "-o", scratch.File("KDWIZARD.CFG")});
+        const Outcome r = run({"build", source, "-o", scratch.File("KDWIZARD.CFG")});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.err.starts_with(source + c.messageAfterFileName)) << r.err;
         EXPECT_EQ(scratch.Entries(), std::vector<std::string>{"vendor.toml"});  // no output, no temporary
@@ -131,21 +132,29 @@ TEST_F(KdwcfgCommands, FailedBuildWritesNothing) {
 TEST_F(KdwcfgCommands, FailedBuildLeavesAnExistingFileAlone) {
     const std::string path = buildExample();
     const std::string before = ReadText(path);
-    const Run r = run({"build", dir.Write("bad.toml", "[record]\nTaxMode = -1\n"), "-o", path});
+    const Outcome r = run({"build", dir.Write("bad.toml", "[record]\nTaxMode = -1\n"), "-o", path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(ReadText(path), before);
 }
 
-TEST_F(KdwcfgCommands, BuildIntoAMissingDirectoryFailsCleanly) {
-    const Run r = run({"build", kExamplePath, "-o", dir.File("no-such-dir/KDWIZARD.CFG")});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("no-such-dir/KDWIZARD.CFG"), std::string::npos) << r.err;
+TEST_F(KdwcfgCommands, UnwritableOutputFailsWithoutLeftovers) {
+    const Outcome missingDir = run({"build", kExamplePath, "-o", dir.File("no-such-dir/KDWIZARD.CFG")});
+    EXPECT_EQ(missingDir.status, 1);
+    EXPECT_NE(missingDir.err.find("no-such-dir/KDWIZARD.CFG"), std::string::npos) << missingDir.err;
     EXPECT_TRUE(dir.Entries().empty());
+
+    // The temporary file is written, but it cannot replace a directory: it must not stay behind.
+    std::filesystem::create_directory(dir.File("KDWIZARD.CFG"));
+    const Outcome overDir = run({"build", kExamplePath, "-o", dir.File("KDWIZARD.CFG")});
+    EXPECT_EQ(overDir.status, 1);
+    EXPECT_TRUE(overDir.err.starts_with(dir.File("KDWIZARD.CFG") + ": ")) << overDir.err;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"KDWIZARD.CFG"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("KDWIZARD.CFG")));
 }
 
 TEST_F(KdwcfgCommands, MissingInputFileIsNamed) {
     for (const char* command : {"verify", "dump"}) {
-        const Run r = run({command, dir.File("ABSENT.CFG")});
+        const Outcome r = run({command, dir.File("ABSENT.CFG")});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.err.starts_with(dir.File("ABSENT.CFG") + ": ")) << r.err;
     }
@@ -155,14 +164,14 @@ TEST_F(KdwcfgCommands, DumpWarnsAboutBytesTheSourceCannotDescribe) {
     ConfigFile config;
     config.record[600] = 0x5A;  // between two fields: no key of the source covers it
     const std::string path = writeConfig("FOREIGN.CFG", EncodeConfigFile(config, BuildConfigKey()));
-    const Run r = run({"dump", path});
+    const Outcome r = run({"dump", path});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("[record]"), std::string::npos);
     EXPECT_TRUE(r.err.starts_with(path + ": warning: ")) << r.err;
 
     ConfigFile outOfRange;
     outOfRange.modules.push_back(ModuleRecord{200, "Too high", 0, {}});
-    const Run r2 = run({"dump", writeConfig("MODULE.CFG", EncodeConfigFile(outOfRange, BuildConfigKey()))});
+    const Outcome r2 = run({"dump", writeConfig("MODULE.CFG", EncodeConfigFile(outOfRange, BuildConfigKey()))});
     EXPECT_EQ(r2.status, 0);
     EXPECT_NE(r2.err.find("cannot be built again"), std::string::npos) << r2.err;
     EXPECT_NE(r2.err.find("Module[0].Number: 200 is out of range 0..63"), std::string::npos) << r2.err;
@@ -184,7 +193,7 @@ TEST_F(KdwcfgCommands, WrongCommandLinesGiveUsageAndStatus2) {
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line));
-        const Run r = run(line);
+        const Outcome r = run(line);
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.err.starts_with("usage: kdwcfg build")) << r.err;
         EXPECT_EQ(r.out, "");
@@ -193,7 +202,7 @@ TEST_F(KdwcfgCommands, WrongCommandLinesGiveUsageAndStatus2) {
 }
 
 TEST_F(KdwcfgCommands, HelpDescribesEveryRecordField) {
-    const Run r = run({"--help"});
+    const Outcome r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const FieldInfo& info : ConfigFields())
         EXPECT_NE(r.out.find("\n  " + std::string(info.name) + " "), std::string::npos) << info.name;

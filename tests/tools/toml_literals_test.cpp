@@ -70,7 +70,7 @@ TEST(TomlString, AnyUtf8TextReadsBackUnchanged) {
         "plain",
         "quote \" and backslash \\",
         "tab\tnewline\ncarriage\rformfeed\fbackspace\b",
-        std::string("nul \0 and \x1F and \x7F", 19),
+        std::string("nul \0 and \x1F and \x7F", 17),
         "C1 \u0081\u008D\u009D controls",
         "M\u00FCller & S\u00F6hne \u2013 GmbH \u20AC",
     };
@@ -84,8 +84,9 @@ TEST(TomlString, AnyUtf8TextReadsBackUnchanged) {
         for (size_t i = 0; i < literal.size(); ++i) {
             const auto c = static_cast<unsigned char>(literal[i]);
             EXPECT_FALSE(c < 0x20 || c == 0x7F);
-            if (c == 0xC2 && i + 1 < literal.size())
+            if (c == 0xC2 && i + 1 < literal.size()) {
                 EXPECT_GT(static_cast<unsigned char>(literal[i + 1]), 0x9F);
+            }
         }
     }
 }

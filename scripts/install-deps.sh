@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build and the tests need. Idempotent, and silent when
+# everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+  # native build, tests and fuzzing
+  cmake make g++ googletest libgtest-dev clang libclang-rt-14-dev libtomlplusplus-dev
+  # Windows builds and running them
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
+  # windows on a virtual display, driving and capturing them
+  xvfb xauth xdotool imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

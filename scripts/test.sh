@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every preset and runs every test:
+#   native  engine and tool tests under AddressSanitizer and UBSan
+#   fuzz    a short libFuzzer run per file reader
+#   win64   Kdw32.dll and its tests under wine64 on a virtual display
+#   win32   the classic 32-bit Kdw32.dll and its export-table check
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "native: configure, build, test"
+cmake --preset native >/dev/null
+cmake --build --preset native
+ctest --preset native
+
+step "fuzz: configure, build, short runs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz
+
+step "win32: configure, build, export check"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32
+
+step "win64: configure, build, test under wine64"
+cmake --preset win64 >/dev/null
+cmake --build --preset win64
+export WINEPREFIX="$PWD/build/win64/wineprefix"
+status=0
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" ctest --preset win64 || status=$?
+# Wine's background services would otherwise outlive the run by a minute.
+/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+exit $status
