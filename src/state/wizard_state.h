@@ -24,10 +24,51 @@ enum class ContactText {
 };
 inline constexpr std::array<uint8_t, 8> kContactTextWidths{12, 24, 12, 12, 24, 12, 12, 64};
 
+inline constexpr size_t kCustomerRecordSize = 291;
+inline constexpr size_t kCustomerExtraSize = 64;
+inline constexpr size_t kPaymentRecordSize = 272;
+inline constexpr size_t kOrderItemBlockSize = 296;
+inline constexpr size_t kLastServerMax = 48;
+
+// The card fields inside the 272-byte payment record: CardHolder (text 32), CardNumber
+// (text 20) and CardExpires (text 4), one after the other. They are never stored in the clear.
+inline constexpr size_t kCardFieldsOffset = 115;
+inline constexpr size_t kCardFieldsSize = 33 + 21 + 5;
+
+struct SurveyAnswers {
+    std::array<uint8_t, 8> Answers{};
+    std::array<bool, 20> ApplicationTypes{};
+    std::array<bool, 8> SystemTypes{};
+    bool SurveyDone = false;
+};
+
 struct WizardState {
+    // The customer record (TCustomerInfo) and the 64 bytes stored and sent with it.
+    std::array<uint8_t, kCustomerRecordSize> CustomerRecord{};
+    std::array<uint8_t, kCustomerExtraSize> CustomerExtra{};
     std::array<std::string, 8> ContactTexts;
+    std::array<int32_t, 2> NetStamp{};
+    std::array<int32_t, 16> UserBuckets{};
+    uint16_t UserFlags = 0;
     uint32_t StateFlags = 0;
-    float PublishedVersion = 0;  // the configuration's version seen at the last load
+    SurveyAnswers Survey;
+    // The order being processed: TPaymentInfo and the eight order lines.
+    std::array<uint8_t, kPaymentRecordSize> PaymentRecord{};
+    std::array<uint8_t, kOrderItemBlockSize> OrderItems{};
+    std::string LastServer;  // max 48
+    uint16_t ConfirmRetries = 0;
+    uint16_t UploadRetries = 0;
+    uint32_t CompletedUploads = 0;
+    double LastUploadAttempt = 0;  // date-time values: days since 1899-12-30, time as fraction
+    double LastUploadSuccess = 0;
+    uint32_t VersionUpgradeCount = 0;
+    double LastVersionUpgrade = 0;
+    uint32_t CheckCount = 0;       // completed version checks
+    double LastCheckDate = 0;
+    float PublishedVersion = 0;    // the configuration's published version seen at the last load
+    // Modules (bit n = module n) owned now and bought at some earlier time.
+    uint64_t ModulesOwned = 0;
+    uint64_t ModulesBoughtBefore = 0;
 
     const std::string& Contact(ContactText t) const { return ContactTexts[static_cast<size_t>(t)]; }
 };
