@@ -82,7 +82,6 @@ KDW_API KDW_RESULT WINAPI KDW_APP_GetLastError(char **Buffer);
 
 /*
 ** Query: 1 when the Windows socket library can be used, 0 when it is missing.
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_APP_GetWinSockExists(void);
 
@@ -94,14 +93,12 @@ KDW_API KDW_RESULT WINAPI KDW_APP_GetPublishedVersion(short *Major, short *Minor
 
 /*
 ** The two numbers that the vendor's server assigned to this installation (0 until then).
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_APP_GetNetStamp(long *Stamp1, long *Stamp2);
 
 /*
 ** Host-defined values kept in the wizard's persistent state: 16 buckets of 32 bits (Num 0..15).
 ** SetUDBucket writes the state when the value changed, and again when Commit is not 0.
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_APP_GetUDBucket(short Num, long *Value);
 KDW_API KDW_RESULT WINAPI KDW_APP_SetUDBucket(short Num, long Value, unsigned char Commit);
@@ -110,7 +107,6 @@ KDW_API KDW_RESULT WINAPI KDW_APP_SetUDBucket(short Num, long Value, unsigned ch
 ** Host-defined flags kept in the persistent state: 16 bits (Num 0..15). GetUDFlag is a query.
 ** SetUDFlag sets (Value not 0) or clears the flag and writes the state (again when Commit is
 ** not 0).
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_APP_GetUDFlag(short Num);
 KDW_API KDW_RESULT WINAPI KDW_APP_SetUDFlag(short Num, unsigned char Value, unsigned char Commit);
@@ -118,14 +114,12 @@ KDW_API KDW_RESULT WINAPI KDW_APP_SetUDFlag(short Num, unsigned char Value, unsi
 /*
 ** Query: 1 when the configuration loaded at start-up described a new published version.
 ** ResetWasNewVersion clears that note.
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_APP_GetWasNewVersion(void);
 KDW_API KDW_RESULT WINAPI KDW_APP_ResetWasNewVersion(void);
 
 /*
 ** The number of version upgrades made through the library, and the time of the last one.
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_APP_GetVersionUpgradeCount(long *Count);
 KDW_API KDW_RESULT WINAPI KDW_APP_GetLastVersionUpgradeDate(KDW_TIMESTAMP *Stamp);
@@ -148,7 +142,6 @@ KDW_API KDW_RESULT WINAPI KDW_RW_GetWizardVersion(short *Major, short *Minor, un
 /*
 ** Queries on the order state: an order is in progress (uploaded, waiting for payment
 ** approval); an upload is pending; an order confirmation mail is pending.
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_RW_GetOrderInProgress(void);
 KDW_API KDW_RESULT WINAPI KDW_RW_GetUploadPending(void);
@@ -162,7 +155,6 @@ KDW_API KDW_RESULT WINAPI KDW_RW_ResumeUpload(void);
 
 /*
 ** Queries and resets of the licence-agreement notes: shown earlier, declined.
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_RW_GetLicenseWasShown(void);
 KDW_API KDW_RESULT WINAPI KDW_RW_GetLicenseWasDeclined(void);

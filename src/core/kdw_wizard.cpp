@@ -61,6 +61,7 @@ void TKDWizard::LoadConfig(const std::string& fileName) {
     countries_.LoadFromBlock(config_.Block(TextBlock::CountryList));
     surveyText_ = SplitLines(config_.Block(TextBlock::SurveyText));
 
+    store_.Bind(config_.Text(ConfigField::ProductName));
     LoadState();
 
     bool filled = false;
@@ -92,10 +93,80 @@ void TKDWizard::LoadConfig(const std::string& fileName) {
 
 void TKDWizard::LoadState() {
     WizardState loaded;
-    stateLoaded_ = store_.Load(loaded);
+    std::string notice;
+    stateLoaded_ = store_.Load(loaded, notice);
     if (stateLoaded_) state_ = std::move(loaded);
+    if (!notice.empty()) stateNotice_ = notice;
 }
 
 void TKDWizard::SaveState() { store_.Save(state_); }
+
+}  // namespace kdw
+
+namespace kdw {
+
+void TKDWizard::SetStateFlags(uint32_t set, uint32_t clear) {
+    state_.StateFlags = (state_.StateFlags & ~clear) | set;
+    SaveState();
+}
+
+void TKDWizard::SetUserBucket(int num, int32_t value, bool commit) {
+    int32_t& bucket = state_.UserBuckets.at(static_cast<size_t>(num));
+    if (bucket != value) {
+        bucket = value;
+        SaveState();
+    }
+    if (commit) SaveState();
+}
+
+void TKDWizard::SetUserFlag(int num, bool value, bool commit) {
+    const uint16_t bit = static_cast<uint16_t>(1u << num);
+    state_.UserFlags = value ? (state_.UserFlags | bit) : (state_.UserFlags & ~bit);
+    SaveState();
+    if (commit) SaveState();
+}
+
+void TKDWizard::StoreCustomerRecord(const std::array<uint8_t, kCustomerRecordSize>& record) {
+    state_.CustomerRecord = record;
+    SaveState();
+}
+
+void TKDWizard::StorePaymentRecord(const std::array<uint8_t, kPaymentRecordSize>& record) {
+    state_.PaymentRecord = record;
+    SaveState();
+}
+
+void TKDWizard::StoreOrderItems(const std::array<uint8_t, kOrderItemBlockSize>& block) {
+    state_.OrderItems = block;
+    SaveState();
+}
+
+void TKDWizard::SetLastServer(const std::string& host) {
+    state_.LastServer = host.substr(0, kLastServerMax);
+    SaveState();
+}
+
+void TKDWizard::FinishOrder() {
+    state_.PaymentRecord.fill(0);
+    state_.OrderItems.fill(0);
+    state_.StateFlags &= ~static_cast<uint32_t>(sfApprovalPending);
+    state_.LastServer.clear();
+    SaveState();
+}
+
+std::string TKDWizard::VendorAddressLine() const {
+    std::string line = config_.Text(ConfigField::VendorAddress1);
+    for (ConfigField f : {ConfigField::VendorAddress2, ConfigField::VendorAddress3}) {
+        const std::string part = config_.Text(f);
+        if (!part.empty()) line += ", " + part;
+    }
+    const std::string city = config_.Text(ConfigField::VendorCity);
+    if (!city.empty())
+        line += ", " + city + ", " + config_.Text(ConfigField::VendorProvince) + " " +
+                config_.Text(ConfigField::VendorPostalCode);
+    if (auto country = countries_.NameOf(static_cast<int16_t>(config_.Number(ConfigField::VendorCountryId))))
+        line += ", " + *country;
+    return line;
+}
 
 }  // namespace kdw

@@ -21,6 +21,9 @@
 
 namespace kdw {
 
+// Offset of PayTypeFlags inside the 272-byte payment record.
+inline constexpr size_t kPayTypeOffset = 114;
+
 class TKDWizard : public TComponent {
 public:
     // The environment and the state store must outlive the wizard.
@@ -40,6 +43,8 @@ public:
     void LoadState();
     void SaveState();
     bool StateLoaded() const { return stateLoaded_; }
+    // Set when loading had to fall back to an older copy of the state; the host is told.
+    const std::string& StateNotice() const { return stateNotice_; }
 
     // The fixed record as read (product and ordering blocks among it).
     const ConfigFile& Config() const { return config_; }
@@ -57,6 +62,34 @@ public:
     int32_t ProductNumber() const { return productNumber_; }
 
     const WizardState& State() const { return state_; }
+
+    // State setters: each changes the state and writes it at once.
+    void SetStateFlags(uint32_t set, uint32_t clear);
+    bool HasStateFlag(uint32_t bit) const { return (state_.StateFlags & bit) != 0; }
+    // Host-defined values. A bucket is written only when it changed, and again with Commit;
+    // a flag is written always, and again with Commit.
+    int32_t UserBucket(int num) const { return state_.UserBuckets.at(static_cast<size_t>(num)); }
+    void SetUserBucket(int num, int32_t value, bool commit);
+    bool UserFlag(int num) const { return (state_.UserFlags >> num) & 1u; }
+    void SetUserFlag(int num, bool value, bool commit);
+
+    // The customer record (291 bytes); storing keeps the 64 further bytes as they are.
+    void StoreCustomerRecord(const std::array<uint8_t, kCustomerRecordSize>& record);
+    // The order being processed.
+    void StorePaymentRecord(const std::array<uint8_t, kPaymentRecordSize>& record);
+    void StoreOrderItems(const std::array<uint8_t, kOrderItemBlockSize>& block);
+    void SetLastServer(const std::string& host);  // at most 48 characters are kept
+    // Empties the pending order record and the item block, clears the waiting-for-approval
+    // flag and the last server, and writes the state.
+    void FinishOrder();
+    // The pay-type byte of the pending order record (0x04: card over the Internet).
+    uint8_t PendingPayKind() const { return state_.PaymentRecord[kPayTypeOffset]; }
+    // Bit 0x02: an order paid by card over the Internet waits for its upload.
+    uint32_t PendingMask() const { return PendingPayKind() == 0x04 ? 0x02u : 0u; }
+
+    // "Address1, Address2, Address3, City, Province PostalCode, Country": the vendor's address
+    // in one line, as forms and receipts print it.
+    std::string VendorAddressLine() const;
     TKDGCrypto& Crypto() { return *crypto_; }
     std::mt19937& Random() { return random_; }
 
@@ -86,6 +119,7 @@ private:
 
     WizardState state_;
     bool stateLoaded_ = false;
+    std::string stateNotice_;
 };
 
 }  // namespace kdw

@@ -10,6 +10,23 @@
 
 namespace kdw {
 
+// ItemFlags bits; the other bits are reserved and must survive every change.
+enum : uint8_t {
+    ifTaxable = 0x01,
+    ifUseDiscount = 0x08,
+};
+
+// The price selector of the price exports.
+enum : uint8_t {
+    ptPrice1 = 0,
+    ptPrice2 = 1,
+    ptPrice3 = 2,
+    ptPrice4 = 3,
+    ptDiscountPrice = 4,
+    ptReBuyPrice = 5,
+};
+inline constexpr int kPriceTypeCount = 6;
+
 struct TSalesItem {
     int32_t ItemId = 0;
     std::string ItemName;
@@ -25,6 +42,21 @@ struct TSalesItem {
 
     // Current prices and defaults both take the configured values; PriceClass starts at -1.
     static TSalesItem FromRecord(const SalesItemRecord& r);
+
+    // The current price a price type selects, or nullptr for a type above ptReBuyPrice.
+    float* PriceOf(int priceType);
+    const float* PriceOf(int priceType) const;
+    // The loaded value of a price type (0..5); DefaultPrices is kept in record order, which
+    // differs from the price-type order.
+    float DefaultPriceOf(int priceType) const;
+    // True when all six current prices equal their loaded values.
+    bool PricesAtDefaults() const;
+
+    bool Taxable() const { return (ItemFlags & ifTaxable) != 0; }
+    bool UseDiscount() const { return (ItemFlags & ifUseDiscount) != 0; }
+    void SetUseDiscount(bool on);
+
+    bool operator==(const TSalesItem&) const = default;
 };
 
 }  // namespace kdw

@@ -1,6 +1,8 @@
 // Where the wizard's persistent state is kept. The wizard only loads and saves through this.
 #pragma once
 
+#include <string>
+
 #include "state/wizard_state.h"
 
 namespace kdw {
@@ -8,9 +10,16 @@ namespace kdw {
 class StateStore {
 public:
     virtual ~StateStore() = default;
-    // Fills the state from storage; false when nothing could be loaded (the state is left as
-    // given). Damage is raised as EKDWError.
-    virtual bool Load(WizardState& state) = 0;
+
+    // Names the product whose state this is; called once the configuration is read, before Load.
+    virtual void Bind(const std::string& productName) { (void)productName; }
+
+    // Fills the state from storage. Returns true when the state can be used: loaded, or fresh
+    // because nothing was stored yet. When the newest copy was damaged and an older good copy
+    // was used instead, `notice` says so (the host is told; nothing is dropped silently).
+    // Raises EKDWError when no good copy is left; the damaged files are kept aside, not deleted.
+    virtual bool Load(WizardState& state, std::string& notice) = 0;
+
     // Raises EKDWError when the state cannot be written; storage then keeps its last good copy.
     virtual void Save(const WizardState& state) = 0;
 };
@@ -18,7 +27,7 @@ public:
 // Keeps the state for the life of the library only.
 class MemoryStateStore : public StateStore {
 public:
-    bool Load(WizardState& state) override {
+    bool Load(WizardState& state, std::string&) override {
         state = stored_;
         return true;
     }

@@ -12,7 +12,7 @@ class CountingStore : public MemoryStateStore {
 public:
     int saves = 0;
     bool available = true;
-    bool Load(WizardState& s) override { return available && MemoryStateStore::Load(s); }
+    bool Load(WizardState& s, std::string& notice) override { return available && MemoryStateStore::Load(s, notice); }
     void Save(const WizardState& s) override {
         ++saves;
         MemoryStateStore::Save(s);
@@ -112,6 +112,80 @@ TEST(CountryList, LinesBecomeIdsAndNames) {
             EXPECT_NE(std::string(e.what()).find("is not a valid integer value"), std::string::npos) << e.what();
         }
     }
+}
+
+}  // namespace
+}  // namespace kdw
+
+namespace kdw {
+namespace {
+
+TEST(WizardState, BucketsAreWrittenOnlyWhenChangedOrCommitted) {
+    Loaded l(test::SampleConfig());
+    l.wizard->LoadConfig();
+    TKDWizard& w = *l.wizard;
+    struct Step { int num; int32_t value; bool commit; int writes; } steps[] = {
+        {3, 42, false, 1},  // changed
+        {3, 42, false, 0},  // same value, no commit: nothing written
+        {3, 42, true, 1},   // same value, commit
+        {15, -5, true, 2},  // changed and commit
+    };
+    for (const Step& s : steps) {
+        int before = l.store.saves;
+        w.SetUserBucket(s.num, s.value, s.commit);
+        EXPECT_EQ(l.store.saves - before, s.writes) << s.num << " " << s.value << " " << s.commit;
+        EXPECT_EQ(w.UserBucket(s.num), s.value);
+    }
+    int before = l.store.saves;
+    w.SetUserFlag(15, true, false);
+    EXPECT_EQ(l.store.saves - before, 1);
+    EXPECT_TRUE(w.UserFlag(15));
+    EXPECT_FALSE(w.UserFlag(14));
+    w.SetUserFlag(15, false, true);
+    EXPECT_EQ(l.store.saves - before, 3);
+    EXPECT_FALSE(w.UserFlag(15));
+}
+
+TEST(WizardState, FinishOrderEmptiesTheOrderAndKeepsTheRest) {
+    Loaded l(test::SampleConfig());
+    l.wizard->LoadConfig();
+    TKDWizard& w = *l.wizard;
+    std::array<uint8_t, kPaymentRecordSize> payment{};
+    payment[kPayTypeOffset] = 0x04;
+    w.StorePaymentRecord(payment);
+    std::array<uint8_t, kOrderItemBlockSize> items{};
+    items[0] = 7;
+    w.StoreOrderItems(items);
+    w.SetLastServer(std::string(60, 's'));
+    w.SetStateFlags(sfApprovalPending | sfConfirmPending, 0);
+    EXPECT_EQ(w.State().LastServer.size(), 48u);
+    EXPECT_EQ(w.PendingMask(), 0x02u);
+
+    w.FinishOrder();
+    EXPECT_EQ(w.PendingMask(), 0u);
+    EXPECT_EQ(w.State().OrderItems[0], 0);
+    EXPECT_EQ(w.State().LastServer, "");
+    EXPECT_FALSE(w.HasStateFlag(sfApprovalPending));
+    EXPECT_TRUE(w.HasStateFlag(sfConfirmPending));
+}
+
+TEST(WizardState, VendorAddressLine) {
+    ConfigFile c = test::SampleConfig();
+    c.SetText(ConfigField::VendorAddress1, "12 Harrow Lane");
+    c.SetText(ConfigField::VendorAddress3, "Suite 4");
+    c.SetText(ConfigField::VendorCity, "Albany");
+    c.SetText(ConfigField::VendorProvince, "NY");
+    c.SetText(ConfigField::VendorPostalCode, "12207");
+    c.SetNumber(ConfigField::VendorCountryId, 1);
+    Loaded l(c);
+    l.wizard->LoadConfig();
+    EXPECT_EQ(l.wizard->VendorAddressLine(), "12 Harrow Lane, Suite 4, Albany, NY 12207, United States");
+
+    c.SetText(ConfigField::VendorCity, "");
+    c.SetNumber(ConfigField::VendorCountryId, 99);  // not in the list: no country part
+    Loaded bare(c);
+    bare.wizard->LoadConfig();
+    EXPECT_EQ(bare.wizard->VendorAddressLine(), "12 Harrow Lane, Suite 4");
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// The customer record's stored layout, the US address checks and the rules for host input.
+#include "core/customer_info.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "common/bytes.h"
+#include "common/format.h"
+#include "common/kdw_error.h"
+
+namespace kdw {
+
+namespace {
+
+enum FieldKind { fkText, fkChar, fkInt16 };
+
+// One field of the stored record, in stored order. Texts also name the host input they come from.
+struct Field {
+    FieldKind kind;
+    std::string TCustomerInfo::*text;
+    std::string CustomerInput::*input;
+    size_t width;  // characters of a text; bytes otherwise
+
+    constexpr size_t Bytes() const { return kind == fkText ? width + 1 : width; }
+};
+
+constexpr std::array<Field, 15> kLayout{{
+    {fkText, &TCustomerInfo::FirstName, &CustomerInput::FirstName, 14},
+    {fkChar, nullptr, nullptr, 1},  // Initial
+    {fkText, &TCustomerInfo::LastName, &CustomerInput::LastName, 18},
+    {fkText, &TCustomerInfo::Company, &CustomerInput::Company, 32},
+    {fkInt16, nullptr, nullptr, 2},  // CountryId
+    {fkText, &TCustomerInfo::Address1, &CustomerInput::Address1, 32},
+    {fkText, &TCustomerInfo::Address2, &CustomerInput::Address2, 32},
+    {fkText, &TCustomerInfo::Address3, &CustomerInput::Address3, 32},
+    {fkText, &TCustomerInfo::City, &CustomerInput::City, 18},
+    {fkText, &TCustomerInfo::Province, &CustomerInput::Province, 2},
+    {fkText, &TCustomerInfo::PostalCode, &CustomerInput::PostalCode, 10},
+    {fkText, &TCustomerInfo::EMailAddress, &CustomerInput::EMailAddress, 48},
+    {fkText, &TCustomerInfo::PhoneNumber, &CustomerInput::PhoneNumber, 16},
+    {fkText, &TCustomerInfo::Extension, &CustomerInput::Extension, 5},
+    {fkText, &TCustomerInfo::FaxNumber, &CustomerInput::FaxNumber, 16},
+}};
+
+constexpr size_t LayoutBytes() {
+    size_t total = 0;
+    for (const Field& f : kLayout) total += f.Bytes();
+    return total;
+}
+static_assert(LayoutBytes() == kCustomerRecordSize, "customer fields must fill the stored record exactly");
+
+constexpr std::string_view kStateCodes[] = {
+    "AK", "AL", "AR", "AS", "AZ", "CA", "CM", "CO", "CT", "DC", "DE", "FL", "GA", "GU", "HI",
+    "IA", "ID", "IL", "IN", "KS", "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT",
+    "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA", "PR", "RI", "SC",
+    "SD", "TN", "TT", "TX", "UT", "VA", "VI", "VT", "WA", "WI", "WV", "WY",
+};
+static_assert(std::size(kStateCodes) == 57);
+
+constexpr const char* kRequiredTemplate = "A valid \"%s\" value is required";
+constexpr const char* kFullNameMessage = "Please enter your FULL NAME, without abbreviations!";
+
+[[noreturn]] void Fail(const char* fieldName) {
+    throw EKDWError(Format(kRequiredTemplate, {std::string(fieldName)}));
+}
+
+void Require(const std::string& value, const char* fieldName) {
+    if (value.empty()) Fail(fieldName);
+}
+
+// Control characters and blanks (codes 0 to 32) at either end; ANSI letters above 127 stay.
+std::string TrimControls(const std::string& text) {
+    auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    auto first = std::find_if_not(text.begin(), text.end(), isControl);
+    auto last = std::find_if_not(text.rbegin(), text.rend(), isControl).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::array<uint8_t, kCustomerRecordSize> TCustomerInfo::Encode() const {
+    std::array<uint8_t, kCustomerRecordSize> record{};
+    size_t offset = 0;
+    for (const Field& f : kLayout) {
+        switch (f.kind) {
+        case fkText: {
+            const std::string& text = this->*f.text;
+            PutText(record.data(), record.size(), offset, f.width,
+                    std::string_view(text).substr(0, f.width));
+            break;
+        }
+        case fkChar:
+            PutU8(record.data(), record.size(), offset, static_cast<uint8_t>(Initial));
+            break;
+        case fkInt16:
+            PutU16(record.data(), record.size(), offset, static_cast<uint16_t>(CountryId));
+            break;
+        }
+        offset += f.Bytes();
+    }
+    return record;
+}
+
+TCustomerInfo TCustomerInfo::Decode(const uint8_t* record) {
+    TCustomerInfo info;
+    size_t offset = 0;
+    for (const Field& f : kLayout) {
+        switch (f.kind) {
+        case fkText:
+            info.*f.text = GetText(record, kCustomerRecordSize, offset, f.width);
+            break;
+        case fkChar:
+            info.Initial = static_cast<char>(GetU8(record, kCustomerRecordSize, offset));
+            break;
+        case fkInt16:
+            info.CountryId = static_cast<int16_t>(GetU16(record, kCustomerRecordSize, offset));
+            break;
+        }
+        offset += f.Bytes();
+    }
+    return info;
+}
+
+bool IsValidStateCode(const std::string& code) {
+    return std::find(std::begin(kStateCodes), std::end(kStateCodes), code) != std::end(kStateCodes);
+}
+
+bool IsValidPostalCode(const std::string& code) {
+    if (code.size() != 5 && code.size() != 10) return false;
+    for (size_t i = 0; i < code.size(); ++i) {
+        // The hyphen belongs at the sixth position of the long form and nowhere else.
+        const bool hyphenPlace = i == 5;
+        if (hyphenPlace ? code[i] != '-' : !IsDigit(code[i])) return false;
+    }
+    return true;
+}
+
+bool FormatPhoneNumber(std::string& field) {
+    std::string digits;
+    std::copy_if(field.begin(), field.end(), std::back_inserter(digits), IsDigit);
+    if (digits.size() != 10) return false;
+    field = digits.substr(0, 3) + "-" + digits.substr(3, 3) + "-" + digits.substr(6);
+    return true;
+}
+
+TCustomerInfo BuildCustomerInfo(const CustomerInput& in, int16_t homeCountryId,
+                                const std::function<bool(int16_t)>& countryExists) {
+    TCustomerInfo c;
+    for (const Field& f : kLayout)
+        if (f.kind == fkText) c.*f.text = TrimControls(in.*f.input).substr(0, f.width);
+    c.Initial = in.Initial.empty() ? 0 : in.Initial[0];
+    c.CountryId = static_cast<int16_t>(static_cast<uint16_t>(in.CountryId));
+
+    if (c.Address2.empty() && !c.Address3.empty()) std::swap(c.Address2, c.Address3);
+
+    Require(c.FirstName, "FirstName");
+    Require(c.LastName, "LastName");
+    if (c.FirstName.size() == 1 || c.LastName.size() == 1) throw EKDWError(kFullNameMessage);
+    if (!countryExists(c.CountryId)) Fail("CountryId");
+    Require(c.Address1, "Address1");
+
+    const bool domestic = c.CountryId == homeCountryId;
+    if (domestic) {
+        Require(c.City, "City");
+        Require(c.Province, "Province");
+        if (!IsValidStateCode(c.Province)) Fail("Province");
+        Require(c.PostalCode, "PostalCode");
+        if (!IsValidPostalCode(c.PostalCode)) Fail("PostalCode");
+    } else {
+        Require(c.Address2, "Address2");
+    }
+
+    Require(c.EMailAddress, "EMailAddress");
+    const size_t at = c.EMailAddress.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == c.EMailAddress.size()) Fail("EMailAddress");
+
+    Require(c.PhoneNumber, "PhoneNumber");
+    if (domestic) {
+        if (!FormatPhoneNumber(c.PhoneNumber)) Fail("PhoneNumber");
+        // The misspelt field name is the message the hosts have always received.
+        if (!c.FaxNumber.empty() && !FormatPhoneNumber(c.FaxNumber)) Fail("FaxeNumber");
+    }
+    return c;
+}
+
+}  // namespace kdw
