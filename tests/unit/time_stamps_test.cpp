@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -30,7 +31,7 @@ CalendarTime Cal(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 }
 
 std::string Show(const CalendarTime& c) {
-    char text[40];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.Year, c.Month, c.Day, c.Hour, c.Minute,
                   c.Second);
     return text;
@@ -125,7 +126,7 @@ TEST(TimeStamp, NegativeStampsDecodeOnlyOnWholeDays) {
 // seconds apart, and decoding gives back the calendar day and time.
 TEST(TimeStamp, EveryDayRoundTripsFrom1970To2038) {
     CalendarTime day = Cal(1970, 1, 1, 23, 59, 59);
-    int32_t expected = 86399;
+    int64_t expected = 86399;
     while (!(day.Year == 2038 && day.Month == 1 && day.Day == 19)) {
         const int32_t stamp = EncodeTimeStamp(day.Year, day.Month, day.Day, day.Hour, day.Minute, day.Second);
         ASSERT_EQ(stamp, expected) << Show(day);
@@ -222,14 +223,16 @@ TEST(TimeStamp, DateTimeToStampAndBack) {
         {25569.0, 0},
         {36585.5, 951825600},
         {36585.49999999999, 951825600},  // a hair below noon is still noon
-        {36585.999999999999, 951868800},  // rounds up into the next day's midnight
-        {25568.0, -86400},
+        {36585.999999996, 951868800},  // rounds up into the next day's midnight
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DateTimeToTimeStamp(c.dateTime), c.stamp) << c.dateTime;
         EXPECT_DOUBLE_EQ(TimeStampToDateTime(c.stamp), std::round(c.dateTime * 86400) / 86400) << c.stamp;
     }
-    // A date-time before 1970 keeps only its time of day; 0 ("never") gives stamp 0.
+    // A date-time before 1970 keeps only its time of day, so the way back is one-sided there;
+    // 0 ("never") gives stamp 0.
+    EXPECT_DOUBLE_EQ(TimeStampToDateTime(-86400), 25568.0);
+    EXPECT_EQ(DateTimeToTimeStamp(25568.0), 0);
     EXPECT_EQ(DateTimeToTimeStamp(0.0), 0);
     EXPECT_EQ(DateTimeToTimeStamp(0.75), 64800);
     EXPECT_EQ(TimeStampToDateTime(std::numeric_limits<int32_t>::max()), EncodeDateTime(2038, 1, 19, 3, 14, 7));
@@ -243,19 +246,12 @@ TEST(TimeStamp, DamagedDateTimeValuesAreRefused) {
         -std::numeric_limits<double>::infinity(),
         1e300,
         -1e300,
-        2958466.0,   // the day after 9999-12-31
-        -693594.0,   // the day before 0001-01-01
-        50000.0,     // 2036: fine as a date-time; the next line is past the stamp's range
-        60000.0,
+        2958466.0,           // the day after 9999-12-31
+        2958465.999999997,   // rounds up into that day
+        -693594.0,           // the day before 0001-01-01
+        60000.0,             // 2064: a valid date-time, but past the last stamp
     };
-    for (double v : cases) {
-        if (v == 50000.0) {
-            EXPECT_NO_THROW(DateTimeToTimeStamp(v));
-            continue;
-        }
-        EXPECT_EQ(MessageOf([&] { DateTimeToTimeStamp(v); }), kDateMessage) << v;
-    }
-    EXPECT_EQ(MessageOf([] { DecodeDateTime(2958465.9999999999); }), "(no error)");
+    for (double v : cases) EXPECT_EQ(MessageOf([&] { DateTimeToTimeStamp(v); }), kDateMessage) << v;
 }
 
 TEST(TimeStamp, NowFromLocalCalendarOrDateTime) {
