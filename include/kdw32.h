@@ -164,7 +164,6 @@ KDW_API KDW_RESULT WINAPI KDW_RW_ResetLicenseWasDeclined(void);
 /*
 ** Stores the customer's details for the next order, after checking them; CountryId is an id
 ** of the configuration's country list (low 16 bits used).
-** Not exported by this build yet.
 */
 KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const char *Initial, const char *LastName,
                                                 const char *Company, long CountryId, const char *Address1,
@@ -188,34 +187,62 @@ KDW_API KDW_RESULT WINAPI KDW_RW_ShowLicense(void);
 KDW_API KDW_RESULT WINAPI KDW_RW_ShowPricing(void);
 
 /* ----------------------------------------------------------------------------------------
-** Time stamps (TS)
-** Not exported by this build yet.
+** Time stamps (TS): seconds since 1970-01-01 00:00:00 of the local wall clock, up to
+** 2038-01-19 03:14:07. A date before 1970 encodes as its time of day alone. Impossible dates
+** fail with "Invalid argument to date encode", impossible times with "Invalid argument to
+** time encode". Distances truncate toward zero, so a negative distance gives components that
+** are all zero or negative.
 */
 
+/* Calendar values to a stamp. */
 KDW_API KDW_RESULT WINAPI KDW_TS_Encode(short Year, short Month, short Day, short Hour, short Minute, short Second,
                                         KDW_TIMESTAMP *Stamp);
+/* A stamp to calendar values. */
 KDW_API KDW_RESULT WINAPI KDW_TS_Decode(KDW_TIMESTAMP Stamp, short *Year, short *Month, short *Day, short *Hour,
                                         short *Minute, short *Second);
+/* The current local date and time. */
 KDW_API KDW_RESULT WINAPI KDW_TS_GetNow(KDW_TIMESTAMP *Stamp);
+/* ByCalendarDay not 0: midnights passed from Stamp1 to Stamp2; else whole 24-hour periods. */
 KDW_API KDW_RESULT WINAPI KDW_TS_GetDaysBetween(KDW_TIMESTAMP Stamp1, KDW_TIMESTAMP Stamp2,
                                                 unsigned char ByCalendarDay, long *Days);
+/* Stamp2 - Stamp1 as days, hours, minutes and seconds. */
 KDW_API KDW_RESULT WINAPI KDW_TS_GetTimeBetween(KDW_TIMESTAMP Stamp1, KDW_TIMESTAMP Stamp2, long *Days, short *Hours,
                                                 short *Minutes, short *Seconds);
 
 /* ----------------------------------------------------------------------------------------
 ** Sales items (SI): Num 0..15. PriceType: 0 Price1, 1 Price2, 2 Price3, 3 Price4,
-** 4 DiscountPrice, 5 ReBuyPrice. Prices are US dollars. Changes live in memory only.
-** Not exported by this build yet.
+** 4 DiscountPrice, 5 ReBuyPrice. Prices are US dollars. Changes live in memory only and show
+** in the next wizard or pricing window. A Num beyond the configured items fails with "An
+** active Sales-Item number must be specified" (GetPrices: "<Num> is an invalid \"Num\"
+** parameter"). PriceClass is -1 while the prices are as configured.
+**
+** Upgrade prices and the "already bought" mark follow the modules a customer bought through
+** the wizard: when an order is approved online, the modules of its items are recorded as owned
+** (and as bought before) in the wizard's saved state. An item whose modules are all owned shows
+** as already bought; an item's ReBuyPrice applies when its upgrade rule finds the modules bought
+** before.
 */
 
+/* One price (a PriceType above 5 reads only PriceClass) and all six prices. */
 KDW_API KDW_RESULT WINAPI KDW_SI_GetPrice(short Num, short *PriceClass, unsigned char PriceType, float *Price);
 KDW_API KDW_RESULT WINAPI KDW_SI_GetPrices(short Num, short *PriceClass, float *Price1, float *Price2, float *Price3,
                                            float *Price4, float *ReBuyPrice, float *DiscountPrice);
+/*
+** Overrides one price: PriceClass >= 0 and Price >= 0; Price2..Price4 may not exceed their
+** current value, DiscountPrice and ReBuyPrice not the current Price1. Nothing is stored on
+** failure.
+*/
 KDW_API KDW_RESULT WINAPI KDW_SI_SetPrice(short Num, short PriceClass, unsigned char PriceType, float Price);
+/*
+** Overrides all six prices at once: each >= 0, Price2 <= Price1, Price3 <= Price2,
+** Price4 <= Price3, ReBuyPrice and DiscountPrice <= Price1. Nothing is stored on failure.
+*/
 KDW_API KDW_RESULT WINAPI KDW_SI_SetPrices(short Num, short PriceClass, float Price1, float Price2, float Price3,
                                            float Price4, float ReBuyPrice, float DiscountPrice);
+/* Back to the configured price(s); PriceClass returns to -1 once all six are. */
 KDW_API KDW_RESULT WINAPI KDW_SI_ResetPrice(short Num, unsigned char PriceType);
 KDW_API KDW_RESULT WINAPI KDW_SI_ResetPrices(short Num);
+/* Flag not 0: the item sells at its DiscountPrice. */
 KDW_API KDW_RESULT WINAPI KDW_SI_UseDiscount(short Num, unsigned char Flag);
 
 /* ----------------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/time_stamps.h"
+
 namespace kdw {
 
 class HostEnvironment {
@@ -16,6 +18,8 @@ public:
     virtual bool FileExists(const std::string& path) = 0;
     // The whole file; raises EKDWError with a message naming the path when it cannot be read.
     virtual std::vector<uint8_t> ReadFile(const std::string& path) = 0;
+    // The local wall-clock date and time.
+    virtual CalendarTime LocalNow() = 0;
 };
 
 }  // namespace kdw

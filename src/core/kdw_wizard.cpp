@@ -77,6 +77,11 @@ void TKDWizard::LoadConfig(const std::string& fileName) {
         const float version = config_.Single(ConfigField::PublishedVersion);
         if (version != state_.PublishedVersion) {
             state_.StateFlags |= sfNewVersionNoted;
+            // A version seen before means the product was upgraded; the very first load is not.
+            if (state_.PublishedVersion != 0) {
+                ++state_.VersionUpgradeCount;
+                state_.LastVersionUpgrade = Now();
+            }
             state_.PublishedVersion = version;
         } else {
             state_.StateFlags &= ~static_cast<uint32_t>(sfNewVersionNoted);
@@ -126,6 +131,18 @@ void TKDWizard::SetUserFlag(int num, bool value, bool commit) {
     if (commit) SaveState();
 }
 
+void TKDWizard::SetCustomerInfo(const CustomerInput& input) {
+    const int16_t home = static_cast<int16_t>(config_.Number(ConfigField::HomeCountryId));
+    const TCustomerInfo info =
+        BuildCustomerInfo(input, home, [this](int16_t id) { return countries_.NameOf(id).has_value(); });
+    StoreCustomerRecord(info.Encode());
+}
+
+double TKDWizard::Now() const {
+    const CalendarTime t = environment_.LocalNow();
+    return EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+}
+
 void TKDWizard::StoreCustomerRecord(const std::array<uint8_t, kCustomerRecordSize>& record) {
     state_.CustomerRecord = record;
     SaveState();
@@ -151,6 +168,12 @@ void TKDWizard::FinishOrder() {
     state_.OrderItems.fill(0);
     state_.StateFlags &= ~static_cast<uint32_t>(sfApprovalPending);
     state_.LastServer.clear();
+    SaveState();
+}
+
+void TKDWizard::MarkModulesBought(uint64_t modules) {
+    state_.ModulesOwned |= modules;
+    state_.ModulesBoughtBefore |= modules;
     SaveState();
 }
 

@@ -12,6 +12,7 @@
 #include "cipher/kdg_crypto.h"
 #include "common/component.h"
 #include "config/config_file.h"
+#include "core/customer_info.h"
 #include "core/host_environment.h"
 #include "pricing/country_list.h"
 #include "pricing/module_list.h"
@@ -73,6 +74,13 @@ public:
     bool UserFlag(int num) const { return (state_.UserFlags >> num) & 1u; }
     void SetUserFlag(int num, bool value, bool commit);
 
+    // Checks the customer's details by the domestic or foreign rules, then stores and writes
+    // them; the first failing rule raises its message and nothing is stored.
+    void SetCustomerInfo(const CustomerInput& input);
+    TCustomerInfo CustomerInfo() const { return TCustomerInfo::Decode(state_.CustomerRecord.data()); }
+    // The local date and time as a date-time value (days since 1899-12-30).
+    double Now() const;
+
     // The customer record (291 bytes); storing keeps the 64 further bytes as they are.
     void StoreCustomerRecord(const std::array<uint8_t, kCustomerRecordSize>& record);
     // The order being processed.
@@ -86,6 +94,9 @@ public:
     uint8_t PendingPayKind() const { return state_.PaymentRecord[kPayTypeOffset]; }
     // Bit 0x02: an order paid by card over the Internet waits for its upload.
     uint32_t PendingMask() const { return PendingPayKind() == 0x04 ? 0x02u : 0u; }
+
+    // Records the modules of an approved order as owned now and bought before.
+    void MarkModulesBought(uint64_t modules);
 
     // "Address1, Address2, Address3, City, Province PostalCode, Country": the vendor's address
     // in one line, as forms and receipts print it.

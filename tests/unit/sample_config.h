@@ -61,6 +61,8 @@ public:
         looked.push_back(path);
         return files.count(path) != 0;
     }
+    CalendarTime now{2026, 12, 12, 9, 30, 0};
+    CalendarTime LocalNow() override { return now; }
     std::vector<uint8_t> ReadFile(const std::string& path) override {
         auto it = files.find(path);
         if (it == files.end()) throw EKDWError("cannot read " + path);

@@ -30,6 +30,14 @@ public:
     Kdw32Library& operator=(const Kdw32Library&) = delete;
 
     bool Loaded() const { return module_ != nullptr; }
+
+    // Any export by name, typed from its declaration in kdw32.h: lib.Get(&KDW_TS_Encode, "KDW_TS_Encode").
+    template <class F>
+    F Get(F /*declaration*/, const char* name) {
+        F f = Resolve<F>(name);
+        if (!f) ADD_FAILURE() << name << " is not exported";
+        return f;
+    }
     HMODULE Module() const { return module_; }
 
     // The last-error text as a host reads it.

@@ -7,6 +7,8 @@
 
 #include "core/export_frame.h"
 #include "core/library_version.h"
+#include "core/time_stamps.h"
+#include "pricing/price_exports.h"
 #include "core/version_parts.h"
 #include "dll/win_host_environment.h"
 #include "dll/winsock_probe.h"
@@ -15,8 +17,12 @@
 using namespace kdw;
 
 namespace {
-// Buckets and flags are numbered 0..15.
+// Buckets, flags and sales items are numbered 0..15.
 constexpr int kUserValueBound = 15;
+constexpr int kSalesItemBound = 15;
+
+// A host's text argument, copied at once; NULL counts as empty.
+std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
 }  // namespace
 
 extern "C" {
@@ -158,6 +164,14 @@ KDW_RESULT WINAPI KDW_APP_GetVersionUpgradeCount(long* Count) {
     });
 }
 
+KDW_RESULT WINAPI KDW_APP_GetLastVersionUpgradeDate(KDW_TIMESTAMP* Stamp) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Stamp);
+        *Stamp = DateTimeToTimeStamp(Wizard().State().LastVersionUpgrade);
+        return 1;
+    });
+}
+
 KDW_RESULT WINAPI KDW_APP_GetNetStamp(long* Stamp1, long* Stamp2) {
     return Framed([&]() -> int16_t {
         RequireOutputs(Stamp1, Stamp2);
@@ -169,6 +183,166 @@ KDW_RESULT WINAPI KDW_APP_GetNetStamp(long* Stamp1, long* Stamp2) {
 
 KDW_RESULT WINAPI KDW_APP_GetWinSockExists(void) {
     return Framed([] { return MaskedResult(WinsockAvailable()); });
+}
+
+// ---- Customer details ---------------------------------------------------------------------------
+
+KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char* FirstName, const char* Initial, const char* LastName,
+                                        const char* Company, long CountryId, const char* Address1,
+                                        const char* Address2, const char* Address3, const char* City,
+                                        const char* Province, const char* PostalCode, const char* EMailAddress,
+                                        const char* PhoneNumber, const char* Extension, const char* FaxNumber) {
+    return Framed([&]() -> int16_t {
+        CustomerInput in;
+        in.FirstName = Text(FirstName);
+        in.Initial = Text(Initial);
+        in.LastName = Text(LastName);
+        in.Company = Text(Company);
+        in.CountryId = static_cast<int32_t>(CountryId);
+        in.Address1 = Text(Address1);
+        in.Address2 = Text(Address2);
+        in.Address3 = Text(Address3);
+        in.City = Text(City);
+        in.Province = Text(Province);
+        in.PostalCode = Text(PostalCode);
+        in.EMailAddress = Text(EMailAddress);
+        in.PhoneNumber = Text(PhoneNumber);
+        in.Extension = Text(Extension);
+        in.FaxNumber = Text(FaxNumber);
+        Wizard().SetCustomerInfo(in);
+        return 1;
+    });
+}
+
+// ---- Time stamps --------------------------------------------------------------------------------
+
+KDW_RESULT WINAPI KDW_TS_Encode(short Year, short Month, short Day, short Hour, short Minute, short Second,
+                                KDW_TIMESTAMP* Stamp) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Stamp);
+        *Stamp = EncodeTimeStamp(Year, Month, Day, Hour, Minute, Second);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_TS_Decode(KDW_TIMESTAMP Stamp, short* Year, short* Month, short* Day, short* Hour,
+                                short* Minute, short* Second) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Year, Month, Day, Hour, Minute, Second);
+        const CalendarTime t = DecodeTimeStamp(static_cast<int32_t>(Stamp));
+        *Year = t.Year;
+        *Month = t.Month;
+        *Day = t.Day;
+        *Hour = t.Hour;
+        *Minute = t.Minute;
+        *Second = t.Second;
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_TS_GetNow(KDW_TIMESTAMP* Stamp) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Stamp);
+        *Stamp = NowTimeStamp(Library().Environment->LocalNow());
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_TS_GetDaysBetween(KDW_TIMESTAMP Stamp1, KDW_TIMESTAMP Stamp2, unsigned char ByCalendarDay,
+                                        long* Days) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Days);
+        *Days = DaysBetween(static_cast<int32_t>(Stamp1), static_cast<int32_t>(Stamp2), ByCalendarDay != 0);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_TS_GetTimeBetween(KDW_TIMESTAMP Stamp1, KDW_TIMESTAMP Stamp2, long* Days, short* Hours,
+                                        short* Minutes, short* Seconds) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Days, Hours, Minutes, Seconds);
+        const TimeDistance d = TimeBetween(static_cast<int32_t>(Stamp1), static_cast<int32_t>(Stamp2));
+        *Days = d.Days;
+        *Hours = d.Hours;
+        *Minutes = d.Minutes;
+        *Seconds = d.Seconds;
+        return 1;
+    });
+}
+
+// ---- Sales items --------------------------------------------------------------------------------
+
+KDW_RESULT WINAPI KDW_SI_GetPrice(short Num, short* PriceClass, unsigned char PriceType, float* Price) {
+    return Framed([&]() -> int16_t {
+        CheckNum(Num, kSalesItemBound);
+        RequireOutputs(PriceClass, Price);
+        int16_t priceClass = 0;
+        float price = *Price;  // a price type above 5 leaves the caller's price as it was
+        SiGetPrice(Wizard().SalesItems(), Num, PriceType, priceClass, price);
+        *PriceClass = priceClass;
+        *Price = price;
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_SI_GetPrices(short Num, short* PriceClass, float* Price1, float* Price2, float* Price3,
+                                   float* Price4, float* ReBuyPrice, float* DiscountPrice) {
+    return Framed([&]() -> int16_t {
+        CheckNum(Num, kSalesItemBound);
+        RequireOutputs(PriceClass, Price1, Price2, Price3, Price4, ReBuyPrice, DiscountPrice);
+        int16_t priceClass = 0;
+        float p1, p2, p3, p4, rebuy, discount;
+        SiGetPrices(Wizard().SalesItems(), Num, priceClass, p1, p2, p3, p4, rebuy, discount);
+        *PriceClass = priceClass;
+        *Price1 = p1;
+        *Price2 = p2;
+        *Price3 = p3;
+        *Price4 = p4;
+        *ReBuyPrice = rebuy;
+        *DiscountPrice = discount;
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_SI_SetPrice(short Num, short PriceClass, unsigned char PriceType, float Price) {
+    return Framed([&]() -> int16_t {
+        CheckNum(Num, kSalesItemBound);
+        SiSetPrice(Wizard().SalesItems(), Num, PriceClass, PriceType, Price);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_SI_SetPrices(short Num, short PriceClass, float Price1, float Price2, float Price3, float Price4,
+                                   float ReBuyPrice, float DiscountPrice) {
+    return Framed([&]() -> int16_t {
+        CheckNum(Num, kSalesItemBound);
+        SiSetPrices(Wizard().SalesItems(), Num, PriceClass, Price1, Price2, Price3, Price4, ReBuyPrice, DiscountPrice);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_SI_ResetPrice(short Num, unsigned char PriceType) {
+    return Framed([&]() -> int16_t {
+        CheckNum(Num, kSalesItemBound);
+        SiResetPrice(Wizard().SalesItems(), Num, PriceType);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_SI_ResetPrices(short Num) {
+    return Framed([&]() -> int16_t {
+        CheckNum(Num, kSalesItemBound);
+        SiResetPrices(Wizard().SalesItems(), Num);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_SI_UseDiscount(short Num, unsigned char Flag) {
+    return Framed([&]() -> int16_t {
+        CheckNum(Num, kSalesItemBound);
+        SiUseDiscount(Wizard().SalesItems(), Num, Flag);
+        return 1;
+    });
 }
 
 }  // extern "C"

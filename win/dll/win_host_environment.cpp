@@ -49,6 +49,13 @@ std::vector<uint8_t> WinHostEnvironment::ReadFile(const std::string& path) {
     return data;
 }
 
+CalendarTime WinHostEnvironment::LocalNow() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return CalendarTime{static_cast<int16_t>(t.wYear), static_cast<int16_t>(t.wMonth), static_cast<int16_t>(t.wDay),
+                        static_cast<int16_t>(t.wHour), static_cast<int16_t>(t.wMinute), static_cast<int16_t>(t.wSecond)};
+}
+
 std::unique_ptr<HostEnvironment> MakeWinHostEnvironment() { return std::make_unique<WinHostEnvironment>(); }
 
 std::unique_ptr<StateStore> MakeWinStateStore() {

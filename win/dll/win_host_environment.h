@@ -13,6 +13,7 @@ public:
     std::string ApplicationDirectory() override;
     bool FileExists(const std::string& path) override;
     std::vector<uint8_t> ReadFile(const std::string& path) override;
+    CalendarTime LocalNow() override;
 };
 
 std::unique_ptr<HostEnvironment> MakeWinHostEnvironment();
