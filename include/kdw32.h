@@ -70,6 +70,11 @@ typedef long KDW_TIMESTAMP;
 ** support contacts, or "A valid initialization Password is required".
 ** Calling it again with a good configuration replaces the wizard; a failed second call keeps
 ** the first one.
+** The wizard's saved state (customer details, pending order, your buckets and flags) is kept
+** per user. When its newest copy turns out damaged, an earlier good copy is used: the call then
+** returns 1 and leaves a notice saying so in the last-error text. When no good copy is left,
+** the call fails with a message naming the damaged file, which is kept aside; the next call
+** starts with an empty state.
 */
 KDW_API KDW_RESULT WINAPI KDW_APP_Initialize(const char *ConfigFileName, const char *InitPassword);
 

@@ -69,6 +69,9 @@ int16_t AppInitialize(const char* configFileName, const char* initPassword,
         lib.ActiveWizard = std::move(wizard);
         if (replacing && lib.ActiveWizard->StateLoaded()) lib.ActiveWizard->SaveState();  // the newer state wins
         lib.Initialized = true;
+        // Success, but the host hears that the newest saved state was damaged and an older
+        // copy is in use.
+        if (!lib.ActiveWizard->StateNotice().empty()) SetLastErrorText(lib.ActiveWizard->StateNotice());
         return 1;
     });
 }

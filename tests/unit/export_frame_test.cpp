@@ -118,3 +118,29 @@ TEST_F(ExportFrame, SecondInitialisationKeepsExactlyOneWizard) {
 
 }  // namespace
 }  // namespace kdw
+
+namespace kdw {
+namespace {
+
+class NoticeStore : public MemoryStateStore {
+public:
+    bool Load(WizardState& state, std::string& notice) override {
+        notice = "The newest saved state was damaged; an earlier copy is used.";
+        return MemoryStateStore::Load(state, notice);
+    }
+};
+
+std::unique_ptr<StateStore> MakeNoticeStore() { return std::make_unique<NoticeStore>(); }
+
+TEST(ExportFrameNotice, RestoredStateIsReportedWithASuccessfulInitialisation) {
+    ReleaseWizard();
+    Library() = LibraryState{};
+    EXPECT_EQ(AppInitialize("", "open-sesame", &MakeHost, &MakeNoticeStore), 1);
+    EXPECT_TRUE(Library().Initialized);
+    EXPECT_EQ(Library().LastErrorText, "The newest saved state was damaged; an earlier copy is used.");
+    ReleaseWizard();
+    Library() = LibraryState{};
+}
+
+}  // namespace
+}  // namespace kdw
