@@ -27,11 +27,34 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
     return TRUE;
 }
 
-// Waits for the box, reads it and presses OK; gives up after about ten seconds.
+struct Search {
+    const char* caption;
+    HWND found = nullptr;
+};
+
+// Tests run in parallel processes that show boxes with the same caption: only this process's
+// box counts.
+BOOL CALLBACK FindOwnBox(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[32] = {0}, title[128] = {0};
+    GetClassNameA(window, cls, sizeof cls);
+    GetWindowTextA(window, title, sizeof title);
+    if (pid == GetCurrentProcessId() && lstrcmpA(cls, "#32770") == 0 && lstrcmpA(title, search->caption) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits for the box, reads it and presses OK; gives up after about thirty seconds.
 FoundBox AnswerBox(const char* caption) {
     FoundBox box;
-    for (int i = 0; i < 200 && !box.found; ++i) {
-        HWND dialog = FindWindowA("#32770", caption);
+    for (int i = 0; i < 600 && !box.found; ++i) {
+        Search search{caption};
+        EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&search));
+        HWND dialog = search.found;
         if (dialog && IsWindowVisible(dialog)) {
             EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&box));
             box.found = true;
