@@ -1,13 +1,5 @@
-# Cross-compiling the 64-bit Windows build with MinGW-w64 (posix threads); tests run through wine64.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiling the 64-bit Windows build with MinGW-w64; tests run through wine64.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(KDW_TRIPLET x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${KDW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KDW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${KDW_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${KDW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-toolchain-common.cmake)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
