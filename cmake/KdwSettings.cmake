@@ -15,5 +15,13 @@ if(NOT KDW_CONFIG_KEY_OFFSET MATCHES "^[0-9]+$" OR KDW_CONFIG_KEY_OFFSET GREATER
   message(FATAL_ERROR "KDW_CONFIG_KEY_OFFSET must be a whole number from 0 to 140")
 endif()
 
+set(KDW_STATE_KEY "Kdw32-State-4E9A2C71D05F83B6" CACHE STRING
+    "Key under which the persistent wizard state is enciphered (1 to 200 characters, no quote or backslash)")
+
+string(LENGTH "${KDW_STATE_KEY}" _kdw_state_key_len)
+if(_kdw_state_key_len LESS 1 OR _kdw_state_key_len GREATER 200 OR KDW_STATE_KEY MATCHES "[\"\\\\]")
+  message(FATAL_ERROR "KDW_STATE_KEY must be 1 to 200 characters without a double quote or backslash")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kdw_build_settings.h.in
                ${CMAKE_BINARY_DIR}/generated/kdw_build_settings.h @ONLY)

@@ -40,6 +40,8 @@ struct SurveyAnswers {
     std::array<bool, 20> ApplicationTypes{};
     std::array<bool, 8> SystemTypes{};
     bool SurveyDone = false;
+
+    bool operator==(const SurveyAnswers&) const = default;
 };
 
 struct WizardState {
@@ -71,6 +73,9 @@ struct WizardState {
     uint64_t ModulesBoughtBefore = 0;
 
     const std::string& Contact(ContactText t) const { return ContactTexts[static_cast<size_t>(t)]; }
+
+    // Item by item: storage is checked against this (a state comes back whole or not at all).
+    bool operator==(const WizardState&) const = default;
 };
 
 }  // namespace kdw

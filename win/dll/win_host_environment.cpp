@@ -7,22 +7,12 @@
 #include "common/format.h"
 #include "common/kdw_error.h"
 #include "common/text.h"
+#include "state/state_folders.h"
+#include "state/win_state_store.h"
 
 namespace kdw {
 
-std::string WinHostEnvironment::ApplicationDirectory() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) throw EKDWError("The program's directory cannot be determined");
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return ExtractFileDir(path);
-}
+std::string WinHostEnvironment::ApplicationDirectory() { return ExtractFileDir(HostProgramPath()); }
 
 bool WinHostEnvironment::FileExists(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -59,8 +49,8 @@ CalendarTime WinHostEnvironment::LocalNow() {
 std::unique_ptr<HostEnvironment> MakeWinHostEnvironment() { return std::make_unique<WinHostEnvironment>(); }
 
 std::unique_ptr<StateStore> MakeWinStateStore() {
-    // The state lives in memory for the life of the library until it gets its file.
-    return std::make_unique<MemoryStateStore>();
+    // A file per host program in the user's application data, enciphered, saved atomically.
+    return MakeWinFileStateStore();
 }
 
 }  // namespace kdw

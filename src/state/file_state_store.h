@@ -1,0 +1,77 @@
+// The state store over files: an enciphered, digest-checked state file per host application,
+// saved atomically with the previous good copy kept beside it.
+//
+// Files, for a state file <name>:
+//   <name>             the newest state
+//   <name>.bak         the state saved before it (the last good copy)
+//   <name>.<n>.tmp     a save in progress (n differs from save to save, so that two copies of
+//                      the host program saving at once never write into each other's file)
+//   <name>.damaged...  damaged copies, moved aside and kept, never deleted
+//
+// Save: write the temporary file and flush it; if <name> is good, it becomes <name>.bak (a
+// damaged <name> is moved aside instead, so it never replaces a good copy); then the temporary
+// file replaces <name>. Whichever step is interrupted, <name> or else <name>.bak holds either
+// the old state or the new one, whole.
+//
+// Load: <name> good -> used. <name> damaged -> <name>.bak used, with a notice. <name> missing
+// (a save interrupted between its steps) -> <name>.bak used. No good copy left -> the damaged
+// files are moved aside and EKDWError is raised, so that the next Load starts with an empty
+// state. Nothing stored at all -> an empty state.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "state/caching_card_protector.h"
+#include "state/card_protector.h"
+#include "state/state_files.h"
+#include "state/state_store.h"
+
+namespace kdw {
+
+// The candidate state-file paths for a product name, most preferred first.
+using StateLocationResolver = std::function<std::vector<std::string>(const std::string& productName)>;
+
+class FileStateStore : public StateStore {
+public:
+    FileStateStore(std::unique_ptr<StateFiles> files, std::unique_ptr<CardProtector> protector,
+                   StateLocationResolver resolver);
+
+    void Bind(const std::string& productName) override;
+    bool Load(WizardState& state, std::string& notice) override;
+    void Save(const WizardState& state) override;
+
+    // The state file in use: chosen by the first Load (or Save): the first candidate that holds
+    // a stored state, else the first whose folder can be created and written, else the first.
+    const std::string& Path();
+
+private:
+    struct Copy {
+        std::optional<WizardState> state;  // set when the file is present and good
+        bool present = false;
+        std::string damage;                // why a present file is not good
+        bool cardFieldsCleared = false;
+    };
+
+    Copy readCopy(const std::string& path);
+    bool folderUsable(const std::string& path);
+    bool holdsState(const std::string& path);
+    static bool isGood(const std::vector<uint8_t>& file);
+    std::string moveAside(const std::string& path);
+    std::string tempName(const std::string& path, uint64_t nonce);
+    void writeState(const std::string& path, const WizardState& state);
+
+    std::unique_ptr<StateFiles> files_;
+    std::unique_ptr<CardProtector> protector_;
+    CachingCardProtector cards_;
+    StateLocationResolver resolver_;
+    std::string productName_;
+    std::string path_;  // empty until chosen
+    std::mt19937_64 nonces_;
+};
+
+}  // namespace kdw

@@ -1,0 +1,57 @@
+// Byte layout of the stored state: the envelope header and the offsets of every body field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "state/wizard_state.h"
+
+namespace kdw::state_layout {
+
+// Envelope: header in the clear, then the body and the digest of header and body, enciphered
+// together. The nonce makes every save encipher under a different key stream.
+inline constexpr char kMagic[4] = {'K', 'D', 'W', 'S'};
+inline constexpr uint16_t kFormatVersion = 1;
+inline constexpr size_t kMagicOffset = 0;
+inline constexpr size_t kVersionOffset = 4;
+inline constexpr size_t kNonceOffset = 6;
+inline constexpr size_t kBodyLengthOffset = 14;
+inline constexpr size_t kHeaderSize = 18;
+inline constexpr size_t kDigestSize = 32;  // MD5 as hexadecimal digits
+inline constexpr size_t kMaxBodySize = 65536;
+
+// Body, format 1: fixed fields, then the protected card blob (32-bit length, then the bytes).
+inline constexpr size_t kCustomerRecord = 0;
+inline constexpr size_t kCustomerExtra = kCustomerRecord + kCustomerRecordSize;
+inline constexpr size_t kContactTexts = kCustomerExtra + kCustomerExtraSize;
+inline constexpr size_t kContactTextsSize = 180;  // eight length-prefixed texts of their widths
+inline constexpr size_t kNetStamp = kContactTexts + kContactTextsSize;
+inline constexpr size_t kUserBuckets = kNetStamp + 2 * 4;
+inline constexpr size_t kUserFlags = kUserBuckets + 16 * 4;
+inline constexpr size_t kStateFlags = kUserFlags + 2;
+inline constexpr size_t kSurveyAnswers = kStateFlags + 4;
+inline constexpr size_t kApplicationTypes = kSurveyAnswers + 8;
+inline constexpr size_t kSystemTypes = kApplicationTypes + 20;
+inline constexpr size_t kSurveyDone = kSystemTypes + 8;
+inline constexpr size_t kPaymentRecord = kSurveyDone + 1;
+inline constexpr size_t kOrderItems = kPaymentRecord + kPaymentRecordSize;
+inline constexpr size_t kLastServer = kOrderItems + kOrderItemBlockSize;
+inline constexpr size_t kConfirmRetries = kLastServer + 1 + kLastServerMax;
+inline constexpr size_t kUploadRetries = kConfirmRetries + 2;
+inline constexpr size_t kCompletedUploads = kUploadRetries + 2;
+inline constexpr size_t kLastUploadAttempt = kCompletedUploads + 4;
+inline constexpr size_t kLastUploadSuccess = kLastUploadAttempt + 8;
+inline constexpr size_t kVersionUpgradeCount = kLastUploadSuccess + 8;
+inline constexpr size_t kLastVersionUpgrade = kVersionUpgradeCount + 4;
+inline constexpr size_t kCheckCount = kLastVersionUpgrade + 8;
+inline constexpr size_t kLastCheckDate = kCheckCount + 4;
+inline constexpr size_t kPublishedVersion = kLastCheckDate + 8;
+inline constexpr size_t kModulesOwned = kPublishedVersion + 4;
+inline constexpr size_t kModulesBoughtBefore = kModulesOwned + 8;
+inline constexpr size_t kCardBlobLength = kModulesBoughtBefore + 8;
+inline constexpr size_t kFixedBodySize = kCardBlobLength + 4;
+inline constexpr size_t kMaxCardBlobSize = 4096;
+
+static_assert(kFixedBodySize == 1339, "format 1 is fixed: a change of layout needs a new format version");
+
+}  // namespace kdw::state_layout

@@ -1,0 +1,67 @@
+// Safe file-name parts and the candidate locations of the state file.
+#include "state/state_location.h"
+
+#include <array>
+
+#include "common/text.h"
+
+namespace kdw {
+
+namespace {
+
+bool keptAsIs(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+           c == '_' || c == '.';
+}
+
+// Windows opens the device, not a file, for these names, with or without an extension.
+bool isDeviceName(std::string_view name) {
+    std::string base = UpperCase(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    static constexpr std::array<const char*, 4> kPlain{"CON", "PRN", "AUX", "NUL"};
+    for (const char* d : kPlain)
+        if (base == d) return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
+std::string trimmed(std::string s) {
+    const auto dropped = [](char c) { return c == ' ' || c == '.'; };
+    size_t begin = 0;
+    while (begin < s.size() && dropped(s[begin])) ++begin;
+    size_t end = s.size();
+    while (end > begin && dropped(s[end - 1])) --end;
+    return s.substr(begin, end - begin);
+}
+
+std::string withSeparator(std::string dir) {
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    return dir;
+}
+
+}  // namespace
+
+std::string SafeFileNamePart(std::string_view text, std::string_view fallback) {
+    std::string safe;
+    for (char c : text) safe += keptAsIs(static_cast<unsigned char>(c)) ? c : '_';
+    safe = trimmed(safe);
+    if (isDeviceName(safe)) safe.insert(safe.begin(), '_');
+    // Cutting can leave a trailing blank or dot, which Windows would drop silently.
+    if (safe.size() > kMaxFileNamePart) safe = trimmed(safe.substr(0, kMaxFileNamePart));
+    return safe.empty() ? std::string(fallback) : safe;
+}
+
+std::vector<std::string> StateFileCandidates(const std::string& appDataDir, const std::string& productName,
+                                             const std::string& hostExePath) {
+    std::string hostName = ExtractFileName(hostExePath);
+    const size_t dot = hostName.rfind('.');
+    if (dot != std::string::npos) hostName.resize(dot);
+    const std::string fileName = SafeFileNamePart(hostName, "Host") + kStateFileExtension;
+
+    std::vector<std::string> candidates;
+    if (!appDataDir.empty())
+        candidates.push_back(withSeparator(appDataDir) + SafeFileNamePart(productName, "Product") + "\\" + fileName);
+    candidates.push_back(ExtractFileDir(hostExePath) + fileName);
+    return candidates;
+}
+
+}  // namespace kdw

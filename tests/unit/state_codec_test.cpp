@@ -1,0 +1,243 @@
+// The stored state's format: every item round trips, card fields travel only sealed, and every
+// kind of damage is recognised with its reason.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "common/bytes.h"
+#include "state/state_codec.h"
+#include "state/state_envelope.h"
+#include "state/state_layout.h"
+#include "state_test_support.h"
+
+namespace kdw {
+namespace {
+
+using namespace state_layout;
+using test::FilledState;
+using test::TestUserProtector;
+
+constexpr uint64_t kNonce = 0x0123456789ABCDEFull;
+
+std::string damageOf(const std::vector<uint8_t>& file) {
+    TestUserProtector user;
+    try {
+        DecodeState(file, user);
+    } catch (const EStateDamaged& e) {
+        EXPECT_EQ(std::string(e.what()), "The saved wizard state is damaged (" + e.Reason() + ")");
+        return e.Reason();
+    }
+    return "(accepted)";
+}
+
+TEST(StateCodec, EveryItemRoundTrips) {
+    for (int seed : {0, 1, 5}) {
+        TestUserProtector user;
+        const WizardState original = FilledState(seed);
+        bool cleared = true;
+        EXPECT_EQ(DecodeState(EncodeState(original, user, kNonce), user, &cleared), original) << seed;
+        EXPECT_FALSE(cleared);
+    }
+}
+
+TEST(StateCodec, EmptyStateNeedsNoSealing) {
+    TestUserProtector user;
+    const std::vector<uint8_t> file = EncodeState(WizardState{}, user, kNonce);
+    EXPECT_EQ(DecodeState(file, user), WizardState{});
+    EXPECT_EQ(user.protects, 0);
+    EXPECT_EQ(user.unprotects, 0);
+    EXPECT_EQ(file.size(), kHeaderSize + kFixedBodySize + kDigestSize);
+}
+
+TEST(StateCodec, FieldsAreLittleEndianAtTheirOffsets) {
+    TestUserProtector user;
+    WizardState s;
+    s.StateFlags = 0x04030201;
+    s.UserBuckets[15] = -2;
+    s.ModulesOwned = 0x0807060504030201ull;
+    s.ContactTexts[7] = "https://refund.example";
+    s.LastServer = "orders.example";
+    const std::vector<uint8_t> body = OpenStateEnvelope(EncodeState(s, user, kNonce));
+    ASSERT_EQ(body.size(), kFixedBodySize);
+    EXPECT_EQ(std::vector<uint8_t>(body.begin() + kStateFlags, body.begin() + kStateFlags + 4),
+              (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(GetU32(body.data(), body.size(), kUserBuckets + 60), 0xFFFFFFFEu);
+    EXPECT_EQ(GetU64(body.data(), body.size(), kModulesOwned), s.ModulesOwned);
+    EXPECT_EQ(GetText(body.data(), body.size(), kContactTexts + kContactTextsSize - 65, 64), s.ContactTexts[7]);
+    EXPECT_EQ(GetText(body.data(), body.size(), kLastServer, kLastServerMax), s.LastServer);
+}
+
+TEST(StateCodec, EverySaveEnciphersDifferently) {
+    TestUserProtector user;
+    const WizardState s = FilledState(2);
+    const std::vector<uint8_t> a = EncodeState(s, user, 1), b = EncodeState(s, user, 2);
+    EXPECT_NE(std::vector<uint8_t>(a.begin() + kHeaderSize, a.end()), std::vector<uint8_t>(b.begin() + kHeaderSize, b.end()));
+    EXPECT_EQ(EncodeState(s, user, 1), a) << "the same nonce gives the same bytes";
+    EXPECT_EQ(DecodeState(a, user), s);
+    EXPECT_EQ(DecodeState(b, user), s);
+    EXPECT_NE(EncodeState(s, user), EncodeState(s, user)) << "fresh nonces by default";
+}
+
+TEST(StateCodec, CardFieldsTravelOnlySealed) {
+    TestUserProtector user;
+    const WizardState s = FilledState(4);
+    const std::vector<uint8_t> file = EncodeState(s, user, kNonce);
+    EXPECT_EQ(user.protects, 1);
+    const std::vector<uint8_t> body = OpenStateEnvelope(file);
+    for (const std::vector<uint8_t>* bytes : {&file, &body}) {
+        EXPECT_FALSE(test::Contains(*bytes, test::kTestCardNumber));
+        EXPECT_FALSE(test::Contains(*bytes, "Card Holder 4"));
+    }
+    for (size_t i = 0; i < kCardFieldsSize; ++i) ASSERT_EQ(body[kPaymentRecord + kCardFieldsOffset + i], 0) << i;
+    EXPECT_GT(GetU32(body.data(), body.size(), kCardBlobLength), 0u);
+    EXPECT_EQ(test::CardNumberOf(DecodeState(file, user)), test::kTestCardNumber);
+}
+
+TEST(StateCodec, CardFieldsThatCannotBeSealedStopTheSave) {
+    struct Refusing : CardProtector {
+        std::vector<uint8_t> Protect(const std::vector<uint8_t>&) override { throw EKDWError("sealing refused"); }
+        std::vector<uint8_t> Unprotect(const std::vector<uint8_t>&) override { throw EKDWError("no"); }
+    } refusing;
+    EXPECT_THROW(EncodeState(FilledState(1), refusing), EKDWError);
+    EXPECT_NO_THROW(EncodeState(WizardState{}, refusing)) << "no card fields, nothing to seal";
+}
+
+// A blob that cannot be opened (another user) or opens to nonsense costs the card fields only.
+TEST(StateCodec, UnreadableCardBlobClearsOnlyTheCardFields) {
+    TestUserProtector owner(1);
+    const WizardState s = FilledState(3);
+    const std::vector<uint8_t> file = EncodeState(s, owner, kNonce);
+
+    struct Garbled : CardProtector {
+        std::vector<uint8_t> Protect(const std::vector<uint8_t>& p) override { return p; }
+        std::vector<uint8_t> Unprotect(const std::vector<uint8_t>&) override { return {200, 1, 2}; }
+    } garbled;
+    struct WrongLengths : CardProtector {
+        std::vector<uint8_t> Protect(const std::vector<uint8_t>& p) override { return p; }
+        std::vector<uint8_t> Unprotect(const std::vector<uint8_t>&) override {
+            std::vector<uint8_t> card(kCardFieldsSize);
+            card[33] = 21;  // a card number longer than its width
+            return card;
+        }
+    } wrongLengths;
+    TestUserProtector otherUser(2);
+    CardProtector* readers[] = {&otherUser, &garbled, &wrongLengths};
+
+    WizardState expected = s;
+    test::PutCard(expected, "", "", "");
+    for (CardProtector* reader : readers) {
+        bool cleared = false;
+        EXPECT_EQ(DecodeState(file, *reader, &cleared), expected);
+        EXPECT_TRUE(cleared);
+    }
+}
+
+TEST(StateCodec, EveryChangedByteIsDetected) {
+    TestUserProtector user;
+    const std::vector<uint8_t> good = EncodeState(FilledState(1), user, kNonce);
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (uint8_t flip : {0x01, 0x80}) {
+            std::vector<uint8_t> bad = good;
+            bad[i] ^= flip;
+            ASSERT_THROW(DecodeState(bad, user), EStateDamaged) << "byte " << i << " flip " << int(flip);
+        }
+    }
+}
+
+TEST(StateCodec, DamageIsNamed) {
+    TestUserProtector user;
+    const std::vector<uint8_t> good = EncodeState(FilledState(1), user, kNonce);
+    const std::vector<uint8_t> body = OpenStateEnvelope(good);
+    auto edited = [&](std::function<void(std::vector<uint8_t>&)> edit) {
+        std::vector<uint8_t> f = good;
+        edit(f);
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string reason;
+    } cases[] = {
+        {"empty", {}, "the file is cut short"},
+        {"magic only", {'K', 'D', 'W'}, "the file is cut short"},
+        {"other file", edited([](auto& f) { f[0] = 'X'; }), "it is not a wizard state file"},
+        {"text file", {'h', 'e', 'l', 'l', 'o'}, "it is not a wizard state file"},
+        {"newer format", SealStateEnvelope(body, kNonce, 2), "it was written in format 2, which this version cannot read"},
+        {"header cut", edited([](auto& f) { f.resize(kHeaderSize - 1); }), "the file is cut short"},
+        {"half", edited([](auto& f) { f.resize(f.size() / 2); }), "the file is cut short"},
+        {"last byte missing", edited([](auto& f) { f.pop_back(); }), "the file is cut short"},
+        {"byte added", edited([](auto& f) { f.push_back(0); }), "the file is longer than its contents"},
+        {"huge length", edited([](auto& f) { PutU32(f.data(), f.size(), kBodyLengthOffset, 0x7FFFFFFF); }),
+         "the body length is out of range"},
+        {"length one less", edited([](auto& f) { f[kBodyLengthOffset] -= 1; }), "the file is longer than its contents"},
+        {"digest changed", edited([](auto& f) { f.back() ^= 0x10; }), "its contents do not match their digest"},
+        {"nonce changed", edited([](auto& f) { f[kNonceOffset] ^= 0x01; }), "its contents do not match their digest"},
+        {"body changed", edited([](auto& f) { f[kHeaderSize + 400] ^= 0x01; }), "its contents do not match their digest"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(damageOf(c.file), c.reason) << c.name;
+}
+
+// A body that passes the digest (as one written by a faulty build would) is still checked field by field.
+TEST(StateCodec, FieldsOutOfRangeAreDamage) {
+    TestUserProtector user;
+    const std::vector<uint8_t> body = OpenStateEnvelope(EncodeState(FilledState(1), user, kNonce));
+    const uint64_t nan = std::bit_cast<uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    const uint64_t inf = std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
+    struct Case {
+        const char* reason;
+        std::function<void(std::vector<uint8_t>&)> edit;
+    } cases[] = {
+        {"ServiceUSPhone is out of range", [](auto& b) { b[kContactTexts] = 13; }},
+        {"RefundPage is out of range", [](auto& b) { b[kContactTexts + kContactTextsSize - 65] = 65; }},
+        {"LastServer is out of range", [](auto& b) { b[kLastServer] = kLastServerMax + 1; }},
+        {"ApplicationTypes is out of range", [](auto& b) { b[kApplicationTypes + 19] = 2; }},
+        {"SystemTypes is out of range", [](auto& b) { b[kSystemTypes] = 0xFF; }},
+        {"SurveyDone is out of range", [](auto& b) { b[kSurveyDone] = 7; }},
+        {"LastUploadAttempt is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastUploadAttempt, nan); }},
+        {"LastVersionUpgrade is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastVersionUpgrade, inf); }},
+        {"LastCheckDate is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastCheckDate, nan); }},
+        {"PublishedVersion is out of range", [](auto& b) { PutU32(b.data(), b.size(), kPublishedVersion, 0x7F800000); }},
+        {"the card details length is out of range",
+         [](auto& b) { PutU32(b.data(), b.size(), kCardBlobLength, kMaxCardBlobSize + 1); }},
+        {"the card details length is out of range", [](auto& b) { b.push_back(0); }},
+        {"the card details length is out of range", [](auto& b) { b.resize(kFixedBodySize); }},
+        {"the file is cut short", [](auto& b) { b.resize(kFixedBodySize - 1); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> edited = body;
+        c.edit(edited);
+        EXPECT_EQ(damageOf(SealStateEnvelope(edited, kNonce)), c.reason);
+    }
+}
+
+TEST(StateCodec, TextsLongerThanTheirWidthsAreRefused) {
+    TestUserProtector user;
+    struct Case {
+        std::function<void(WizardState&)> edit;
+        std::string message;
+    } cases[] = {
+        {[](WizardState& s) { s.ContactTexts[1] = std::string(25, 'e'); },
+         "ServiceEMail is longer than 24 characters and cannot be saved"},
+        {[](WizardState& s) { s.ContactTexts[7] = std::string(65, 'r'); },
+         "RefundPage is longer than 64 characters and cannot be saved"},
+        {[](WizardState& s) { s.LastServer = std::string(49, 's'); },
+         "LastServer is longer than 48 characters and cannot be saved"},
+    };
+    for (const Case& c : cases) {
+        WizardState s = FilledState(1);
+        c.edit(s);
+        try {
+            EncodeState(s, user);
+            ADD_FAILURE() << c.message;
+        } catch (const EKDWError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kdw

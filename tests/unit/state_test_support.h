@@ -1,0 +1,300 @@
+// Test doubles for the state store: state files over std::filesystem, a fault-injecting wrapper
+// that stops a save after any step, card protectors for a test user, and filled-in states.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "common/kdw_error.h"
+#include "state/card_protector.h"
+#include "state/file_state_store.h"
+#include "state/state_files.h"
+#include "state/wizard_state.h"
+
+namespace kdw::test {
+
+namespace fs = std::filesystem;
+
+// A fresh, empty directory per test, removed afterwards.
+class StateScratchDir {
+public:
+    StateScratchDir() {
+        std::random_device device;
+        path_ = fs::temp_directory_path() / ("kdw-state-test-" + std::to_string(device()) + std::to_string(device()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~StateScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    StateScratchDir(const StateScratchDir&) = delete;
+    StateScratchDir& operator=(const StateScratchDir&) = delete;
+
+    std::string Path(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// State files over std::filesystem and std::fstream; flushing is the stream's own.
+class FsStateFiles : public StateFiles {
+public:
+    bool Exists(const std::string& path) override { return fs::exists(path); }
+
+    std::optional<std::vector<uint8_t>> Read(const std::string& path) override {
+        if (!fs::exists(path)) return std::nullopt;
+        if (!fs::is_regular_file(path)) throw EKDWError("The file " + path + " cannot be read: it is not a file");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw EKDWError("The file " + path + " cannot be opened");
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void WriteDurably(const std::string& path, const std::vector<uint8_t>& bytes) override {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out) throw EKDWError("The file " + path + " cannot be created");
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) throw EKDWError("The file " + path + " cannot be written");
+    }
+
+    void Replace(const std::string& from, const std::string& to) override {
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (ec) throw EKDWError("The file " + from + " cannot replace " + to + ": " + ec.message());
+    }
+
+    void Rename(const std::string& from, const std::string& to) override {
+        if (fs::exists(to)) throw EKDWError("The file " + to + " exists already");
+        Replace(from, to);
+    }
+
+    void Remove(const std::string& path) override {
+        std::error_code ec;
+        fs::remove(path, ec);
+        if (ec) throw EKDWError("The file " + path + " cannot be removed: " + ec.message());
+    }
+
+    void MakeDirectory(const std::string& path) override {
+        std::error_code ec;
+        fs::create_directory(path, ec);
+        if (ec || !fs::is_directory(path)) throw EKDWError("The folder " + path + " cannot be created");
+    }
+};
+
+// A process that dies in the middle of a save: not an EKDWError, so no clean-up runs either.
+struct SimulatedCrash {};
+
+// Passes every call to the inner files until armed; then lets `steps` changing operations
+// through and stops at the next one in the chosen way.
+class FaultyStateFiles : public StateFiles {
+public:
+    enum class Fault {
+        Crash,      // the process stops before the operation; nothing more happens
+        TornWrite,  // a write stops halfway (a crash while writing); other operations as Crash
+        Failure,    // the operation fails with EKDWError and changes nothing; later ones succeed
+    };
+
+    FaultyStateFiles(StateFiles& inner, Fault fault) : inner_(inner), fault_(fault) {}
+
+    void Arm(int steps) {
+        armed_ = true;
+        left_ = steps;
+    }
+    bool Tripped() const { return tripped_; }
+
+    bool Exists(const std::string& path) override {
+        alive();
+        return inner_.Exists(path);
+    }
+    std::optional<std::vector<uint8_t>> Read(const std::string& path) override {
+        alive();
+        return inner_.Read(path);
+    }
+    void WriteDurably(const std::string& path, const std::vector<uint8_t>& bytes) override {
+        if (step(true)) {
+            inner_.WriteDurably(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+            throw SimulatedCrash{};
+        }
+        inner_.WriteDurably(path, bytes);
+    }
+    void Replace(const std::string& from, const std::string& to) override {
+        step();
+        inner_.Replace(from, to);
+    }
+    void Rename(const std::string& from, const std::string& to) override {
+        step();
+        inner_.Rename(from, to);
+    }
+    void Remove(const std::string& path) override {
+        step();
+        inner_.Remove(path);
+    }
+    void MakeDirectory(const std::string& path) override {
+        step();
+        inner_.MakeDirectory(path);
+    }
+
+private:
+    void alive() const {
+        if (dead_) throw SimulatedCrash{};
+    }
+    // True only for a torn write, which the caller carries out halfway; otherwise passes or throws.
+    bool step(bool isWrite = false) {
+        alive();
+        if (!armed_ || tripped_ || left_-- > 0) return false;
+        tripped_ = true;
+        if (fault_ == Fault::Failure) throw EKDWError("simulated failure of a file operation");
+        dead_ = true;
+        if (fault_ == Fault::TornWrite && isWrite) return true;
+        throw SimulatedCrash{};
+    }
+
+    StateFiles& inner_;
+    Fault fault_;
+    bool armed_ = false;
+    bool tripped_ = false;
+    bool dead_ = false;
+    int left_ = 0;
+};
+
+// Seals card fields for one test user: the blob carries the user's tag and the bytes scrambled,
+// so the card number is never visible in it; another user's protector refuses to open it.
+class TestUserProtector : public CardProtector {
+public:
+    explicit TestUserProtector(uint8_t user = 1) : user_(user) {}
+    int protects = 0;
+    int unprotects = 0;
+
+    std::vector<uint8_t> Protect(const std::vector<uint8_t>& plain) override {
+        ++protects;
+        std::vector<uint8_t> blob{'S', 'E', 'A', 'L', user_};
+        for (size_t i = 0; i < plain.size(); ++i) blob.push_back(static_cast<uint8_t>(plain[i] ^ (0xA5 + i * 7)));
+        return blob;
+    }
+    std::vector<uint8_t> Unprotect(const std::vector<uint8_t>& blob) override {
+        ++unprotects;
+        if (blob.size() < 5 || !std::equal(blob.begin(), blob.begin() + 4, "SEAL") || blob[4] != user_)
+            throw EKDWError("The data was sealed for another user");
+        std::vector<uint8_t> plain;
+        for (size_t i = 5; i < blob.size(); ++i) plain.push_back(static_cast<uint8_t>(blob[i] ^ (0xA5 + (i - 5) * 7)));
+        return plain;
+    }
+
+private:
+    uint8_t user_;
+};
+
+// Hands out a protector owned elsewhere, for stores that take ownership of theirs.
+class BorrowedProtector : public CardProtector {
+public:
+    explicit BorrowedProtector(CardProtector& inner) : inner_(inner) {}
+    std::vector<uint8_t> Protect(const std::vector<uint8_t>& p) override { return inner_.Protect(p); }
+    std::vector<uint8_t> Unprotect(const std::vector<uint8_t>& b) override { return inner_.Unprotect(b); }
+
+private:
+    CardProtector& inner_;
+};
+
+// The same for state files.
+class BorrowedFiles : public StateFiles {
+public:
+    explicit BorrowedFiles(StateFiles& inner) : inner_(inner) {}
+    bool Exists(const std::string& p) override { return inner_.Exists(p); }
+    std::optional<std::vector<uint8_t>> Read(const std::string& p) override { return inner_.Read(p); }
+    void WriteDurably(const std::string& p, const std::vector<uint8_t>& b) override { inner_.WriteDurably(p, b); }
+    void Replace(const std::string& f, const std::string& t) override { inner_.Replace(f, t); }
+    void Rename(const std::string& f, const std::string& t) override { inner_.Rename(f, t); }
+    void Remove(const std::string& p) override { inner_.Remove(p); }
+    void MakeDirectory(const std::string& p) override { inner_.MakeDirectory(p); }
+
+private:
+    StateFiles& inner_;
+};
+
+inline const char* const kTestCardNumber = "4111222233334444";
+
+// The card fields as the payment page stores them: holder, number, expiry, length-prefixed.
+inline void PutCard(WizardState& s, const std::string& holder, const std::string& number, const std::string& expires) {
+    uint8_t* p = s.PaymentRecord.data() + kCardFieldsOffset;
+    PutText(p, kCardFieldsSize, 0, 32, holder);
+    PutText(p, kCardFieldsSize, 33, 20, number);
+    PutText(p, kCardFieldsSize, 54, 4, expires);
+}
+
+inline std::string CardNumberOf(const WizardState& s) {
+    return GetText(s.PaymentRecord.data() + kCardFieldsOffset, kCardFieldsSize, 33, 20);
+}
+
+// A state with every item set to something other than its default, different for each seed.
+inline WizardState FilledState(int seed) {
+    WizardState s;
+    auto fill = [seed](auto& bytes, int salt) {
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(seed * 31 + salt + i * 13);
+    };
+    fill(s.CustomerRecord, 1);
+    fill(s.CustomerExtra, 2);
+    for (size_t i = 0; i < s.ContactTexts.size(); ++i)
+        s.ContactTexts[i] = std::string(kContactTextWidths[i] - i % 3, static_cast<char>('a' + (seed + i) % 26));
+    s.NetStamp = {seed * 1000 + 1, -seed - 2};
+    for (size_t i = 0; i < s.UserBuckets.size(); ++i) s.UserBuckets[i] = static_cast<int32_t>(seed * 7 - 50 + i);
+    s.UserFlags = static_cast<uint16_t>(0xA5A5 ^ seed);
+    s.StateFlags = sfAgreementShown | sfApprovalPending | (seed % 2 ? sfConfirmPending : sfSurveySent);
+    fill(s.Survey.Answers, 3);
+    for (size_t i = 0; i < s.Survey.ApplicationTypes.size(); ++i) s.Survey.ApplicationTypes[i] = (i + seed) % 3 == 0;
+    for (size_t i = 0; i < s.Survey.SystemTypes.size(); ++i) s.Survey.SystemTypes[i] = (i + seed) % 2 == 0;
+    s.Survey.SurveyDone = true;
+    fill(s.PaymentRecord, 4);
+    PutCard(s, "Card Holder " + std::to_string(seed), kTestCardNumber, "1229");
+    fill(s.OrderItems, 5);
+    s.LastServer = "orders" + std::to_string(seed) + ".example";
+    s.ConfirmRetries = static_cast<uint16_t>(seed + 3);
+    s.UploadRetries = static_cast<uint16_t>(seed + 4);
+    s.CompletedUploads = 100000u + seed;
+    s.LastUploadAttempt = 45000.25 + seed;
+    s.LastUploadSuccess = 44999.75 + seed;
+    s.VersionUpgradeCount = 2u + seed;
+    s.LastVersionUpgrade = 44000.5 + seed;
+    s.CheckCount = 9u + seed;
+    s.LastCheckDate = 45100.125 + seed;
+    s.PublishedVersion = 3.5f + seed;
+    s.ModulesOwned = 0x8000000000000018ull + seed;
+    s.ModulesBoughtBefore = 0x10ull << (seed % 48);
+    return s;
+}
+
+// A file store over the given files with a resolver that always names `path`.
+inline std::unique_ptr<FileStateStore> MakeStore(StateFiles& files, CardProtector& protector,
+                                                 std::vector<std::string> candidates) {
+    return std::make_unique<FileStateStore>(std::make_unique<BorrowedFiles>(files),
+                                            std::make_unique<BorrowedProtector>(protector),
+                                            [candidates](const std::string&) { return candidates; });
+}
+
+// True when `needle` occurs anywhere in the bytes.
+inline bool Contains(const std::vector<uint8_t>& bytes, const std::string& needle) {
+    return std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end()) != bytes.end();
+}
+
+}  // namespace kdw::test
