@@ -13,6 +13,7 @@
 #include "common/bytes.h"
 #include "kdw32_loader.h"
 #include "sample_config.h"
+#include "core/customer_info.h"
 #include "state/card_protector.h"
 #include "state/state_codec.h"
 #include "state/state_location.h"
@@ -186,6 +187,30 @@ TEST_F(DllState, HostValuesSurviveAReload) {
     EXPECT_EQ(Bucket(*lib, 3), 4242);
     EXPECT_EQ(Bucket(*lib, 15), -7);
     EXPECT_EQ(Bucket(*lib, 4), 0);
+}
+
+TEST_F(DllState, CustomerRecordSurvivesAReload) {
+    Prepare("Customer Reload", "CUSTRELOAD");
+    {
+        auto lib = Start();
+        auto set = lib->Get(&KDW_RW_SetRegUserInfo, "KDW_RW_SetRegUserInfo");
+        ASSERT_EQ(set("Grace", "B", "Hopper", "Navy", 7, "1 Harbour Rd", "", "Unit 9", "", "", "", "grace@navy.example",
+                      "+1 613 555 0100", "", ""),
+                  1)
+            << lib->LastError();
+    }
+    {
+        auto again = Start();  // a second run of the host loads and writes the state again
+    }
+    TestDpapi dpapi;
+    const TCustomerInfo stored = TCustomerInfo::Decode(Stored(statePath, dpapi).CustomerRecord.data());
+    EXPECT_EQ(stored.FirstName, "Grace");
+    EXPECT_EQ(stored.Initial, 'B');
+    EXPECT_EQ(stored.LastName, "Hopper");
+    EXPECT_EQ(stored.CountryId, 7);
+    EXPECT_EQ(stored.Address2, "Unit 9");  // moved up from the third line
+    EXPECT_EQ(stored.Address3, "");
+    EXPECT_EQ(stored.PhoneNumber, "+1 613 555 0100");  // foreign numbers are kept as typed
 }
 
 TEST_F(DllState, OneChangedByteFallsBackToThePreviousState) {
