@@ -36,5 +36,27 @@ int main(int argc, char **argv) {
         return 1;
     }
     printf("Published version: %d.%02d release %u\n", major, minor, release);
+
+    {
+        KDW_TIMESTAMP now;
+        short y, mo, d, h, mi, se;
+        if (KDW_TS_GetNow(&now) == 1 && KDW_TS_Decode(now, &y, &mo, &d, &h, &mi, &se) == 1)
+            printf("Local time:        %04d-%02d-%02d %02d:%02d:%02d (stamp %ld)\n", y, mo, d, h, mi, se, (long)now);
+    }
+    {
+        short num, priceClass;
+        float p1, p2, p3, p4, rebuy, discount;
+        for (num = 0; KDW_SI_GetPrices(num, &priceClass, &p1, &p2, &p3, &p4, &rebuy, &discount) == 1; ++num)
+            printf("Sales item %2d:     $%.2f / $%.2f / $%.2f / $%.2f, upgrade $%.2f, discount $%.2f\n", num, p1, p2,
+                   p3, p4, rebuy, discount);
+    }
+    {
+        /* A host-defined value kept in the wizard's saved state: how often this sample ran. */
+        long runs = 0;
+        if (KDW_APP_GetUDBucket(0, &runs) == 1 && KDW_APP_SetUDBucket(0, runs + 1, 0) == 1)
+            printf("Sample host runs:  %ld\n", runs + 1);
+        else
+            print_last_error("KDW_APP_SetUDBucket");
+    }
     return 0;
 }
