@@ -28,6 +28,8 @@ public:
     const std::string& DLLName() const { return dllName_; }
     void SetDLLName(std::string_view name);
 
+    // The library handle: none until the first bound function is used.
+    HMODULE LibraryHandle() const { return module_; }
     bool Loaded() const { return reinterpret_cast<UINT_PTR>(module_) >= 32; }
     bool Started() const { return started_; }
 

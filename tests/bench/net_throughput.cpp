@@ -1,0 +1,195 @@
+// Throughput of the transport: moves 100 MB (or the number of MB given) from a TKDGNetClient to
+// a TKDGNetServer over 127.0.0.1, then the same bytes through a plain blocking-socket copy in
+// the same run. Both ends digest the stream with MD5 per 1 MB chunk, so loss or reordering
+// shows as a mismatch. Prints MB/s for both; exits 1 on a mismatch.
+#include <windows.h>
+#include <winsock.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cipher/kdg_crypto.h"
+#include "net/net_client.h"
+#include "net/net_server.h"
+
+namespace {
+
+using namespace kdw;
+
+constexpr size_t kChunk = 1000000;  // 1 MB
+constexpr int kIoBlock = 65536;
+
+// Chunk n of the stream: a xorshift sequence seeded with n.
+void FillChunk(std::vector<uint8_t>& chunk, uint32_t n) {
+    uint32_t x = n * 2654435761u + 0x9E3779B9u;
+    for (uint8_t& b : chunk) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<uint8_t>(x >> 11);
+    }
+}
+
+// MD5 of each whole chunk as it completes; the chunk boundaries are fixed by the byte count,
+// not by how the bytes were cut into sends and receives.
+class ChunkDigests {
+public:
+    void Add(const uint8_t* data, size_t count) {
+        while (count > 0) {
+            const size_t take = std::min(count, kChunk - buffer_.size());
+            buffer_.insert(buffer_.end(), data, data + take);
+            data += take;
+            count -= take;
+            if (buffer_.size() == kChunk) {
+                digests_ += TKDGCrypto::DigestBuffer(buffer_.data(), buffer_.size());
+                buffer_.clear();
+            }
+        }
+    }
+    std::string Final() const { return TKDGCrypto::DigestText(digests_); }
+
+private:
+    std::vector<uint8_t> buffer_;
+    std::string digests_;
+};
+
+struct Outcome {
+    double seconds = 0;
+    std::string sent, received;
+    size_t bytes = 0;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The stream from the sending side: the current chunk and how much of it went out.
+struct Source {
+    explicit Source(size_t chunks) : chunks(chunks), chunk(kChunk) { FillChunk(chunk, 0); }
+    bool Done() const { return index >= chunks; }
+    const uint8_t* Data() const { return chunk.data() + offset; }
+    int Left() const { return static_cast<int>(kChunk - offset); }
+    void Advance(size_t n) {
+        offset += n;
+        if (offset == kChunk) {
+            digests.Add(chunk.data(), kChunk);
+            offset = 0;
+            if (++index < chunks) FillChunk(chunk, static_cast<uint32_t>(index));
+        }
+    }
+    size_t chunks;
+    size_t index = 0;
+    size_t offset = 0;
+    std::vector<uint8_t> chunk;
+    ChunkDigests digests;
+};
+
+Outcome ThroughComponents(size_t chunks) {
+    const size_t total = chunks * kChunk;
+    Outcome out;
+    TKDGNetServer server;
+    server.SetAddress("127.0.0.1");
+    server.SetPort("0");
+    server.Open();
+    TKDGNetClient client;
+    client.SetAddress("127.0.0.1");
+    client.SetPort(std::to_string(server.Socket()->LocalPort()));
+
+    Source source(chunks);
+    ChunkDigests received;
+    std::vector<uint8_t> buffer(kIoBlock);
+    server.OnRead = [&](TSockCtrl&, TSocketBase* socket) {
+        for (int n; (n = socket->Receive(buffer.data(), kIoBlock)) > 0;) {
+            received.Add(buffer.data(), static_cast<size_t>(n));
+            out.bytes += static_cast<size_t>(n);
+        }
+    };
+    client.OnWrite = [&](TSockCtrl&, TSocketBase* socket) {
+        while (!source.Done()) {
+            const int n = socket->Send(source.Data(), source.Left());
+            if (n == 0) return;  // the next write event continues
+            source.Advance(static_cast<size_t>(n));
+        }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    client.Open();
+    MSG msg;
+    while (out.bytes < total && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    out.seconds = Seconds(start);
+    out.sent = source.digests.Final();
+    out.received = received.Final();
+    return out;
+}
+
+Outcome ThroughPlainSockets(size_t chunks) {
+    const size_t total = chunks * kChunk;
+    Outcome out;
+    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener, 1);
+    int length = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
+
+    ChunkDigests received;
+    std::thread receiver([&] {
+        SOCKET s = ::accept(listener, nullptr, nullptr);
+        std::vector<uint8_t> buffer(kIoBlock);
+        for (int n; out.bytes < total && (n = ::recv(s, reinterpret_cast<char*>(buffer.data()), kIoBlock, 0)) > 0;) {
+            received.Add(buffer.data(), static_cast<size_t>(n));
+            out.bytes += static_cast<size_t>(n);
+        }
+        ::closesocket(s);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    Source source(chunks);
+    while (!source.Done()) {
+        const int n = ::send(s, reinterpret_cast<const char*>(source.Data()), source.Left(), 0);
+        if (n <= 0) break;
+        source.Advance(static_cast<size_t>(n));
+    }
+    receiver.join();
+    out.seconds = Seconds(start);
+    ::closesocket(s);
+    ::closesocket(listener);
+    out.sent = source.digests.Final();
+    out.received = received.Final();
+    return out;
+}
+
+bool Report(const char* what, const Outcome& o, size_t total) {
+    const bool ok = o.bytes == total && o.sent == o.received;
+    std::printf("%-24s %8.1f MB/s  (%zu bytes in %.2f s, digest %s)\n", what, o.bytes / 1e6 / o.seconds, o.bytes,
+                o.seconds, ok ? "matches" : "MISMATCH");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
+    if (megabytes == 0) {
+        std::fprintf(stderr, "usage: kdw_net_bench [megabytes]\n");
+        return 2;
+    }
+    WSADATA data;
+    ::WSAStartup(MAKEWORD(1, 1), &data);
+    std::printf("Moving %zu MB over 127.0.0.1, client to server\n", megabytes);
+    const Outcome components = ThroughComponents(megabytes);
+    const Outcome plain = ThroughPlainSockets(megabytes);
+    const bool ok1 = Report("TKDGNetClient/Server", components, megabytes * kChunk);
+    const bool ok2 = Report("plain blocking sockets", plain, megabytes * kChunk);
+    std::fflush(stdout);
+    return ok1 && ok2 ? 0 : 1;
+}

@@ -1,0 +1,63 @@
+// A small progress dialog built in code, used to test the connection routines the way the
+// real progress dialogs use them: it starts on its first paint by posting WM_CONNECTNEXT,
+// tries the servers in random order, logs into its memo and ends with 1 (connected) or 2.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/net_client.h"
+
+namespace kdw::test {
+
+inline constexpr int kProgressMemoId = 100;
+
+struct TNetProgressOptions {
+    std::string KindName = "Test";
+    std::vector<std::string> Servers;
+    uint16_t Port = 0;
+    int TimeOut = 20;
+    std::string FailureMessage = "Test failure message";
+};
+
+class TNetProgressDialog {
+public:
+    explicit TNetProgressDialog(TNetProgressOptions options);
+    ~TNetProgressDialog();
+
+    // Shows the dialog modally; returns its modal result.
+    INT_PTR ShowModal(HWND owner = nullptr);
+
+    // What the dialog saw, kept after it closed.
+    const std::vector<std::string>& LogLines() const { return logLines_; }
+    const std::vector<std::string>& AttemptedAddresses() const { return attempted_; }
+    const std::vector<int>& ConnectErrors() const { return connectErrors_; }
+    const std::array<uint8_t, 18>& CurrentHeader() const { return currentHeader_; }
+    bool WasConnected() const { return connected_; }
+    int Attempts() const { return attempt_; }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
+    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateClient();
+    void ConnectNext();
+
+    TNetProgressOptions options_;
+    HWND form_ = nullptr;
+    HWND memo_ = nullptr;
+    std::unique_ptr<TKDGNetClient> client_;
+    bool painted_ = false;
+    bool connected_ = false;
+    int attempt_ = 0;
+    std::array<uint8_t, 18> currentHeader_;
+    std::vector<std::string> logLines_;
+    std::vector<std::string> attempted_;
+    std::vector<int> connectErrors_;
+};
+
+}  // namespace kdw::test
