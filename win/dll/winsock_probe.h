@@ -3,7 +3,7 @@
 
 namespace kdw {
 
-// Loads WSOCK32.DLL from the system directory, starts and shuts it down again.
+// Creates and releases a net client component; false when the socket library cannot be used.
 bool WinsockAvailable();
 
 }  // namespace kdw
