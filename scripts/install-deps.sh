@@ -10,6 +10,8 @@ PACKAGES=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
   # windows on a virtual display, driving and capturing them
   xvfb xauth xdotool imagemagick
+  # printing tests: a local print server with a PDF printer, and PostScript to PNG and text
+  cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
 )
 
 missing=()

@@ -1,0 +1,71 @@
+// Paragraph building and printing of the licence agreement.
+#include "report/agreement_printout.h"
+
+#include "report/kdg_report.h"
+#include "report/print_abort.h"
+#include "report/report_messages.h"
+
+namespace kdw {
+
+namespace {
+
+// Blanks and control characters go from both ends.
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string CleanLine(std::string_view line) {
+    std::string out;
+    bool firstTab = true;
+    for (char c : Trim(line)) {
+        if (c != '\t')
+            out += c;
+        else if (firstTab)
+            out += ' ';
+        firstTab = firstTab && c != '\t';
+    }
+    return std::string(Trim(out));
+}
+
+}  // namespace
+
+std::vector<std::string> AgreementParagraphs(const std::vector<std::string>& lines) {
+    std::vector<std::string> paragraphs;
+    std::string buffer;
+    for (const std::string& raw : lines) {
+        const std::string line = CleanLine(raw);
+        if (line.empty()) {
+            paragraphs.push_back(std::move(buffer));
+            buffer.clear();
+            continue;
+        }
+        // Sentences are set apart by two blanks, as in the agreement texts themselves.
+        if (!buffer.empty()) buffer += (buffer.back() == '.' || buffer.back() == '!') ? "  " : " ";
+        buffer += line;
+    }
+    paragraphs.push_back(std::move(buffer));
+    return paragraphs;
+}
+
+bool PrintAgreement(TComponent* owner, ReportCanvas& canvas, ReportUserInterface& windows,
+                    const std::vector<std::string>& lines) {
+    try {
+        TKDGReport report(owner, canvas, windows);
+        report.SetTitle(kAgreementTitle);
+        report.BeginDoc();
+        report.SetFont(kAgreementFontName, kAgreementFontSize, 0);
+        const std::vector<std::string> paragraphs = AgreementParagraphs(lines);
+        for (size_t i = 0; i < paragraphs.size(); ++i) {
+            report.PrintWrapped(paragraphs[i], true);
+            if (i + 1 < paragraphs.size()) report.NewLine();
+        }
+        report.EndDoc();
+        return true;
+    } catch (const ESilentAbort&) {
+        return false;
+    }
+}
+
+}  // namespace kdw
