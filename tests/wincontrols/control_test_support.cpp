@@ -378,7 +378,7 @@ std::string ArtifactFolder() {
     std::string folder(module);
     folder.resize(folder.find_last_of("\\/") + 1);  // the bin folder
     folder.resize(folder.find_last_of("\\/", folder.size() - 2) + 1);
-    folder += "test-artifacts";
+    folder += "artifacts";
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
 }

@@ -1,4 +1,4 @@
-// A picture of a test window with the three controls, kept as test-artifacts/control-tests-window.png.
+// A picture of a test window with the three controls, kept as artifacts/control-tests-window.png.
 #include <gtest/gtest.h>
 
 #include <set>
