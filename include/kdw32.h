@@ -185,10 +185,14 @@ KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const cha
 KDW_API KDW_RESULT WINAPI KDW_RW_ShowRegWizard(short ShowType, short ModuleNum);
 
 /*
-** Shows the licence agreement; shows the pricing window.
-** Not exported by this build yet.
+** Shows the licence agreement in a modal window (Print and Close). Returns 1, or -1.
 */
 KDW_API KDW_RESULT WINAPI KDW_RW_ShowLicense(void);
+
+/*
+** Shows the pricing window.
+** Not exported by this build yet.
+*/
 KDW_API KDW_RESULT WINAPI KDW_RW_ShowPricing(void);
 
 /* ----------------------------------------------------------------------------------------

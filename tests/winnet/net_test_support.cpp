@@ -171,6 +171,10 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
     char cls[32] = {0}, title[256] = {0};
     GetClassNameA(window, cls, sizeof cls);
     GetWindowTextA(window, title, sizeof title);
+    // Test programs run in parallel on one display: another process's dialog is not ours.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != GetCurrentProcessId()) return TRUE;
     if (lstrcmpA(cls, "#32770") != 0 || search->caption != title || !IsWindowVisible(window)) return TRUE;
     const bool hasChild = search->childId != 0 && GetDlgItem(window, search->childId) != nullptr;
     const bool isBox = search->childId == 0 && GetDlgItem(window, 100) == nullptr && GetDlgItem(window, IDOK) != nullptr;

@@ -12,6 +12,7 @@
 #include "core/version_parts.h"
 #include "dll/win_host_environment.h"
 #include "dll/winsock_probe.h"
+#include "forms/license_form.h"
 #include "ui/message_box.h"
 
 using namespace kdw;
@@ -341,6 +342,13 @@ KDW_RESULT WINAPI KDW_SI_UseDiscount(short Num, unsigned char Flag) {
     return Framed([&]() -> int16_t {
         CheckNum(Num, kSalesItemBound);
         SiUseDiscount(Wizard().SalesItems(), Num, Flag);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_RW_ShowLicense(void) {
+    return Framed([]() -> int16_t {
+        ShowLicenseForm(GetActiveWindow(), Wizard().LicenseText());
         return 1;
     });
 }

@@ -1,0 +1,284 @@
+// KDW_RW_ShowLicense on a real display: the agreement dialog with its memo, Print and Close.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../wincontrols/png_file.cpp"  // the artifact writer, compiled into this program only
+#include "kdw32_loader.h"
+#include "report/report_messages.h"
+#include "sample_config.h"
+
+#define EXPORT(name) lib.Get(&name, #name)
+
+namespace kdw {
+namespace {
+
+constexpr const char* kCaption = "Ferngate Quillex v2.36.00";
+// The dialog's controls, as the form numbers them.
+constexpr int kGroupId = 101, kMemoId = 102, kPrintId = 103, kCloseId = IDCANCEL;
+
+const std::vector<std::string> kAgreement = {"MARSHWREN ATLAS END USER AGREEMENT", "",
+                                             "1.\tYou may install the program on one computer.",
+                                             "2.\tYou may not sell copies of it.", "Thank you."};
+
+std::string WindowText(HWND window) {
+    char text[4096] = {0};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+struct Search {
+    HWND except = nullptr;
+    bool wantMemo = true;  // true: the licence dialog; false: a message box
+    HWND found = nullptr;
+};
+
+// Tests run in parallel processes that show dialogs with the same caption: only this
+// process's windows count.
+BOOL CALLBACK FindOwnDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[32] = {0};
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid != GetCurrentProcessId() || lstrcmpA(cls, "#32770") != 0 || WindowText(window) != kCaption ||
+        window == search->except || !IsWindowVisible(window))
+        return TRUE;
+    // The licence dialog is the one with the Print button (the printer's abort dialog shares the caption).
+    const bool licence = WindowText(GetDlgItem(window, kPrintId)) == "&Print";
+    const bool messageBox = GetDlgItem(window, kMemoId) == nullptr && GetDlgItem(window, kPrintId) == nullptr;
+    if (search->wantMemo ? !licence : !messageBox) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// Waits up to about thirty seconds for a visible dialog of this process.
+HWND WaitForDialog(bool licenceDialog, HWND except = nullptr) {
+    for (int i = 0; i < 600; ++i) {
+        Search search{except, licenceDialog};
+        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
+    char cls[32] = {0};
+    GetClassNameA(child, cls, sizeof cls);
+    const std::string text = WindowText(child);
+    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) *reinterpret_cast<std::string*>(param) = text;
+    return TRUE;
+}
+
+// The dialog as it is on screen, for people to look at: <build>/artifacts/license-form.png.
+void SavePicture(HWND window, const std::string& name) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!bitmap) {
+        DeleteDC(dc);
+        return;
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC windowDc = GetWindowDC(window);
+    BitBlt(dc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    ReleaseDC(window, windowDc);
+    GdiFlush();
+    std::vector<std::uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    const auto* bgrx = static_cast<const std::uint8_t*>(bits);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        rgb[i * 3] = bgrx[i * 4 + 2];
+        rgb[i * 3 + 1] = bgrx[i * 4 + 1];
+        rgb[i * 3 + 2] = bgrx[i * 4];
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    std::string folder = test::ProgramDirectory();  // <build>/bin/
+    folder.resize(folder.find_last_of("\\/", folder.size() - 2) + 1);
+    folder += "artifacts";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    test::WritePng(folder + "\\" + name, width, height, rgb);
+}
+
+class LicenseForm : public ::testing::Test {
+protected:
+    void Initialise() {
+        ConfigFile c = test::SampleConfig();
+        c.SetText(ConfigField::ProductName, "Marshwren Atlas");
+        std::string block;
+        for (const std::string& line : kAgreement) block += line + "\r\n";
+        c.Block(TextBlock::LicenseText) = block;
+        const std::string path = test::ProgramDirectory() + "LICFORM.CFG";
+        const std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+        {
+            std::vector<uint8_t> bytes = EncodeConfigFile(c, BuildConfigKey());
+            std::ofstream out(temp, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        ASSERT_TRUE(MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        ASSERT_EQ(lib.Initialize("LICFORM", "open-sesame"), 1) << lib.LastError();
+    }
+    test::Kdw32Library lib;
+};
+
+TEST_F(LicenseForm, BeforeInitialisationFailsAndOpensNothing) {
+    ASSERT_TRUE(lib.Loaded());
+    auto show = EXPORT(KDW_RW_ShowLicense);
+    ASSERT_NE(show, nullptr);
+    // Should a dialog open after all, this closes it, so that the failure is reported, not a hang.
+    bool opened = false;
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            Search search{nullptr, true};
+            EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&search));
+            if (search.found) {
+                opened = true;
+                PostMessageA(search.found, WM_COMMAND, IDCANCEL, 0);
+            }
+            Sleep(20);
+        }
+    });
+    EXPECT_EQ(show(), -1);
+    done = true;
+    watch.join();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(lib.LastError(),
+              "The KDW_APP_Initialize function must called before you can call any other function.");
+}
+
+struct Seen {
+    bool found = false;
+    std::string memo, group, print, close;
+    RECT client{};
+    LONG_PTR memoStyle = 0;
+};
+
+Seen ReadAndClose(bool byEscape) {
+    Seen seen;
+    HWND dialog = WaitForDialog(true);
+    if (!dialog) return seen;
+    seen.found = true;
+    seen.memo = WindowText(GetDlgItem(dialog, kMemoId));
+    seen.group = WindowText(GetDlgItem(dialog, kGroupId));
+    seen.print = WindowText(GetDlgItem(dialog, kPrintId));
+    seen.close = WindowText(GetDlgItem(dialog, kCloseId));
+    seen.memoStyle = GetWindowLongPtrA(GetDlgItem(dialog, kMemoId), GWL_STYLE);
+    GetClientRect(dialog, &seen.client);
+    if (byEscape) {
+        // Through the dialog's own keyboard handling, as a key press arrives.
+        HWND close = GetDlgItem(dialog, kCloseId);
+        PostMessageA(close, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageA(close, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    } else {
+        SavePicture(dialog, "license-form.png");
+        PostMessageA(GetDlgItem(dialog, kCloseId), BM_CLICK, 0, 0);
+    }
+    return seen;
+}
+
+TEST_F(LicenseForm, ShowsTheAgreementAndCloses) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise();
+    auto show = EXPORT(KDW_RW_ShowLicense);
+    ASSERT_NE(show, nullptr);
+
+    Seen seen;
+    std::thread helper([&] { seen = ReadAndClose(false); });
+    EXPECT_EQ(show(), 1) << lib.LastError();
+    helper.join();
+    ASSERT_TRUE(seen.found) << "no licence dialog titled with the wizard caption appeared";
+
+    std::string expected;
+    for (size_t i = 0; i < kAgreement.size(); ++i) expected += (i ? "\r\n" : "") + kAgreement[i];
+    EXPECT_EQ(seen.memo, expected);
+    EXPECT_EQ(seen.group, "LICENSE AGREEMENT");
+    EXPECT_EQ(seen.print, "&Print");
+    EXPECT_EQ(seen.close, "&Close");
+    EXPECT_EQ(seen.client.right - seen.client.left, 429);
+    EXPECT_EQ(seen.client.bottom - seen.client.top, 260);
+    EXPECT_TRUE(seen.memoStyle & ES_READONLY);
+    EXPECT_TRUE(seen.memoStyle & WS_VSCROLL);
+    EXPECT_TRUE(seen.memoStyle & ES_AUTOHSCROLL) << "the agreement must not be word-wrapped";
+    EXPECT_EQ(lib.LastError(), "");
+}
+
+TEST_F(LicenseForm, EscapeClosesIt) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise();
+    auto show = EXPORT(KDW_RW_ShowLicense);
+    ASSERT_NE(show, nullptr);
+
+    Seen seen;
+    std::thread helper([&] { seen = ReadAndClose(true); });
+    EXPECT_EQ(show(), 1) << lib.LastError();
+    helper.join();
+    ASSERT_TRUE(seen.found);
+}
+
+// Wine without a configured printer has none: Print then warns, and the dialog comes back.
+TEST_F(LicenseForm, PrintWithoutAPrinterWarnsAndKeepsTheDialog) {
+    char name[256];
+    DWORD size = sizeof name;
+    using GetDefaultPrinterFn = BOOL(WINAPI*)(char*, DWORD*);
+    HMODULE spooler = LoadLibraryA("winspool.drv");
+    auto getDefault = spooler ? reinterpret_cast<GetDefaultPrinterFn>(
+                                    reinterpret_cast<void*>(GetProcAddress(spooler, "GetDefaultPrinterA")))
+                              : nullptr;
+    const bool hasPrinter = getDefault && getDefault(name, &size);
+    if (spooler) FreeLibrary(spooler);
+    if (hasPrinter) GTEST_SKIP() << "a printer is installed here; this case needs none";
+
+    ASSERT_TRUE(lib.Loaded());
+    Initialise();
+    auto show = EXPORT(KDW_RW_ShowLicense);
+    ASSERT_NE(show, nullptr);
+
+    std::string warning;
+    bool warned = false, back = false;
+    std::thread helper([&] {
+        HWND dialog = WaitForDialog(true);
+        if (!dialog) return;
+        PostMessageA(GetDlgItem(dialog, kPrintId), BM_CLICK, 0, 0);
+        HWND box = WaitForDialog(false, dialog);
+        if (box) {
+            warned = true;
+            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&warning));
+            back = IsWindowVisible(dialog) != FALSE;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        // The licence dialog is still open after the warning: close it.
+        HWND again = WaitForDialog(true);
+        if (again) PostMessageA(GetDlgItem(again, kCloseId), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(show(), 1) << lib.LastError();
+    helper.join();
+    ASSERT_TRUE(warned) << "no warning box appeared";
+    EXPECT_EQ(warning, kNoPrinterMessage);
+    EXPECT_TRUE(back) << "the dialog must be shown again after printing";
+}
+
+}  // namespace
+}  // namespace kdw

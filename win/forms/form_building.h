@@ -1,0 +1,41 @@
+// Pieces shared by the dialogs built in code: an empty in-memory template, child controls placed
+// in client pixels, exact client sizes, centring and a bold variant of the dialog font.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace kdw {
+
+// A captioned modal dialog without controls (they are made in WM_INITDIALOG), in the shell
+// dialog font; its real size is set in pixels once it exists.
+std::vector<WORD> EmptyDialogTemplate();
+
+// Creates a visible child in the dialog's font; x, y, width and height are client pixels.
+HWND AddChild(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
+              int width, int height);
+
+// Resizes the window so that its client area is exactly width x height pixels.
+void SetClientSize(HWND window, int width, int height);
+
+void CentreOnScreen(HWND window);
+// Centres over `opener`, or on the screen when there is none; kept on the opener's work area.
+void CentreOver(HWND window, HWND opener);
+
+// The dialog's font in bold, for the group box captions; freed with the object.
+class BoldFont {
+public:
+    BoldFont() = default;
+    ~BoldFont();
+    BoldFont(const BoldFont&) = delete;
+    BoldFont& operator=(const BoldFont&) = delete;
+
+    // Makes the font from the dialog's font (once) and gives it to `control`.
+    void Apply(HWND dialog, HWND control);
+
+private:
+    HFONT font_ = nullptr;
+};
+
+}  // namespace kdw

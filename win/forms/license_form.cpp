@@ -1,0 +1,118 @@
+// The licence agreement dialog: a read-only memo in a bold frame, Print and Close.
+#include "forms/license_form.h"
+
+#include <exception>
+
+#include "core/library_version.h"
+#include "print/print_agreement.h"
+#include "ui/message_box.h"
+#include "ui/visual_styles.h"
+
+namespace kdw {
+
+namespace {
+
+constexpr const char* kGroupCaption = "LICENSE AGREEMENT";
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += "\r\n";
+        text += lines[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+int TLicenseForm::ShowModal(HWND owner) {
+    VisualStylesScope styles;
+    const std::vector<WORD> tmpl = EmptyDialogTemplate();
+    const INT_PTR result = DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
+                                                   DialogProc, reinterpret_cast<LPARAM>(this));
+    return static_cast<int>(result);
+}
+
+void TLicenseForm::FormCreate() {
+    SetWindowTextA(window_, WizardCaption().c_str());
+    SetClientSize(window_, kClientWidth, kClientHeight);
+
+    HWND group = AddChild(window_, "BUTTON", kGroupCaption, BS_GROUPBOX, 0, kGroupId, 8, 6, 413, 212);
+    boldFont_.Apply(window_, group);
+
+    // No word wrap: the agreement keeps its own line breaks, so the memo scrolls sideways too.
+    HWND edit = AddChild(window_, "EDIT", "",
+                         WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                         WS_EX_CLIENTEDGE, kLicenseMemoId, 18, 26, 393, 182);
+    licenseMemo_.Attach(edit);
+    const int tabStop = 8;  // dialog units
+    SendMessageA(edit, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
+    licenseMemo_.SetText(JoinLines(lines_));
+
+    AddChild(window_, "BUTTON", "&Print", BS_PUSHBUTTON | WS_TABSTOP, 0, kPrintButtonId, 258, 227, 75, 25);
+    HWND close = AddChild(window_, "BUTTON", "&Close", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, kCloseButtonId, 346, 227, 75,
+                          25);
+    SendMessageA(window_, DM_SETDEFID, kCloseButtonId, 0);
+    SetFocus(close);
+    CentreOnScreen(window_);
+}
+
+void TLicenseForm::FormShow() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+
+void TLicenseForm::PrintButtonClick() {
+    // The dialog steps aside for the printer's abort dialog and comes back afterwards.
+    ShowWindow(window_, SW_HIDE);
+    std::string failure;
+    try {
+        PrintAgreement(window_, lines_);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "An unexpected internal error occurred";
+    }
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    if (!failure.empty()) WarningBox(window_, failure);
+}
+
+INT_PTR CALLBACK TLicenseForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TLicenseForm*>(GetWindowLongPtrA(window, DWLP_USER));
+    switch (message) {
+        case WM_INITDIALOG:
+            form = reinterpret_cast<TLicenseForm*>(lParam);
+            SetWindowLongPtrA(window, DWLP_USER, lParam);
+            form->window_ = window;
+            form->FormCreate();
+            return FALSE;  // the focus is on Close already
+        case WM_SHOWWINDOW:
+            if (form && wParam) form->FormShow();
+            return FALSE;
+        case WM_COMMAND:
+            if (!form || HIWORD(wParam) != BN_CLICKED) return FALSE;
+            if (LOWORD(wParam) == kPrintButtonId) {
+                form->PrintButtonClick();
+                return TRUE;
+            }
+            if (LOWORD(wParam) == kCloseButtonId) {
+                EndDialog(window, kCloseResult);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_NCDESTROY:
+            if (form) form->window_ = nullptr;
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+int ShowLicenseForm(HWND owner, const std::vector<std::string>& lines) {
+    // Making the dialog and filling a long agreement can take a moment.
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    TLicenseForm form(lines);
+    const int result = form.ShowModal(owner);
+    SetCursor(previous ? previous : LoadCursor(nullptr, IDC_ARROW));
+    return result;
+}
+
+}  // namespace kdw
