@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../wincontrols/png_file.cpp"  // the artifact writer, compiled into this program only
 #include "kdw32_loader.h"
 #include "report/report_messages.h"
 #include "sample_config.h"
+#include "window_picture.h"
 
 #define EXPORT(name) lib.Get(&name, #name)
 
@@ -78,49 +78,6 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
     return TRUE;
 }
 
-// The dialog as it is on screen, for people to look at: <build>/artifacts/license-form.png.
-void SavePicture(HWND window, const std::string& name) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!bitmap) {
-        DeleteDC(dc);
-        return;
-    }
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HDC windowDc = GetWindowDC(window);
-    BitBlt(dc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-    ReleaseDC(window, windowDc);
-    GdiFlush();
-    std::vector<std::uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    const auto* bgrx = static_cast<const std::uint8_t*>(bits);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-        rgb[i * 3] = bgrx[i * 4 + 2];
-        rgb[i * 3 + 1] = bgrx[i * 4 + 1];
-        rgb[i * 3 + 2] = bgrx[i * 4];
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    std::string folder = test::ProgramDirectory();  // <build>/bin/
-    folder.resize(folder.find_last_of("\\/", folder.size() - 2) + 1);
-    folder += "artifacts";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    test::WritePng(folder + "\\" + name, width, height, rgb);
-}
 
 class LicenseForm : public ::testing::Test {
 protected:
@@ -193,7 +150,7 @@ Seen ReadAndClose(bool byEscape) {
         PostMessageA(close, WM_KEYDOWN, VK_ESCAPE, 1);
         PostMessageA(close, WM_KEYUP, VK_ESCAPE, 0xC0000001);
     } else {
-        SavePicture(dialog, "license-form.png");
+        test::SaveWindowPicture(dialog, test::ArtifactFolder() + "\\license-form.png");
         PostMessageA(GetDlgItem(dialog, kCloseId), BM_CLICK, 0, 0);
     }
     return seen;

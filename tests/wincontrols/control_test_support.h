@@ -126,10 +126,5 @@ public:
 // Any visible pop-up menu window of this thread.
 HWND VisiblePopupMenu();
 
-// Saves the shown window as drawn, frame and children included, into `path` (PNG).
-bool SaveWindowPicture(HWND hwnd, const std::string& path);
-
-// The folder for test artifacts beside the build's bin folder (created when missing).
-std::string ArtifactFolder();
 
 }  // namespace kdw::test

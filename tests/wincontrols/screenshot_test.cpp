@@ -4,6 +4,7 @@
 #include <set>
 
 #include "control_test_support.h"
+#include "window_picture.h"
 #include "ui/kdg_menu_button.h"
 #include "ui/kdw_edit.h"
 #include "ui/kdw_memo.h"
