@@ -1,6 +1,8 @@
 /* sample_host: initialises Kdw32.dll against the configuration beside it and prints what the
-** library reports. Usage: sample_host [CONFIG-NAME [INIT-PASSWORD]] */
+** library reports; with --license it then shows the licence agreement window.
+** Usage: sample_host [CONFIG-NAME [INIT-PASSWORD [--license]]] */
 #include <stdio.h>
+#include <string.h>
 
 #include "kdw32.h"
 
@@ -57,6 +59,15 @@ int main(int argc, char **argv) {
             printf("Sample host runs:  %ld\n", runs + 1);
         else
             print_last_error("KDW_APP_SetUDBucket");
+    }
+    if (argc > 3 && strcmp(argv[3], "--license") == 0) {
+        printf("Showing the licence agreement window...\n");
+        fflush(stdout);
+        if (KDW_RW_ShowLicense() != 1) {
+            print_last_error("KDW_RW_ShowLicense");
+            return 1;
+        }
+        printf("The licence agreement window was closed.\n");
     }
     return 0;
 }
