@@ -23,5 +23,11 @@ if(_kdw_state_key_len LESS 1 OR _kdw_state_key_len GREATER 200 OR KDW_STATE_KEY 
   message(FATAL_ERROR "KDW_STATE_KEY must be 1 to 200 characters without a double quote or backslash")
 endif()
 
+set(KDW_SAMPLE_EMAIL "jdoe@isp.example" CACHE STRING
+    "The illustrative e-mail address the customer page quotes (and refuses as the customer's own)")
+if(NOT KDW_SAMPLE_EMAIL MATCHES "^[^@\"\\]+@[^@\"\\]+$")
+  message(FATAL_ERROR "KDW_SAMPLE_EMAIL must look like user@host (no quotes or backslashes)")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kdw_build_settings.h.in
                ${CMAKE_BINARY_DIR}/generated/kdw_build_settings.h @ONLY)

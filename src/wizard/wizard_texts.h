@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "kdw_build_settings.h"
+
 namespace kdw::wizard_text {
 
 // Button captions; the flow compares Next's caption to decide whether Next finishes.
@@ -46,7 +48,8 @@ inline constexpr std::string_view kFaxWord = "FAX";
 inline constexpr std::string_view kDomesticThirdRow = "City/St/&Zip:";
 inline constexpr std::string_view kForeignThirdRow = "Address &3:";
 // The illustrative address the e-mail messages quote; a customer may not enter it as their own.
-inline constexpr std::string_view kSampleEMailAddress = "jdoe@isp.example";
+// A build setting (KDW_SAMPLE_EMAIL), so that a vendor can quote an address of its own.
+inline constexpr std::string_view kSampleEMailAddress = KDW_SAMPLE_EMAIL;
 
 // Survey pages.
 inline constexpr std::string_view kSurveyGroupEnd = "----";
