@@ -23,16 +23,8 @@ using test::CallbackWindow;
 using test::PlainListener;
 using test::PlainSocket;
 using test::PumpUntil;
+using test::SockErrorOf;
 
-template <class Fn>
-std::string SockErrorOf(Fn&& fn) {
-    try {
-        fn();
-    } catch (const ESockError& e) {
-        return e.what();
-    }
-    return "<no ESockError>";
-}
 
 std::string Pattern(size_t count, unsigned seed) {
     std::string s(count, '\0');

@@ -19,16 +19,8 @@ namespace {
 using test::PlainListener;
 using test::PlainSocket;
 using test::PumpUntil;
+using test::SockErrorOf;
 
-template <class Fn>
-std::string SockErrorOf(Fn&& fn) {
-    try {
-        fn();
-    } catch (const ESockError& e) {
-        return e.what();
-    }
-    return "<no ESockError>";
-}
 
 // A client connected to a plain peer of the test's own.
 struct ConnectedPair {

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "net/sock_error.h"
+
 namespace kdw::test {
 
 // Starts ws2_32 for the test's own peers once per process.
@@ -93,6 +95,17 @@ private:
     std::string text_;
     bool joined_ = false;
 };
+
+// The message of the ESockError the call raises, or "<no ESockError>".
+template <class Fn>
+std::string SockErrorOf(Fn&& fn) {
+    try {
+        fn();
+    } catch (const ESockError& e) {
+        return e.what();
+    }
+    return "<no ESockError>";
+}
 
 // A visible dialog titled with the wizard caption that holds a child with this id.
 HWND FindDialogWithChild(int childId);

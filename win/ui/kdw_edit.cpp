@@ -5,6 +5,7 @@
 
 #include "controls/edit_keys.h"
 #include "ui/visual_styles.h"
+#include "ui/window_text.h"
 
 namespace kdw {
 
@@ -104,13 +105,7 @@ void TKDWEdit::Unhook() {
     created_ = false;
 }
 
-std::string TKDWEdit::Text() const {
-    if (!hwnd_) return {};
-    const int length = GetWindowTextLengthA(hwnd_);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd_, text.data(), length + 1)));
-    return text;
-}
+std::string TKDWEdit::Text() const { return WindowTextOf(hwnd_); }
 
 void TKDWEdit::SetText(std::string_view text) {
     if (hwnd_) SetWindowTextA(hwnd_, std::string(text).c_str());

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "ui/visual_styles.h"
+#include "ui/window_text.h"
 
 namespace kdw {
 
@@ -50,13 +51,7 @@ void TKDWMemo::Detach() {
     created_ = false;
 }
 
-std::string TKDWMemo::Text() const {
-    if (!hwnd_) return {};
-    const int length = GetWindowTextLengthA(hwnd_);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(hwnd_, text.data(), length + 1)));
-    return text;
-}
+std::string TKDWMemo::Text() const { return WindowTextOf(hwnd_); }
 
 void TKDWMemo::SetText(std::string_view text) {
     if (hwnd_) SetWindowTextA(hwnd_, std::string(text).c_str());
