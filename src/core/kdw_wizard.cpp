@@ -158,6 +158,11 @@ void TKDWizard::StoreOrderItems(const std::array<uint8_t, kOrderItemBlockSize>& 
     SaveState();
 }
 
+void TKDWizard::SetSurveyAnswers(const SurveyAnswers& answers) {
+    state_.Survey = answers;
+    SaveState();
+}
+
 void TKDWizard::SetLastServer(const std::string& host) {
     state_.LastServer = host.substr(0, kLastServerMax);
     SaveState();

@@ -86,6 +86,8 @@ public:
     // The order being processed.
     void StorePaymentRecord(const std::array<uint8_t, kPaymentRecordSize>& record);
     void StoreOrderItems(const std::array<uint8_t, kOrderItemBlockSize>& block);
+    // The survey answers and SurveyDone, as the survey pages confirmed them.
+    void SetSurveyAnswers(const SurveyAnswers& answers);
     void SetLastServer(const std::string& host);  // at most 48 characters are kept
     // Empties the pending order record and the item block, clears the waiting-for-approval
     // flag and the last server, and writes the state.

@@ -12,7 +12,10 @@
 #include "core/version_parts.h"
 #include "dll/win_host_environment.h"
 #include "dll/winsock_probe.h"
+#include "core/reg_wizard.h"
 #include "forms/license_form.h"
+#include "forms/main_form.h"
+#include "forms/order_steps.h"
 #include "ui/message_box.h"
 
 using namespace kdw;
@@ -343,6 +346,22 @@ KDW_RESULT WINAPI KDW_SI_UseDiscount(short Num, unsigned char Flag) {
         CheckNum(Num, kSalesItemBound);
         SiUseDiscount(Wizard().SalesItems(), Num, Flag);
         return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_RW_ShowRegWizard(short ShowType, short ModuleNum) {
+    return Framed([&]() -> int16_t {
+        CheckShowWizardArgs(ShowType, ModuleNum);
+        TKDWizard& wizard = Wizard();
+        const WizardEntry entry = RegWizardEntry(wizard, ShowType);
+        HWND owner = GetActiveWindow();
+        const WizardResult result = ShowMainForm(owner, wizard, entry, ModuleNum);
+        switch (FinishRegWizard(wizard, result, entry)) {
+        case AfterWizard::PrintOrderForm: PrintOrderFormStep(owner, wizard); return 0;
+        case AfterWizard::UploadPending: return MaskedResult(UploadPendingStep(owner, wizard) ? 1 : 0);
+        case AfterWizard::Nothing: break;
+        }
+        return 0;
     });
 }
 

@@ -1,0 +1,50 @@
+// The ordering wizard's entry options per show type and the processing of its result.
+#include "core/reg_wizard.h"
+
+#include "core/export_frame.h"
+#include "state/wizard_state.h"
+
+namespace kdw {
+
+namespace {
+constexpr int kMaxShowType = 6;
+constexpr int kMaxModuleNum = 63;
+constexpr uint8_t kPayCardByInternet = 0x04;
+}  // namespace
+
+void CheckShowWizardArgs(int showType, int moduleNum) {
+    if (showType < 0 || showType > kMaxShowType) throw EKDWError(kInvalidShowTypeMessage);
+    if (moduleNum != -1) CheckNum(moduleNum, kMaxModuleNum);
+}
+
+bool OrderMustComplete(const TKDWizard& wizard) {
+    return wizard.HasStateFlag(sfApprovalPending) || wizard.PendingMask() != 0;
+}
+
+WizardEntry RegWizardEntry(const TKDWizard& wizard, int showType) {
+    WizardEntry entry;
+    entry.ApplyPayOptions(static_cast<uint32_t>(wizard.Config().Number(ConfigField::PayOptions)));
+    entry.AgreementAccepted = wizard.HasStateFlag(sfAgreementShown);
+    entry.SurveyDone = wizard.State().Survey.SurveyDone;
+    entry.OrderMustComplete = OrderMustComplete(wizard);
+    entry.ProductName = wizard.Config().Text(ConfigField::ProductName);
+    entry.CancelAllowed = showType == swOrderCancelable;
+    entry.CanReturn = showType == swCustomerInfo || showType == swOrderReturn;
+    entry.InfoOnly = showType == swCustomerInfo;
+    entry.AgreementOnly = showType == swAgreementOnly;
+    return entry;
+}
+
+AfterWizard FinishRegWizard(TKDWizard& wizard, WizardResult result, const WizardEntry& entry) {
+    const StateFlagChange change = AgreementFlagsAfterClose(result);
+    if (change.set || change.clear) wizard.SetStateFlags(change.set, change.clear);
+    if (result != WizardResult::Finished) return AfterWizard::Nothing;
+    // A form that collected only the customer's details (CanReturn) leaves any order pending
+    // where it was; the upload step then sends what still waits.
+    const uint8_t kind = wizard.PendingPayKind();
+    if (kind != kPayCardByInternet && kind != 0 && !entry.CanReturn)
+        return AfterWizard::PrintOrderForm;
+    return AfterWizard::UploadPending;
+}
+
+}  // namespace kdw

@@ -1,0 +1,45 @@
+// Opening the ordering wizard for the host: the argument checks, the options the form is opened
+// with for each show type, and what the wizard core does with the code the form closes with.
+#pragma once
+
+#include <cstdint>
+
+#include "core/kdw_wizard.h"
+#include "wizard/page_flow.h"
+#include "wizard/wizard_options.h"
+
+namespace kdw {
+
+inline constexpr const char* kInvalidShowTypeMessage = "Invalid ShowWizard Type";
+
+// Show types a host passes to KDW_RW_ShowRegWizard.
+enum ShowWizardType : int {
+    swOrder = 0,           // the whole wizard
+    swOrderAgain = 1,      // the same, from a host's "buy" command
+    swOrderReminder = 2,   // the same, from a host's reminder
+    swOrderCancelable = 3, // the whole wizard; Cancel stays available even for an order in progress
+    swCustomerInfo = 4,    // customer details and survey only; Back returns to the host
+    swAgreementOnly = 5,   // the licence agreement, read-only
+    swOrderReturn = 6,     // the whole wizard; Back from the first page shown returns to the host
+};
+
+// Raises the show-type message for a type outside 0..6, then the "Num" message for a module
+// number other than -1 and 0..63, in that order.
+void CheckShowWizardArgs(int showType, int moduleNum);
+
+// True while the wizard core holds an order that must be completed: one waiting for its
+// approval or for its upload. Cancel is then withheld unless the host allows it.
+bool OrderMustComplete(const TKDWizard& wizard);
+
+// The entry options of the form for a show type, from the wizard's configuration and state.
+WizardEntry RegWizardEntry(const TKDWizard& wizard, int showType);
+
+// What follows a closed form.
+enum class AfterWizard { Nothing, PrintOrderForm, UploadPending };
+
+// Records the agreement flags for the code the form closed with (writing the state) and says
+// which step follows: the printed order form for a finished order paid on paper, otherwise the
+// upload step (which finds nothing to do when no order waits), nothing for other codes.
+AfterWizard FinishRegWizard(TKDWizard& wizard, WizardResult result, const WizardEntry& entry);
+
+}  // namespace kdw

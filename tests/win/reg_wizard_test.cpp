@@ -1,0 +1,426 @@
+// KDW_RW_ShowRegWizard on a real display: the ordering wizard driven through its controls, from
+// the agreement through the customer and survey pages, with its result codes and state flags.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sample_config.h"
+#include "wizard_driver.h"
+
+#define EXPORT(name) lib.Get(&name, #name)
+
+namespace kdw {
+namespace {
+
+using namespace test;
+namespace ids = test::wizard_ids;
+
+std::string SurveyText() {
+    std::string text;
+    for (int q = 1; q <= 8; ++q) {
+        text += "Question " + std::to_string(q) + "?\r\n";
+        for (int a = 1; a <= 3; ++a) text += "Answer " + std::to_string(q) + "." + std::to_string(a) + "\r\n";
+        text += "----\r\n";
+    }
+    text += "What do you use it for?\r\n";
+    for (int a = 1; a <= 20; ++a) text += "Use " + std::to_string(a) + "\r\n";
+    text += "----\r\nWhich system do you run?\r\n";
+    for (int a = 1; a <= 8; ++a) text += "System " + std::to_string(a) + "\r\n";
+    text += "----\r\n";
+    return text;
+}
+
+std::string LongAgreement() {
+    std::string text = "END USER LICENSE AGREEMENT\r\n\r\n";
+    for (int i = 1; i <= 80; ++i) text += std::to_string(i) + ".\tClause number " + std::to_string(i) + " of the agreement.\r\n";
+    return text + "END OF AGREEMENT\r\n";
+}
+
+struct WizardOptions {
+    bool longAgreement = true;
+    uint32_t payOptions = 0x0300;  // both survey pages
+};
+
+class RegWizard : public ::testing::Test {
+protected:
+    // A configuration of its own per test and run: the product name names the state's folder,
+    // so that tests running side by side never share a state.
+    void Initialise(const WizardOptions& options = {}) {
+        ConfigFile c = SampleConfig();
+        product_ = "Wizard Test " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+        c.SetText(ConfigField::ProductName, product_);
+        c.SetNumber(ConfigField::HomeCountryId, 1);
+        c.SetNumber(ConfigField::PayOptions, options.payOptions);
+        c.Block(TextBlock::CountryList) = "1,United States\r\n7,Canada\r\n44,Korea, Republic of\r\n49,Germany";
+        c.Block(TextBlock::SurveyText) = SurveyText();
+        c.Block(TextBlock::LicenseText) = options.longAgreement ? LongAgreement() : "Short agreement.\r\nThat is all.\r\n";
+        WriteConfig(c, "REGWIZ");
+        ASSERT_EQ(lib.Initialize("REGWIZ", "open-sesame"), 1) << lib.LastError();
+    }
+
+    // Shows the wizard while `drive` works it from another thread; returns the export's result.
+    int Run(short showType, const std::function<void(HWND)>& drive, short moduleNum = -1) {
+        auto show = EXPORT(KDW_RW_ShowRegWizard);
+        if (!show) return -99;
+        bool found = false;
+        std::thread driver([&] {
+            HWND wizard = WaitForWizard();
+            found = wizard != nullptr;
+            if (!wizard) return;
+            Settle(wizard);
+            Sleep(100);
+            drive(wizard);
+        });
+        const int result = show(showType, moduleNum);
+        driver.join();
+        EXPECT_TRUE(found) << "the wizard did not appear";
+        return result;
+    }
+
+    int Flag(const char* name) {
+        auto get = reinterpret_cast<KDW_RESULT(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(lib.Module(), name)));
+        return get ? get() : -99;
+    }
+
+    Kdw32Library lib;
+    std::string product_;
+};
+
+// Fills a domestic customer that passes every check.
+void FillDomestic(HWND w) {
+    Type(w, ids::FirstName, "Jane");
+    Type(w, ids::Initial, "q");
+    Type(w, ids::LastName, "Doe");
+    Type(w, ids::Company, "Doe Widgets");
+    PickCountry(w, "United States");
+    Type(w, ids::Address1, "12 Main Street");
+    Type(w, ids::City, "Springfield");
+    Type(w, ids::Province, "IL");
+    Type(w, ids::PostalCode, "62704");
+    Type(w, ids::EMailAddress, "jane@doe.example");
+    Type(w, ids::PhoneNumber, "(212) 555.1234");
+}
+
+void AcceptShortAgreement(HWND w) {
+    Press(w, ids::Next);
+    Settle(w);
+}
+
+TEST_F(RegWizard, ArgumentsAreCheckedInOrder) {
+    ASSERT_TRUE(lib.Loaded());
+    auto show = EXPORT(KDW_RW_ShowRegWizard);
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show(0, -1), -1);
+    EXPECT_EQ(lib.LastError(), "The KDW_APP_Initialize function must called before you can call any other function.");
+    Initialise();
+    const struct { short showType, moduleNum; const char* message; } cases[] = {
+        {7, 0, "Invalid ShowWizard Type"}, {7, 64, "Invalid ShowWizard Type"}, {-1, 0, "Invalid ShowWizard Type"},
+        {0, 64, "An invalid \"Num\" value was used"}, {0, -2, "An invalid \"Num\" value was used"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(show(c.showType, c.moduleNum), -1);
+        EXPECT_EQ(lib.LastError(), c.message) << c.showType << "/" << c.moduleNum;
+    }
+}
+
+TEST_F(RegWizard, LongAgreementIsAcceptedOnlyAfterScrollingToItsEnd) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise();
+    std::string before, after;
+    bool nextBefore = true, nextAfter = false, blinkShown = false, customerReached = false;
+    std::string layout;
+    const int result = Run(0, [&](HWND w) {
+        before = Caption(w, ids::Back) + "|" + Caption(w, ids::Next) + "|" + Title(w);
+        nextBefore = Enabled(w, ids::Next);
+        blinkShown = Shown(w, ids::ScrollInfo);
+        layout = LayoutProblem(w);
+        Picture(w, "wizard-page-license.png");
+        Press(w, ids::Next);  // disabled: nothing happens
+        Settle(w);
+        SendMessageA(GetDlgItem(w, ids::LicenseMemo), WM_VSCROLL, SB_BOTTOM, 0);
+        Settle(w);
+        nextAfter = Enabled(w, ids::Next);
+        after = TextOf(FocusOf(w)) + "|" + std::to_string(GetDlgCtrlID(FocusOf(w)));
+        Press(w, ids::Next);
+        Settle(w);
+        customerReached = Title(w) == "USER INFORMATION";
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(before, "I &Decline|I &Agree|LICENSE AGREEMENT");
+    EXPECT_FALSE(nextBefore);
+    EXPECT_TRUE(blinkShown);
+    EXPECT_EQ(layout, "");
+    EXPECT_TRUE(nextAfter);
+    EXPECT_EQ(after, "I &Agree|205") << "reaching the end puts the focus on I Agree";
+    EXPECT_TRUE(customerReached);
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasShown"), 1);
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasDeclined"), 0);
+}
+
+TEST_F(RegWizard, DecliningShowsTheNoticeAndRecordsIt) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false});
+    bool nextAtOnce = false, blinkShown = true;
+    std::string notice;
+    const int result = Run(0, [&](HWND w) {
+        nextAtOnce = Enabled(w, ids::Next) && Caption(w, ids::Next) == "I &Agree";
+        blinkShown = Shown(w, ids::ScrollInfo);
+        Press(w, ids::Back);
+        notice = Answer(IDOK);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(nextAtOnce) << "a short agreement can be accepted at once";
+    EXPECT_FALSE(blinkShown);
+    EXPECT_NE(notice.find("declined"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(product_), notice.rfind(product_)) << "the notice names the product twice: " << notice;
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasDeclined"), 1);
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasShown"), 0);
+}
+
+TEST_F(RegWizard, CancelAsksFirstAndAltF4OnlyBeeps) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false});
+    std::string question, keptName, pageAfterNo;
+    bool stillOpenAfterClose = false;
+    const int result = Run(0, [&](HWND w) {
+        AcceptShortAgreement(w);
+        Type(w, ids::FirstName, "Jane");
+        PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+        Settle(w);
+        stillOpenAfterClose = IsWindowVisible(w) && WaitForMessageBox(10) == nullptr;
+        Press(w, ids::Cancel);
+        question = Answer(IDNO);
+        Settle(w);
+        pageAfterNo = Title(w) + (IsWindowVisible(w) ? "" : " (hidden)");
+        keptName = TextOf(FieldOf(w, ids::FirstName));
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(stillOpenAfterClose);
+    EXPECT_EQ(question, "Is it OK to CLOSE FERNGATE QUILLEX\nwithout completing the registration process?");
+    EXPECT_EQ(pageAfterNo, "USER INFORMATION");
+    EXPECT_EQ(keptName, "Jane");
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasShown"), 1);
+}
+
+// Each step: what to type, the message Next must show, and the field that must have the focus.
+struct CheckStep {
+    ids::Field field;
+    const char* text;
+    const char* message;  // empty: this step only types
+    ids::Field focus;
+};
+
+TEST_F(RegWizard, DomesticCustomerChecksShowTheirMessagesAndFocusTheField) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false});
+    const CheckStep steps[] = {
+        {ids::FirstName, "", "The FIRST NAME field is required!", ids::FirstName},
+        {ids::FirstName, "J", "The LAST NAME field is required!", ids::LastName},
+        {ids::LastName, "Smith", "Please enter your FULL NAME, without abbreviations!", ids::FirstName},
+        {ids::FirstName, "John", "The ADDRESS (LINE #1) field is required!", ids::Address1},
+        {ids::Address1, "1 Elm Road", "The CITY field is required!", ids::City},
+        {ids::City, "Albany", "The STATE/PROVINCE field is required!", ids::Province},
+        {ids::Province, "QQ", "A valid STATE/PROVINCE is required!", ids::Province},
+        {ids::Province, "NY", "The POSTAL CODE field is required!", ids::PostalCode},
+        {ids::PostalCode, "1", "A valid POSTAL CODE is required!", ids::PostalCode},
+        {ids::PostalCode, "12207", "The PHONE NUMBER field is required!", ids::PhoneNumber},
+        {ids::EMailAddress, "john.example", "A valid EMAIL ADDRESS is required (ie. ", ids::EMailAddress},
+        {ids::EMailAddress, "john@elm.example", "The PHONE NUMBER field is required!", ids::PhoneNumber},
+        {ids::PhoneNumber, "555-1234", "A valid PHONE NUMBER (in ###-###-#### format) is required!", ids::PhoneNumber},
+        {ids::PhoneNumber, "(212) 555.1234", "", ids::PhoneNumber},
+        {ids::FaxNumber, "12", "A valid FAX NUMBER (in ###-###-#### format) is required!", ids::FaxNumber},
+        {ids::FaxNumber, "", "", ids::FaxNumber},
+    };
+    std::vector<std::string> seen;
+    std::string phone, title;
+    const int result = Run(0, [&](HWND w) {
+        AcceptShortAgreement(w);
+        Picture(w, "wizard-page-customer-empty.png");
+        for (const CheckStep& step : steps) {
+            Type(w, step.field, step.text);
+            if (!*step.message) continue;
+            Press(w, ids::Next);
+            std::string message = Answer(IDOK);
+            Settle(w);
+            if (message.rfind(step.message, 0) == 0) message = step.message;  // the e-mail text goes on
+            seen.push_back(message + " @" + std::to_string(GetDlgCtrlID(FocusOf(w)) - ids::FieldBase));
+        }
+        phone = TextOf(FieldOf(w, ids::PhoneNumber));
+        Picture(w, "wizard-page-customer-domestic.png");
+        Press(w, ids::Next);
+        Settle(w);
+        title = Title(w);
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    size_t i = 0;
+    for (const CheckStep& step : steps) {
+        if (!*step.message) continue;
+        ASSERT_LT(i, seen.size());
+        EXPECT_EQ(seen[i++], std::string(step.message) + " @" + std::to_string(step.focus));
+    }
+    EXPECT_EQ(phone, "212-555-1234");
+    EXPECT_EQ(title, "SURVEY (Page 1 of 2)");
+}
+
+TEST_F(RegWizard, ForeignCustomerLayoutMovesTheThirdLineUp) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false, .payOptions = 0});
+    std::string emptied, label, layout, address2, address3, phone, title, back;
+    bool cityHidden = false;
+    const int result = Run(0, [&](HWND w) {
+        AcceptShortAgreement(w);
+        FillDomestic(w);
+        PickCountry(w, "Germany");
+        emptied = TextOf(FieldOf(w, ids::City)) + TextOf(FieldOf(w, ids::Province)) + TextOf(FieldOf(w, ids::PostalCode));
+        label = TextOf(GetDlgItem(w, ids::LabelBase + ids::Address3));
+        cityHidden = !IsWindowVisible(FieldOf(w, ids::City)) && IsWindowVisible(FieldOf(w, ids::Address3));
+        Type(w, ids::Address3, "10115 Berlin");
+        Type(w, ids::PhoneNumber, "(030) 1234.5678");
+        layout = LayoutProblem(w);
+        Picture(w, "wizard-page-customer-foreign.png");
+        Press(w, ids::Next);
+        Settle(w);
+        address2 = TextOf(FieldOf(w, ids::Address2));
+        address3 = TextOf(FieldOf(w, ids::Address3));
+        phone = TextOf(FieldOf(w, ids::PhoneNumber));
+        title = Title(w);
+        // Without survey pages, Back from the order page leads straight to the customer page.
+        Press(w, ids::Back);
+        Settle(w);
+        back = Title(w);
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(emptied, "");
+    EXPECT_EQ(label, "Address &3:");
+    EXPECT_TRUE(cityHidden);
+    EXPECT_EQ(layout, "");
+    EXPECT_EQ(address2, "10115 Berlin");
+    EXPECT_EQ(address3, "");
+    EXPECT_EQ(phone, "(030) 1234.5678") << "a foreign number stays as typed";
+    EXPECT_EQ(title, "ORDER DETAILS (Page 1 of 2)");
+    EXPECT_EQ(back, "USER INFORMATION");
+}
+
+TEST_F(RegWizard, SurveyPagesCheckTheirAnswersAndAreSkippedOnceDone) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false});
+    std::string all, both, title1, title2, question, layout1, layout2, orderTitle;
+    auto survey = [&](HWND w) {
+        AcceptShortAgreement(w);
+        FillDomestic(w);
+        Press(w, ids::Next);
+        Settle(w);
+        title1 = Title(w);
+        question = TextOf(GetDlgItem(w, 401));
+        for (int n = 1; n <= 7; ++n) SendMessageA(GetDlgItem(w, ids::SurveyComboBase + n), CB_SETCURSEL, 1, 0);
+        layout1 = LayoutProblem(w);
+        Picture(w, "wizard-page-survey1.png");
+        Press(w, ids::Next);
+        all = Answer(IDOK);
+        Settle(w);
+        all += " @" + std::to_string(GetDlgCtrlID(FocusOf(w)));
+        SendMessageA(GetDlgItem(w, ids::SurveyComboBase + 8), CB_SETCURSEL, 2, 0);
+        Press(w, ids::Next);
+        Settle(w);
+        title2 = Title(w);
+        SendMessageA(GetDlgItem(w, ids::AppTypeBase + 3), BM_SETCHECK, BST_CHECKED, 0);
+        layout2 = LayoutProblem(w);
+        Picture(w, "wizard-page-survey2.png");
+        Press(w, ids::Next);
+        both = Answer(IDOK);
+        Settle(w);
+        both += " @" + std::to_string(GetDlgCtrlID(FocusOf(w)));
+        SendMessageA(GetDlgItem(w, ids::SysTypeBase + 2), BM_SETCHECK, BST_CHECKED, 0);
+        Press(w, ids::Next);
+        Settle(w);
+        orderTitle = Title(w);
+        Picture(w, "wizard-page-order.png");
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    };
+    EXPECT_EQ(Run(0, survey), 0);
+    EXPECT_EQ(title1, "SURVEY (Page 1 of 2)");
+    EXPECT_EQ(question, "Question 1?");
+    EXPECT_EQ(layout1, "");
+    EXPECT_EQ(all, "Please answer all of the questions! @418");
+    EXPECT_EQ(title2, "SURVEY (Page 2 of 2)");
+    EXPECT_EQ(layout2, "");
+    EXPECT_EQ(both, "Please answer both of the questions! @451");
+    EXPECT_EQ(orderTitle, "ORDER DETAILS (Page 1 of 2)");
+
+    // The second run opens on the customer page (agreement accepted) and skips the finished survey.
+    std::string first, next;
+    EXPECT_EQ(Run(0, [&](HWND w) {
+                  first = Title(w) + "|" + TextOf(FieldOf(w, ids::FirstName));
+                  Press(w, ids::Next);
+                  Settle(w);
+                  next = Title(w);
+                  Press(w, ids::Cancel);
+                  Answer(IDYES);
+              }),
+              0);
+    EXPECT_EQ(first, "USER INFORMATION|Jane");
+    EXPECT_EQ(next, "ORDER DETAILS (Page 1 of 2)");
+}
+
+TEST_F(RegWizard, CustomerDetailsOnlyFinishesAfterTheSurveyOrReturns) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false, .payOptions = 0});
+    std::string caption;
+    // Show type 4: agreement, then the customer page, which finishes the wizard.
+    const int finished = Run(4, [&](HWND w) {
+        AcceptShortAgreement(w);
+        FillDomestic(w);
+        caption = Caption(w, ids::Next);
+        Press(w, ids::Next);
+    });
+    EXPECT_EQ(caption, "&Finish");
+    EXPECT_EQ(finished, 1) << "nothing is left to send";
+
+    // Opened again as a whole wizard that may return, it starts on the customer page, and Back
+    // returns to the host with the details kept.
+    std::string back;
+    const int returned = Run(6, [&](HWND w) {
+        back = Caption(w, ids::Back) + (Enabled(w, ids::Back) ? "" : " (disabled)");
+        Type(w, ids::Company, "Changed Ltd");
+        Press(w, ids::Back);
+    });
+    EXPECT_EQ(returned, 0);
+    EXPECT_EQ(back, "<- &Back");
+    std::string company;
+    Run(6, [&](HWND w) {
+        company = TextOf(FieldOf(w, ids::Company));
+        Press(w, ids::Back);
+    });
+    EXPECT_EQ(company, "Changed Ltd");
+}
+
+TEST_F(RegWizard, AgreementOnlyShowsTheAgreementReadOnly) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = true});
+    std::string seen;
+    const int result = Run(5, [&](HWND w) {
+        seen = Caption(w, ids::Next) + (Enabled(w, ids::Next) ? "" : " (disabled)") +
+               (Enabled(w, ids::Back) ? " back" : "") + (Enabled(w, ids::Cancel) ? " cancel" : "") +
+               (Shown(w, ids::ScrollInfo) ? " blinking" : "");
+        Press(w, ids::Next);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seen, "&Finish");
+}
+
+}  // namespace
+}  // namespace kdw

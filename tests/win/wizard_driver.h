@@ -1,0 +1,211 @@
+// Drives the ordering wizard from a second thread the way a person would: finds its window and
+// its message boxes, types into fields, presses buttons, reads texts, focus and screenshots.
+#pragma once
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "kdw32_loader.h"
+#include "window_picture.h"
+
+namespace kdw::test {
+
+inline constexpr const char* kWizardCaption = "Ferngate Quillex v2.36.00";
+
+// Control numbers of the wizard dialog.
+namespace wizard_ids {
+inline constexpr int Frame = 200, Help = 201, Options = 202, Cancel = 203, Back = 204, Next = 205;
+inline constexpr int LicenseMemo = 210, ScrollInfo = 211;
+inline constexpr int FieldBase = 300, LabelBase = 330;
+inline constexpr int SurveyComboBase = 410, AppTypeBase = 420, SysTypeBase = 450;
+// Customer fields in page order.
+enum Field {
+    FirstName, Initial, LastName, Company, Country, Address1, Address2, Address3, City, Province, PostalCode,
+    EMailAddress, PhoneNumber, Extension, FaxNumber,
+};
+}  // namespace wizard_ids
+
+inline std::string TextOf(HWND window) {
+    char text[4096] = {0};
+    if (window) GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// A visible dialog of this process with the wizard caption: the wizard itself (it has the frame)
+// or a message box (it has none of the wizard's controls).
+struct DialogSearch {
+    bool wizard = true;
+    HWND except = nullptr;
+    HWND found = nullptr;
+};
+
+inline BOOL CALLBACK FindOwnWizardDialog(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[32] = {0};
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid != GetCurrentProcessId() || lstrcmpA(cls, "#32770") != 0 || TextOf(window) != kWizardCaption ||
+        window == search->except || !IsWindowVisible(window))
+        return TRUE;
+    const bool isWizard = GetDlgItem(window, wizard_ids::Frame) && GetDlgItem(window, wizard_ids::Next);
+    if (isWizard != search->wizard) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// Waits up to about thirty seconds.
+inline HWND WaitForWizard() {
+    for (int i = 0; i < 600; ++i) {
+        DialogSearch search{true};
+        EnumWindows(FindOwnWizardDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+inline HWND WaitForMessageBox(int tries = 200) {
+    for (int i = 0; i < tries; ++i) {
+        DialogSearch search{false};
+        EnumWindows(FindOwnWizardDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+inline BOOL CALLBACK CollectBoxText(HWND child, LPARAM param) {
+    char cls[32] = {0};
+    GetClassNameA(child, cls, sizeof cls);
+    const std::string text = TextOf(child);
+    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) *reinterpret_cast<std::string*>(param) = text;
+    return TRUE;
+}
+
+// The text of a message box; the box's lines end in CR LF where the message had "|".
+inline std::string BoxText(HWND box) {
+    std::string text;
+    EnumChildWindows(box, CollectBoxText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+// Answers the next message box (IDOK, IDYES or IDNO) and returns its text, or "(no box)".
+inline std::string Answer(int button) {
+    HWND box = WaitForMessageBox();
+    if (!box) return "(no box)";
+    const std::string text = BoxText(box);
+    PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    // Wait until it is gone, so that the next search does not find it again.
+    for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
+    return text;
+}
+
+// The wizard's thread handles the messages in order; a synchronous round trip lets it settle.
+inline void Settle(HWND wizard) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(wizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+}
+
+inline void Press(HWND wizard, int id) {
+    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(wizard, id)));
+}
+
+inline HWND FieldOf(HWND wizard, wizard_ids::Field f) { return GetDlgItem(wizard, wizard_ids::FieldBase + f); }
+
+// Types a field's text the way focus changes see it: focus in, text, focus out (the exit rules run).
+inline void Type(HWND wizard, wizard_ids::Field f, const std::string& text) {
+    HWND field = FieldOf(wizard, f);
+    SendMessageA(wizard, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(wizard, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(wizard, wizard_ids::Next)), TRUE);
+    Settle(wizard);
+}
+
+// Picks a country by its name as a person picks it from the list.
+inline void PickCountry(HWND wizard, const std::string& name) {
+    HWND combo = FieldOf(wizard, wizard_ids::Country);
+    SendMessageA(wizard, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(combo), TRUE);
+    const auto index = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name.c_str()));
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(wizard, WM_COMMAND, MAKEWPARAM(wizard_ids::FieldBase + wizard_ids::Country, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    SendMessageA(wizard, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(wizard, wizard_ids::Next)), TRUE);
+    Settle(wizard);
+}
+
+// The control that has the keyboard focus in the wizard's thread.
+inline HWND FocusOf(HWND wizard) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(wizard, nullptr), &info);
+    return info.hwndFocus;
+}
+
+inline bool Enabled(HWND wizard, int id) { return IsWindowEnabled(GetDlgItem(wizard, id)) != FALSE; }
+inline bool Shown(HWND wizard, int id) { return IsWindowVisible(GetDlgItem(wizard, id)) != FALSE; }
+inline std::string Caption(HWND wizard, int id) { return TextOf(GetDlgItem(wizard, id)); }
+inline std::string Title(HWND wizard) { return Caption(wizard, wizard_ids::Frame); }
+
+inline void Picture(HWND wizard, const std::string& name) {
+    Settle(wizard);
+    Sleep(150);  // let the repaint after a page change finish
+    SaveWindowPicture(wizard, ArtifactFolder() + "\\" + name);
+}
+
+// Writes a configuration into the test program's directory under `name`.CFG (atomically: tests
+// run in parallel).
+inline void WriteConfig(const ConfigFile& config, const std::string& name) {
+    const std::string path = ProgramDirectory() + name + ".CFG";
+    const std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+    {
+        std::vector<uint8_t> bytes = EncodeConfigFile(config, BuildConfigKey());
+        std::ofstream out(temp, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+// Every control of the wizard that is showing lies inside the client area and no two showing
+// controls of a page overlap (the frame and its children aside). Returns the first problem.
+struct ShownControls {
+    HWND wizard;
+    std::vector<std::pair<HWND, RECT>> shown;
+};
+
+inline BOOL CALLBACK CollectShownControl(HWND child, LPARAM param) {
+    auto* c = reinterpret_cast<ShownControls*>(param);
+    if (GetParent(child) != c->wizard || !IsWindowVisible(child)) return TRUE;
+    if (GetDlgCtrlID(child) == wizard_ids::Frame) return TRUE;
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, c->wizard, reinterpret_cast<POINT*>(&r), 2);
+    c->shown.push_back({child, r});
+    return TRUE;
+}
+
+inline std::string LayoutProblem(HWND wizard) {
+    ShownControls collect{wizard, {}};
+    EnumChildWindows(wizard, CollectShownControl, reinterpret_cast<LPARAM>(&collect));
+    RECT client;
+    GetClientRect(wizard, &client);
+    for (size_t i = 0; i < collect.shown.size(); ++i) {
+        const RECT& a = collect.shown[i].second;
+        if (a.left < 0 || a.top < 0 || a.right > client.right || a.bottom > client.bottom)
+            return "'" + TextOf(collect.shown[i].first) + "' (" + std::to_string(GetDlgCtrlID(collect.shown[i].first)) +
+                   ") lies outside the dialog";
+        for (size_t j = i + 1; j < collect.shown.size(); ++j) {
+            RECT both;
+            if (IntersectRect(&both, &a, &collect.shown[j].second))
+                return "controls " + std::to_string(GetDlgCtrlID(collect.shown[i].first)) + " and " +
+                       std::to_string(GetDlgCtrlID(collect.shown[j].first)) + " overlap";
+        }
+    }
+    return "";
+}
+
+}  // namespace kdw::test
