@@ -109,10 +109,14 @@ OrderAmounts ComputeAmounts(const std::vector<OrderRow>& selectedRows, int quant
     return a;
 }
 
+int QuantityFromText(std::string_view quantityText) {
+    long parsed = 0;
+    return TryStrToInt(quantityText, parsed) ? static_cast<int>(parsed) : 1;
+}
+
 OrderRecalculation RecalculateOrder(const OrderInput& input) {
     OrderRecalculation r;
-    long parsed = 0;
-    r.Quantity = TryStrToInt(input.QuantityText, parsed) ? static_cast<int>(parsed) : 1;
+    r.Quantity = QuantityFromText(input.QuantityText);
     int maxQuantity = MaxQuantity(input.Tiers);
     if (r.Quantity > maxQuantity) {
         r.Quantity = 1;

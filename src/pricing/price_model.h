@@ -99,6 +99,9 @@ struct OrderRecalculation {
     std::vector<std::string> Warnings;
 };
 
+// The order quantity a Quantity text stands for: the whole number it holds, or 1.
+int QuantityFromText(std::string_view quantityText);
+
 // The order page's recalculation: quantity from its text (1 when not a whole number), the
 // quantity and total-due limits (each resets the quantity to 1 with its warning), and the amounts.
 OrderRecalculation RecalculateOrder(const OrderInput& input);

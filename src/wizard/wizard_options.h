@@ -9,8 +9,15 @@ namespace kdw {
 // Bits of the configuration's PayOptions word that the wizard's pages read.
 inline constexpr uint32_t kPaySurveyPage1 = 0x00000100;
 inline constexpr uint32_t kPaySurveyPage2 = 0x00000200;
+// Pay types offered besides a card over the Internet (second byte).
+inline constexpr uint32_t kPayCash = 0x00000400;
+inline constexpr uint32_t kPayCheck = 0x00000800;
+inline constexpr uint32_t kPayCardByFax = 0x00001000;
+inline constexpr uint32_t kPayPurchaseOrder = 0x00002000;
+inline constexpr uint32_t kPayMoneyOrder = 0x00004000;
 // Third byte (WizardOptions).
 inline constexpr uint32_t kWizardEMailRequired = 0x00040000;
+inline constexpr uint32_t kWizardPurchaseOrderNotice = 0x00080000;
 inline constexpr uint32_t kWizardTestMode = 0x00200000;
 
 // Everything the page flow is told before the form is shown.

@@ -56,4 +56,48 @@ inline constexpr std::string_view kSurveyGroupEnd = "----";
 inline constexpr std::string_view kAnswerAll = "Please answer all of the questions!";
 inline constexpr std::string_view kAnswerBoth = "Please answer both of the questions!";
 
+// Order page: the "Modules" sub-page.
+inline constexpr std::string_view kBadQuantity = "A valid QUANTITY is required!";
+inline constexpr std::string_view kAlreadyPurchased = "One or more of the selected items were already purchased!";
+inline constexpr std::string_view kSelectItems = "Please select one or more items!";
+// The eighth order line when more items were ticked than the lines hold; %d is the number of
+// items it stands for. The wording is ours: no text was given for it.
+inline constexpr std::string_view kOtherItemsLine = "Other items (%d)";
+
+// Order page: the "Payment" sub-page. Pay-type entries, in list order.
+inline constexpr std::string_view kPayCardByInternet = "Credit Card (by Internet: BEST!!)";
+inline constexpr std::string_view kPayCash = "Cash";
+inline constexpr std::string_view kPayCheck = "Check";
+inline constexpr std::string_view kPayMoneyOrder = "Money Order";
+inline constexpr std::string_view kPayKindJoin = "/";
+inline constexpr std::string_view kPayByMailSuffix = " (by Mail)";
+inline constexpr std::string_view kPayCardByFax = "Credit Card (by Fax/E-Mail/Mail)";
+inline constexpr std::string_view kPayPurchaseOrder = "Purchase Order (by Fax/E-Mail/Mail)";
+
+// Names of the accepted cards, in the order the card message lists them (bits 1, 2, 4, 8).
+inline constexpr std::string_view kCardAmex = "Amex";
+inline constexpr std::string_view kCardDiscover = "Discover";
+inline constexpr std::string_view kCardMasterCard = "MasterCard";
+inline constexpr std::string_view kCardVisa = "Visa";
+inline constexpr std::string_view kCardNameJoin = "/";
+
+// Fixed card data shown in test mode; the record then carries today's "mmdd" and kTestCardTail.
+inline constexpr std::string_view kTestCardNumber = "9999 9999 9999 9999";
+inline constexpr std::string_view kTestCardExpires = "1299";
+inline constexpr std::string_view kTestCardTail = "9999";
+
+inline constexpr std::string_view kPurchaseOrderNotice =
+    "Purchase orders (net 30 days) are only accepted from government, accredited educational "
+    "institutions, and major corporations, provided that they are submitted on purchase order "
+    "forms with a purchase order number.  ";
+inline constexpr std::string_view kEMailOrFaxRequired = "A valid E-MAIL ADDRESS and/or FAX NUMBER is required!";
+inline constexpr std::string_view kBadCardNumber = "A valid CREDIT CARD NUMBER is required|(%s only)!";
+inline constexpr std::string_view kBadExpiry = "A valid EXPIRATION DATE (in MMYY format) is required!";
+inline constexpr std::string_view kExpiryNotActive = "An active EXPIRATION DATE (in MMYY format) is required!";
+inline constexpr std::string_view kConfirmCardCharge =
+    "Your credit card is about to be charged %m, with an|UNCONDITIONAL 30-DAY MONEY-BACK GUARANTEE.|"
+    "This amount will appear on your credit card statement as|a charge by Ferngate Ltd., Elmcrest NY.||"
+    "Is it OK to complete this order?";
+inline constexpr std::string_view kConfirmPrintForm = "Is it OK to print an Order Form?";
+
 }  // namespace kdw::wizard_text
