@@ -2,9 +2,11 @@
 # Turns a captured PostScript print job into PNG pages that a person can open
 # (<prefix>-1.png, <prefix>-2.png, ...) and checks them: one image per page of the job, ink on
 # every page, and the document's words, all of them and in order, in the printed text.
-#   render_pages.sh JOB.ps PAGE-PREFIX EXPECTED-TEXT
+# With "layout", the printed text is read line by line as laid out on the page, which keeps a
+# label and its value at a tab stop together.
+#   render_pages.sh JOB.ps PAGE-PREFIX EXPECTED-TEXT [layout]
 set -euo pipefail
-job=$1 prefix=$2 expected=$3
+job=$1 prefix=$2 expected=$3 reading=${4:-}
 
 [ -s "$job" ] || { echo "no print job at $job (the capture test did not write it)"; exit 1; }
 rm -f "$prefix"-*.png
@@ -28,7 +30,9 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ps2pdf "$job" "$work/job.pdf"
-pdftotext -enc UTF-8 "$work/job.pdf" "$work/printed.txt"
+layout=()
+[ "$reading" = layout ] && layout=(-layout)
+pdftotext "${layout[@]}" -enc UTF-8 "$work/job.pdf" "$work/printed.txt"
 words() { tr '\f\r\t\v' '    ' | awk '{ for (i = 1; i <= NF; i++) print $i }'; }
 words <"$expected" >"$work/expected.words"
 words <"$work/printed.txt" >"$work/printed.words"

@@ -1,6 +1,10 @@
 // Building dialogs in code: the template, child controls, sizing, centring and the bold font.
 #include "forms/form_building.h"
 
+#include <exception>
+#include <string>
+
+#include "ui/message_box.h"
 #include "ui/visual_styles.h"
 
 namespace kdw {
@@ -73,6 +77,21 @@ void CentreOver(HWND window, HWND opener) {
         if (y < info.rcWork.top) y = info.rcWork.top;
     }
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PrintAside(HWND dialog, const std::function<void()>& print) {
+    ShowWindow(dialog, SW_HIDE);
+    std::string failure;
+    try {
+        print();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "An unexpected internal error occurred";
+    }
+    ShowWindow(dialog, SW_SHOW);
+    SetForegroundWindow(dialog);
+    if (!failure.empty()) WarningBox(dialog, failure);
 }
 
 BoldFont::~BoldFont() {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 namespace kdw {
@@ -22,6 +23,10 @@ void SetClientSize(HWND window, int width, int height);
 void CentreOnScreen(HWND window);
 // Centres over `opener`, or on the screen when there is none; kept on the opener's work area.
 void CentreOver(HWND window, HWND opener);
+
+// Prints from a dialog: the dialog steps aside (hidden) for the printer's abort dialog while
+// `print` runs, comes back afterwards, and shows a failure in a warning box over itself.
+void PrintAside(HWND dialog, const std::function<void()>& print);
 
 // The dialog's font in bold, for the group box captions; freed with the object.
 class BoldFont {

@@ -1,11 +1,8 @@
 // The licence agreement dialog: a read-only memo in a bold frame, Print and Close.
 #include "forms/license_form.h"
 
-#include <exception>
-
 #include "core/library_version.h"
 #include "print/print_agreement.h"
-#include "ui/message_box.h"
 #include "ui/visual_styles.h"
 
 namespace kdw {
@@ -60,19 +57,7 @@ void TLicenseForm::FormCreate() {
 void TLicenseForm::FormShow() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
 void TLicenseForm::PrintButtonClick() {
-    // The dialog steps aside for the printer's abort dialog and comes back afterwards.
-    ShowWindow(window_, SW_HIDE);
-    std::string failure;
-    try {
-        PrintAgreement(window_, lines_);
-    } catch (const std::exception& e) {
-        failure = e.what();
-    } catch (...) {
-        failure = "An unexpected internal error occurred";
-    }
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    if (!failure.empty()) WarningBox(window_, failure);
+    PrintAside(window_, [&] { PrintAgreement(window_, lines_); });
 }
 
 INT_PTR CALLBACK TLicenseForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
