@@ -1,6 +1,11 @@
 // What follows a finished ordering wizard.
 #include "forms/order_steps.h"
 
+#include <exception>
+
+#include "print/print_order_form.h"
+#include "ui/message_box.h"
+
 namespace kdw {
 
 bool UploadPendingStep(HWND, TKDWizard& wizard) {
@@ -12,9 +17,15 @@ bool UploadPendingStep(HWND, TKDWizard& wizard) {
     return false;
 }
 
-bool PrintOrderFormStep(HWND, TKDWizard&) {
-    OutputDebugStringA("Kdw32: the order paid on paper is kept; its order form is printed by a later build.\n");
-    return false;
+bool PrintOrderFormStep(HWND owner, TKDWizard& wizard, const PrintTarget& target) {
+    try {
+        return PrintOrderForm(owner, wizard, target);
+    } catch (const std::exception& e) {
+        // No printer, or the printer failed: the customer is told, and the order stays kept for
+        // another try (KDW_RW_GetOrderInProgress and the pending records still hold it).
+        WarningBox(owner, e.what());
+        return false;
+    }
 }
 
 }  // namespace kdw

@@ -5,14 +5,16 @@
 #include <windows.h>
 
 #include "core/kdw_wizard.h"
+#include "print/print_target.h"
 
 namespace kdw {
 
 // Sends what waits for its upload; true when nothing is left pending for now.
 bool UploadPendingStep(HWND owner, TKDWizard& wizard);
 
-// Prints the order form of the pending order and finishes the order once it is printed; an
-// aborted printout leaves the order kept. True when the form was printed.
-bool PrintOrderFormStep(HWND owner, TKDWizard& wizard);
+// Prints the order form of the pending order and finishes the order once it is printed. An
+// aborted printout leaves the order kept; a failed one is reported in a warning box and leaves
+// it kept too. True when the form was printed.
+bool PrintOrderFormStep(HWND owner, TKDWizard& wizard, const PrintTarget& target = {});
 
 }  // namespace kdw
