@@ -13,6 +13,7 @@
 #include "dll/win_host_environment.h"
 #include "dll/winsock_probe.h"
 #include "forms/license_form.h"
+#include "forms/pricing_form.h"
 #include "ui/message_box.h"
 
 using namespace kdw;
@@ -349,6 +350,13 @@ KDW_RESULT WINAPI KDW_SI_UseDiscount(short Num, unsigned char Flag) {
 KDW_RESULT WINAPI KDW_RW_ShowLicense(void) {
     return Framed([]() -> int16_t {
         ShowLicenseForm(GetActiveWindow(), Wizard().LicenseText());
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_RW_ShowPricing(void) {
+    return Framed([]() -> int16_t {
+        ShowPricingForm(GetActiveWindow(), Wizard());
         return 1;
     });
 }
