@@ -200,8 +200,10 @@ KDW_API KDW_RESULT WINAPI KDW_RW_ShowRegWizard(short ShowType, short ModuleNum);
 KDW_API KDW_RESULT WINAPI KDW_RW_ShowLicense(void);
 
 /*
-** Shows the pricing window.
-** Not exported by this build yet.
+** Shows the pricing window: every sales item with its current price per unit for a quantity of
+** one (with its discount or upgrade mark), the description of the chosen item, and a button to
+** the table of quantity prices. Prices set with KDW_SI_SetPrice(s) before the call are shown.
+** Returns 1 when the window was closed, or -1.
 */
 KDW_API KDW_RESULT WINAPI KDW_RW_ShowPricing(void);
 

@@ -16,6 +16,7 @@
 #include "forms/license_form.h"
 #include "forms/main_form.h"
 #include "forms/order_steps.h"
+#include "forms/pricing_form.h"
 #include "ui/message_box.h"
 
 using namespace kdw;
@@ -368,6 +369,13 @@ KDW_RESULT WINAPI KDW_RW_ShowRegWizard(short ShowType, short ModuleNum) {
 KDW_RESULT WINAPI KDW_RW_ShowLicense(void) {
     return Framed([]() -> int16_t {
         ShowLicenseForm(GetActiveWindow(), Wizard().LicenseText());
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_RW_ShowPricing(void) {
+    return Framed([]() -> int16_t {
+        ShowPricingForm(GetActiveWindow(), Wizard());
         return 1;
     });
 }

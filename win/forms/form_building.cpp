@@ -38,6 +38,20 @@ std::vector<WORD> EmptyDialogTemplate() {
     return t;
 }
 
+INT_PTR ShowCodeBuiltDialog(HWND owner, DLGPROC proc, void* form) {
+    VisualStylesScope styles;
+    const std::vector<WORD> tmpl = EmptyDialogTemplate();
+    return DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner, proc,
+                                   reinterpret_cast<LPARAM>(form));
+}
+
+int WithHourglass(const std::function<int()>& show) {
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    const int result = show();
+    SetCursor(previous ? previous : LoadCursor(nullptr, IDC_ARROW));
+    return result;
+}
+
 HWND AddChild(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
               int width, int height) {
     HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, dialog,

@@ -13,6 +13,22 @@ namespace kdw {
 // dialog font; its real size is set in pixels once it exists.
 std::vector<WORD> EmptyDialogTemplate();
 
+// Runs a code-built modal dialog over `owner` (may be NULL) with visual styles; `form` reaches
+// the dialog procedure as WM_INITDIALOG's lParam. Returns the dialog's result.
+INT_PTR ShowCodeBuiltDialog(HWND owner, DLGPROC proc, void* form);
+
+// The form object of a code-built dialog: taken from WM_INITDIALOG's lParam and kept with the
+// window, so later messages find it. NULL for messages that come before WM_INITDIALOG.
+template <class Form>
+Form* DialogForm(HWND window, UINT message, LPARAM lParam) {
+    if (message == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
+    return reinterpret_cast<Form*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+// Shows the hourglass while `show` makes its dialog (which resets the cursor once it is
+// visible), and puts back the cursor from before when it returns.
+int WithHourglass(const std::function<int()>& show);
+
 // Creates a visible child in the dialog's font; x, y, width and height are client pixels.
 HWND AddChild(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
               int width, int height);
