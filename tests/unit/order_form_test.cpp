@@ -323,18 +323,7 @@ struct WizardWithOrder {
     std::unique_ptr<TKDWizard> wizard;
 
     WizardWithOrder() {
-        ConfigFile c = test::SampleConfig();
-        c.SetNumber(ConfigField::VendorNumber, 31);
-        c.SetNumber(ConfigField::ProductCode, 7702);
-        c.SetNumber(ConfigField::HomeCountryId, 1);
-        c.SetNumber(ConfigField::VendorCountryId, 1);
-        c.SetText(ConfigField::VendorAddress1, "1 Mill Road");
-        c.SetText(ConfigField::VendorCity, "Troy");
-        c.SetText(ConfigField::VendorProvince, "NY");
-        c.SetText(ConfigField::VendorPostalCode, "12180");
-        c.SetText(ConfigField::VendorEMailAddress, "orders@harrow.example");
-        c.SetText(ConfigField::VendorPhoneNumber, "518-555-0199");
-        c.SetText(ConfigField::VendorFaxNumber, "518-555-0198");
+        const ConfigFile c = test::OrderContactConfig();
         host.files[host.directory + "KDWIZARD.CFG"] = EncodeConfigFile(c, BuildConfigKey());
         wizard = std::make_unique<TKDWizard>(nullptr, host, store);
         wizard->LoadConfig();

@@ -49,6 +49,24 @@ inline ConfigFile SampleConfig() {
     return c;
 }
 
+// The sample with the vendor's numbers, address and order contact data, as the printed order
+// form shows them: vendor address line "1 Mill Road, Troy, NY 12180, United States".
+inline ConfigFile OrderContactConfig() {
+    ConfigFile c = SampleConfig();
+    c.SetNumber(ConfigField::VendorNumber, 31);
+    c.SetNumber(ConfigField::ProductCode, 7702);
+    c.SetNumber(ConfigField::HomeCountryId, 1);
+    c.SetNumber(ConfigField::VendorCountryId, 1);
+    c.SetText(ConfigField::VendorAddress1, "1 Mill Road");
+    c.SetText(ConfigField::VendorCity, "Troy");
+    c.SetText(ConfigField::VendorProvince, "NY");
+    c.SetText(ConfigField::VendorPostalCode, "12180");
+    c.SetText(ConfigField::VendorEMailAddress, "orders@harrow.example");
+    c.SetText(ConfigField::VendorPhoneNumber, "518-555-0199");
+    c.SetText(ConfigField::VendorFaxNumber, "518-555-0198");
+    return c;
+}
+
 // Files held in memory under full paths; the application directory is fixed.
 class MemoryHost : public HostEnvironment {
 public:

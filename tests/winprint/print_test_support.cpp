@@ -38,6 +38,7 @@ std::string Latin1FromUtf8(const std::string& utf8) {
 
 struct Search {
     std::string caption;
+    bool abortDialog = true;  // the abort dialog, or else a message box with the same caption
     HWND found = nullptr;
 };
 
@@ -52,7 +53,8 @@ BOOL CALLBACK FindOwn(HWND window, LPARAM param) {
     InternalGetWindowText(window, caption, 128);
     const std::string title(caption, caption + lstrlenW(caption));
     if (pid == GetCurrentProcessId() && lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(window) &&
-        GetDlgItem(window, TAbortForm::kAbortButtonId) != nullptr && title == search->caption) {
+        (GetDlgItem(window, TAbortForm::kAbortButtonId) != nullptr) == search->abortDialog &&
+        title == search->caption) {
         search->found = window;
         return FALSE;
     }
@@ -80,9 +82,40 @@ std::string ReadFile(const std::string& windowsPath) {
 std::vector<std::string> ExampleAgreementLines() { return SplitLines(Latin1FromUtf8(kExampleAgreement)); }
 
 HWND FindOwnAbortDialog() {
-    Search search{WizardCaption()};
+    Search search{WizardCaption(), true};
     EnumWindows(FindOwn, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND FindOwnMessageBox() {
+    Search search{WizardCaption(), false};
+    EnumWindows(FindOwn, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+namespace {
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
+    char cls[32] = {0};
+    GetClassNameA(child, cls, sizeof cls);
+    const std::string text = WindowText(child);
+    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) *reinterpret_cast<std::string*>(param) = text;
+    return TRUE;
+}
+
+}  // namespace
+
+std::string AnswerMessageBox() {
+    for (int i = 0; i < 600; ++i) {
+        if (HWND box = FindOwnMessageBox()) {
+            std::string message;
+            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&message));
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return message;
+        }
+        Sleep(50);
+    }
+    return "(no box)";
 }
 
 std::string WindowText(HWND window) {

@@ -1,5 +1,5 @@
 // Helpers of the printing tests: output files in the build tree's artifacts folder, the
-// example agreement, and this process's abort dialog.
+// example agreement, and this process's abort dialog and message boxes.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +20,11 @@ std::vector<std::string> ExampleAgreementLines();
 // This process's visible abort dialog (tests run in parallel processes), or nullptr. Safe to
 // call from a second thread while the first one prints.
 HWND FindOwnAbortDialog();
+// This process's visible message box with the wizard caption (not the abort dialog), or nullptr.
+HWND FindOwnMessageBox();
+// Waits up to about thirty seconds for that box, presses OK and returns its text; "(no box)"
+// when none came. Call it from a second thread while the first one shows the box.
+std::string AnswerMessageBox();
 std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);
 
