@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/config_file.h"
@@ -111,8 +112,10 @@ inline void Settle(HWND wizard) {
     SendMessageTimeoutA(wizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
 }
 
+// Sent without waiting for the handler: a message the wizard's thread receives in the order of
+// the other sent messages, so that Settle afterwards waits for it (or for the box it opens).
 inline void Press(HWND wizard, int id) {
-    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(wizard, id)));
+    SendNotifyMessageA(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(wizard, id)));
 }
 
 inline HWND FieldOf(HWND wizard, wizard_ids::Field f) { return GetDlgItem(wizard, wizard_ids::FieldBase + f); }
@@ -124,6 +127,15 @@ inline void Type(HWND wizard, wizard_ids::Field f, const std::string& text) {
     SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageA(wizard, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(wizard, wizard_ids::Next)), TRUE);
     Settle(wizard);
+}
+
+// Sets a control's text where the change opens a message box: the text is sent from a thread of
+// its own, so that this one can answer the box. Returns the box's text, or "(no box)".
+inline std::string SetTextAnswering(HWND control, const std::string& text, int button = IDOK) {
+    std::thread sender([&] { SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
+    const std::string box = Answer(button);
+    sender.join();
+    return box;
 }
 
 // Picks a country by its name as a person picks it from the list.
@@ -180,7 +192,10 @@ struct ShownControls {
 inline BOOL CALLBACK CollectShownControl(HWND child, LPARAM param) {
     auto* c = reinterpret_cast<ShownControls*>(param);
     if (GetParent(child) != c->wizard || !IsWindowVisible(child)) return TRUE;
-    if (GetDlgCtrlID(child) == wizard_ids::Frame) return TRUE;
+    // Group boxes frame the controls inside them; only the framed controls must not overlap.
+    char cls[32] = {0};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Button") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) return TRUE;
     RECT r;
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, c->wizard, reinterpret_cast<POINT*>(&r), 2);

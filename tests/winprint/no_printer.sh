@@ -2,9 +2,9 @@
 # Runs the no-printer tests in a Wine prefix of their own that reaches no print server: Wine
 # then has no printer at all, as on a machine where none is configured. The prefix is
 # thrown away afterwards.
-#   no_printer.sh WINE-RUN TEST-EXE
+#   no_printer.sh WINE-RUN TEST-EXE [GTEST-FILTER]
 set -euo pipefail
-wine_run=$1 exe=$2
+wine_run=$1 exe=$2 filter=${3:-PrintNoPrinter.*}
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
 
@@ -17,4 +17,4 @@ cleanup() {
 trap cleanup EXIT
 
 export WINEPREFIX="$prefix" CUPS_SERVER="$prefix/no-print-server.sock" KDW_EXPECT_NO_PRINTER=1
-"$wine_run" "$exe" --gtest_filter='PrintNoPrinter.*'
+"$wine_run" "$exe" --gtest_filter="$filter"

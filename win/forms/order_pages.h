@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "forms/form_building.h"
+#include "pricing/price_model.h"
+#include "ui/kdg_price_box.h"
+#include "ui/kdw_edit.h"
+#include "wizard/order_page.h"
 #include "wizard/page_flow.h"
 
 namespace kdw {
@@ -14,6 +19,16 @@ class TMainForm;
 
 class TOrderPages {
 public:
+    // Control identifiers, for the page's own use and for tests that drive it.
+    static constexpr int kTotalsGroupId = 500, kExtPriceId = 501, kSalesTaxId = 502, kHandlingId = 503,
+                         kTotalDueId = 504;
+    static constexpr int kQuantityGroupId = 510, kQuantityId = 511, kQuantityPricingButtonId = 512;
+    static constexpr int kModulesGroupId = 520, kPriceBoxId = 521, kQuantityNumId = 522, kModuleDescId = 523,
+                         kBoughtNoteId = 524, kBoughtMarkId = 525;
+    static constexpr int kPaymentGroupId = 530, kPayTypeId = 531, kCardHolderId = 532, kCardNumberId = 533,
+                         kCardExpiresId = 534;
+    static constexpr int kLabelOffset = 20;  // a payment field's label: the field's number + 20
+
     // moduleNum: the module whose sales items start ticked, or -1.
     TOrderPages(TMainForm& form, int moduleNum);
     TOrderPages(const TOrderPages&) = delete;
@@ -21,6 +36,7 @@ public:
 
     // Makes the page's controls, adding each to `pageControls` (shown and hidden with the page).
     void Create(std::vector<HWND>& pageControls);
+    // First showing: the first pay type is chosen.
     void FormShow();
     // The page is showing: shows the controls of one sub-page and hides the other's.
     void ShowSubPage(OrderSubPage subPage);
@@ -28,6 +44,7 @@ public:
     void Enter(OrderSubPage subPage);
     PageCheck CheckItems();
     PageCheck CheckPayment();
+    // The amounts for the ticks, quantity, country and province as they stand.
     void Recalculate();
 
     // The control a page-flow focus name stands for, or NULL.
@@ -40,9 +57,32 @@ public:
     INT_PTR Message(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    HWND Add(std::vector<HWND>& page, std::vector<HWND>* sub, const char* cls, const char* text, DWORD style,
+             DWORD exStyle, int id, int x, int y, int width, int height);
+    void AddEdit(TKDWEdit& edit, std::vector<HWND>& page, std::vector<HWND>* sub, int id, int x, int y, int width,
+                 int maxLength, std::string_view validChars);
+    void QuantityChange();
+    void QuantityPricingButtonClick();
+    void PriceBoxChange(const std::string& description);
+    void PayTypeChange();
+    void FillPriceBox();
+    std::vector<TickedItem> Ticked() const;
+    CardFieldTexts CardTexts() const;
+    OrderInput RecalculationInput() const;
+    CalendarTime Today() const;
+
     TMainForm& form_;
     int moduleNum_;
-    HWND notice_ = nullptr;
+    OrderPage page_;
+    TKDGPriceBox priceBox_;
+    TKDWEdit quantity_, cardHolder_, cardNumber_, cardExpires_;
+    std::vector<HWND> modulesControls_, paymentControls_;
+    OrderAmounts amounts_;
+    OrderSubPage subPage_ = OrderSubPage::Modules;
+    bool filled_ = false;
+    bool boughtNoteShown_ = false;
+    bool recalculating_ = false;
+    BoldFont boldFont_;
 };
 
 }  // namespace kdw

@@ -1,0 +1,311 @@
+// The ordering wizard's order pages on a real display: items, quantity and totals, pay types and
+// card checks, and the records the finished order leaves in the host program's state.
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pricing/money_format.h"
+#include "pricing/price_model.h"
+#include "state_reading.h"
+#include "wizard/payment_record.h"
+#include "wizard_fixture.h"
+
+namespace kdw {
+namespace {
+
+using namespace test;
+
+// The order page's controls.
+constexpr int kExtPrice = 501, kSalesTax = 502, kHandling = 503, kTotalDue = 504, kQuantity = 511,
+              kPriceBox = 521, kQuantityNum = 522, kModuleDesc = 523, kPayType = 531, kCardHolder = 532,
+              kCardNumber = 533, kCardExpires = 534;
+
+// Two items, tax in Illinois, handling, and the card names of the configuration.
+void OrderConfig(ConfigFile& c) {
+    SalesItemRecord second;
+    second.itemId = 200;
+    second.itemName = "Quillex Charts";
+    second.itemDescription = "Charts for every ledger";
+    second.price1 = 19.95f;
+    second.price2 = 17.95f;
+    second.price3 = 15.95f;
+    second.price4 = 13.95f;
+    second.moduleSet = 0x10;
+    c.salesItems.push_back(second);
+    c.SetNumber(ConfigField::TaxMode, 0);
+    c.SetNumber(ConfigField::TaxCountryId, 1);
+    c.SetText(ConfigField::TaxProvince, "IL");
+    c.SetSingle(ConfigField::TaxRate, 0.0625f);
+    c.SetSingle(ConfigField::HandlingBase, 5.0f);
+    c.SetSingle(ConfigField::HandlingPerUnit, 2.0f);
+    c.SetSingle(ConfigField::HandlingSplitPerUnit, 0.5f);
+    c.SetSingle(ConfigField::MaxTotalDue, 5000.0f);
+    c.SetNumber(ConfigField::AcceptedCards, 0x0D);
+}
+
+// What the engine computes for ticked items of OrderConfig at a quantity, for a customer in IL.
+OrderAmounts Expected(const ConfigFile& c, const std::vector<size_t>& items, int quantity) {
+    OrderInput input;
+    for (size_t i : items) {
+        const SalesItemRecord& r = c.salesItems[i];
+        // No discount or upgrade is in force in these items: tier 1 is Price1.
+        input.SelectedRows.push_back({{r.price1, r.price2, r.price3, r.price4}, (r.itemFlags & 0x01) != 0});
+    }
+    input.QuantityText = std::to_string(quantity);
+    input.Tiers = c.Tiers();
+    input.Tax = {0, 1, "IL", 0.0625f};
+    input.CustomerCountryId = 1;
+    input.CustomerProvince = "IL";
+    input.Handling = {5.0f, 2.0f, 0.5f};
+    input.MaxTotalDue = 5000.0f;
+    return RecalculateOrder(input).Amounts;
+}
+
+void TickRow(HWND w, int row) {
+    HWND box = GetDlgItem(w, kPriceBox);
+    const int height = static_cast<int>(SendMessageA(box, LB_GETITEMHEIGHT, 0, 0));
+    const LPARAM at = MAKELPARAM(5, row * height + height / 2);
+    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(box, WM_LBUTTONUP, 0, at);
+    Settle(w);
+}
+
+void SetQuantity(HWND w, const char* text) {
+    SendMessageA(GetDlgItem(w, kQuantity), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    Settle(w);
+}
+
+void ChoosePayType(HWND w, int index) {
+    HWND list = GetDlgItem(w, kPayType);
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(w, WM_COMMAND, MAKEWPARAM(kPayType, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    Settle(w);
+}
+
+std::string Totals(HWND w) {
+    return Caption(w, kExtPrice) + " " + Caption(w, kSalesTax) + " " + Caption(w, kHandling) + " " +
+           Caption(w, kTotalDue);
+}
+
+std::string TotalsOf(const OrderAmounts& a) {
+    return FormatMoney(a.ExtPrice) + " " + FormatMoney(a.SalesTax) + " " + FormatMoney(a.Handling) + " " +
+           FormatMoney(a.TotalDue);
+}
+
+// Finishes the customer page and arrives on "Modules" (no survey in these configurations).
+void ToModules(HWND w) {
+    AcceptShortAgreement(w);
+    FillDomestic(w);
+    Press(w, ids::Next);
+    Settle(w);
+}
+
+class OrderPages : public RegWizard {
+protected:
+    void Start(uint32_t payOptions) {
+        config_ = SampleConfig();
+        OrderConfig(config_);
+        Initialise({.longAgreement = false, .payOptions = payOptions, .configure = OrderConfig});
+    }
+    ConfigFile config_;
+};
+
+// What a customer paying by check sees on the way through the order pages.
+struct CheckOrderWalk {
+    std::string title, qty, totalsAt1, totalsAt3, description, payTypes, cardState, question, layout1, layout2;
+};
+
+// Ticks the first item, orders three, pays by check and agrees to print the order form.
+void WalkCheckOrder(HWND w, CheckOrderWalk& seen) {
+    ToModules(w);
+    seen.title = Title(w);
+    TickRow(w, 0);
+    seen.description = Caption(w, kModuleDesc);
+    seen.totalsAt1 = Totals(w);
+    SetQuantity(w, "3");
+    seen.qty = Caption(w, kQuantityNum);
+    seen.totalsAt3 = Totals(w);
+    seen.layout1 = LayoutProblem(w);
+    Picture(w, "wizard-order-modules.png");
+    Press(w, ids::Next);
+    Settle(w);
+    for (int i = 0; i < SendMessageA(GetDlgItem(w, kPayType), CB_GETCOUNT, 0, 0); ++i) {
+        char text[128] = {0};
+        SendMessageA(GetDlgItem(w, kPayType), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        seen.payTypes += std::string(i ? "|" : "") + text;
+    }
+    ChoosePayType(w, 1);
+    seen.cardState = std::string(Enabled(w, kCardNumber) ? "enabled" : "disabled") + " '" + Caption(w, kCardHolder) + "'";
+    seen.layout2 = LayoutProblem(w);
+    Picture(w, "wizard-order-payment.png");
+    Press(w, ids::Next);
+    seen.question = Answer(IDYES);
+}
+
+void ExpectCheckOrderWalk(const CheckOrderWalk& seen, const ConfigFile& config) {
+    EXPECT_EQ(seen.title, "ORDER DETAILS (Page 1 of 2)");
+    EXPECT_EQ(seen.description, "The full program");
+    EXPECT_EQ(seen.totalsAt1, TotalsOf(Expected(config, {0}, 1)));
+    EXPECT_EQ(seen.qty, "Qty 3");
+    EXPECT_EQ(seen.totalsAt3, TotalsOf(Expected(config, {0}, 3)));
+    EXPECT_EQ(seen.layout1, "");
+    EXPECT_EQ(seen.layout2, "");
+    EXPECT_EQ(seen.payTypes, "Credit Card (by Internet: BEST!!)|Check (by Mail)");
+    EXPECT_EQ(seen.cardState, "disabled ''");
+    EXPECT_EQ(seen.question, "Is it OK to print an Order Form?");
+}
+
+// Runs with a printer: the finished check order is printed and then no longer pending.
+TEST_F(OrderPages, PaperOrderIsPrintedAndFinished) {
+    ASSERT_TRUE(lib.Loaded());
+    Start(0x0800);  // check by mail offered, no survey
+    CheckOrderWalk seen;
+    std::string failure;
+    const int result = Run(0, [&](HWND w) {
+        WalkCheckOrder(w, seen);
+        // Printing shows only its abort dialog; a message box here means it failed.
+        if (HWND box = WaitForMessageBox(100); box && GetDlgItem(box, IDOK)) failure = Answer(IDOK);
+    });
+    EXPECT_EQ(failure, "") << "printing the order form failed";
+    EXPECT_EQ(result, 0) << lib.LastError();
+    ExpectCheckOrderWalk(seen, config_);
+    const WizardState state = StoredState(product_);
+    EXPECT_EQ(state.PaymentRecord, (std::array<uint8_t, kPaymentRecordSize>{}));
+    EXPECT_EQ(state.OrderItems, (std::array<uint8_t, kOrderItemBlockSize>{}));
+    EXPECT_EQ(state.StateFlags & sfApprovalPending, 0u);
+    EXPECT_EQ(lib.Get(&KDW_RW_GetOrderInProgress, "KDW_RW_GetOrderInProgress")(), 0);
+}
+
+// Runs in a Wine prefix without any printer: printing fails with its message, and the order
+// stays in the state exactly as the pages built it.
+TEST_F(OrderPages, PaperOrderWithoutPrinterKeepsItsRecords) {
+    ASSERT_TRUE(lib.Loaded());
+    if (!GetEnvironmentVariableA("KDW_EXPECT_NO_PRINTER", nullptr, 0)) GTEST_SKIP() << "needs a Wine prefix without printers";
+    Start(0x0800);
+    CheckOrderWalk seen;
+    std::string warning;
+    const int result = Run(0, [&](HWND w) {
+        WalkCheckOrder(w, seen);
+        warning = Answer(IDOK);
+    });
+    EXPECT_EQ(result, 0) << lib.LastError();
+    ExpectCheckOrderWalk(seen, config_);
+    EXPECT_NE(warning.find("printer"), std::string::npos) << warning;
+
+    const WizardState state = StoredState(product_);
+    const TPaymentInfo paid = TPaymentInfo::Decode(state.PaymentRecord);
+    const OrderAmounts expected = Expected(config_, {0}, 3);
+    EXPECT_EQ(paid.ItemIds[0], 100);
+    EXPECT_EQ(paid.ItemIds[1], 0);
+    EXPECT_EQ(paid.Quantity, 3);
+    EXPECT_FLOAT_EQ(paid.ExtPrice, expected.ExtPrice);
+    EXPECT_FLOAT_EQ(paid.SalesTax, expected.SalesTax);
+    EXPECT_FLOAT_EQ(paid.Handling, expected.Handling);
+    EXPECT_FLOAT_EQ(paid.HandlingSplit, expected.HandlingSplit);
+    EXPECT_EQ(paid.PayTypeFlags, ptfCheck);
+    EXPECT_EQ(paid.CardHolder + paid.CardNumber + paid.CardExpires, "");
+    // The stored bytes are exactly the record's own encoding.
+    EXPECT_EQ(paid.Encode(), state.PaymentRecord);
+    const OrderLines lines = DecodeOrderLines(state.OrderItems);
+    EXPECT_EQ(lines[0].ItemName, "Quillex Ledger");
+    EXPECT_FLOAT_EQ(lines[0].UnitPrice, config_.salesItems[0].price2);
+    EXPECT_EQ(lines[1].ItemName, "");
+    EXPECT_EQ(EncodeOrderLines(lines), state.OrderItems);
+}
+
+TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
+    ASSERT_TRUE(lib.Loaded());
+    Start(0);  // card over the Internet only
+    std::vector<std::string> messages;
+    std::string holder, question;
+    auto finish = [&](HWND w, const char* number, const char* expires) {
+        SendMessageA(GetDlgItem(w, kCardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(number));
+        SendMessageA(GetDlgItem(w, kCardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expires));
+        Press(w, ids::Next);
+    };
+    const int result = Run(0, [&](HWND w) {
+        ToModules(w);
+        Press(w, ids::Next);  // nothing ticked
+        messages.push_back(Answer(IDOK));
+        TickRow(w, 0);
+        TickRow(w, 1);
+        Press(w, ids::Next);
+        Settle(w);
+        holder = Caption(w, kCardHolder);
+        finish(w, "4111 1111 1111 1112", "1230");
+        messages.push_back(Answer(IDOK));
+        finish(w, "6011 1111 1111 1117", "1230");  // right check digit, class 6
+        messages.push_back(Answer(IDOK));
+        finish(w, "4111 1111 1111 1111", "0120");
+        messages.push_back(Answer(IDOK));
+        finish(w, "4111 1111 1111 1111", "1399");
+        messages.push_back(Answer(IDOK));
+        finish(w, "4111 1111 1111 1111", "1230");
+        question = Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0) << "the order waits for its upload";
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[0], "Please select one or more items!");
+    EXPECT_EQ(messages[1], "A valid CREDIT CARD NUMBER is required\n(Amex/MasterCard/Visa only)!");
+    EXPECT_EQ(messages[2], messages[1]);
+    EXPECT_EQ(messages[3], "An active EXPIRATION DATE (in MMYY format) is required!");
+    EXPECT_EQ(messages[4], "A valid EXPIRATION DATE (in MMYY format) is required!");
+    EXPECT_EQ(holder, "Jane Q. Doe");
+    const OrderAmounts expected = Expected(config_, {0, 1}, 1);
+    EXPECT_EQ(question.rfind("Your credit card is about to be charged " + FormatMoney(expected.TotalDue) + ", with an\n", 0),
+              0u)
+        << question;
+
+    EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 1);
+    const WizardState state = StoredState(product_);
+    const TPaymentInfo paid = TPaymentInfo::Decode(state.PaymentRecord);
+    EXPECT_EQ(paid.ItemIds[0], 100);
+    EXPECT_EQ(paid.ItemIds[1], 200);
+    EXPECT_EQ(paid.Quantity, 1);
+    EXPECT_FLOAT_EQ(paid.ExtPrice, expected.ExtPrice);
+    EXPECT_FLOAT_EQ(paid.SalesTax, expected.SalesTax);
+    EXPECT_FLOAT_EQ(paid.Handling, expected.Handling);
+    EXPECT_EQ(paid.PayTypeFlags, ptfCardByInternet);
+    EXPECT_EQ(paid.CardHolder, "Jane Q. Doe");
+    EXPECT_EQ(paid.CardNumber, "4111111111111111");
+    EXPECT_EQ(paid.CardExpires, "1230");
+    const OrderLines lines = DecodeOrderLines(state.OrderItems);
+    EXPECT_EQ(lines[0].ItemName, "Quillex Ledger");
+    EXPECT_EQ(lines[1].ItemName, "Quillex Charts");
+    EXPECT_FLOAT_EQ(lines[1].UnitPrice, 19.95f);
+}
+
+TEST_F(OrderPages, QuantityAndTotalLimitsResetTheQuantity) {
+    ASSERT_TRUE(lib.Loaded());
+    config_ = SampleConfig();
+    OrderConfig(config_);
+    const auto limits = [](ConfigFile& c) {
+        OrderConfig(c);
+        c.SetTiers({{{1, 1}, {2, 9}, {10, 29}, {30, 49}}});
+        c.SetSingle(ConfigField::MaxTotalDue, 200.0f);
+    };
+    Initialise({.longAgreement = false, .payOptions = 0, .configure = limits});
+    std::string overTier, overTotal, afterTier, afterTotal;
+    const int result = Run(0, [&](HWND w) {
+        ToModules(w);
+        TickRow(w, 0);
+        overTier = SetTextAnswering(GetDlgItem(w, kQuantity), "60");
+        Settle(w);
+        afterTier = TextOf(GetDlgItem(w, kQuantity)) + " " + Caption(w, kQuantityNum);
+        overTotal = SetTextAnswering(GetDlgItem(w, kQuantity), "9");
+        Settle(w);
+        afterTotal = TextOf(GetDlgItem(w, kQuantity)) + " " + Caption(w, kQuantityNum);
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(overTier, "The QUANTITY field may not exceed 49!\nThe value was reset to 1.");
+    EXPECT_EQ(afterTier, "1 Qty 1");
+    EXPECT_EQ(overTotal, "The TOTAL DUE amount may not exceed\n$200.00!  The QUANTITY was reset to 1.");
+    EXPECT_EQ(afterTotal, "1 Qty 1");
+}
+
+}  // namespace
+}  // namespace kdw
