@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # The main job: builds the vendor set-up tool and the 64-bit Kdw32.dll, makes a configuration
-# from the example vendor source, runs the sample host program with it under wine64, and shows
-# the DLL's licence agreement window. With a display the window waits for you to close it;
-# without one it opens on a virtual display, is photographed and closed.
+# from the example vendor source, and runs the sample host program with it under wine64, which
+# opens the DLL's ordering wizard. A paper order ends with its order form printed on the PDF
+# printer of a local print server.
+#   With a display: the wizard waits for you (scripts/demo.sh --license shows only the licence
+#   agreement window).
+#   Without one: the wizard opens on a virtual display and is worked page by page, as a customer
+#   paying by check would; every page and the printed order form are saved as pictures in
+#   build/win64/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,41 +15,67 @@ scripts/install-deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native --target kdwcfg >/dev/null
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target Kdw32 sample_host >/dev/null
+cmake --build --preset win64 --target Kdw32 sample_host wizard_walkthrough >/dev/null
 
 bin=build/win64/bin
+artifacts="$PWD/build/win64/artifacts"
+mkdir -p "$artifacts"
 build/native/bin/kdwcfg build examples/vendor.toml -o "$bin/KDWIZARD.CFG"
 build/native/bin/kdwcfg verify "$bin/KDWIZARD.CFG"
-
 password=$(sed -n 's/^InitPassword *= *"\(.*\)".*/\1/p' examples/vendor.toml | head -n 1)
 export WINEPREFIX="$PWD/build/win64/wineprefix"
-echo "Running the sample host under wine64:"
 
+# The print server and its PDF printer, started before the Wine session so that Wine sees it.
+print_server_pid=""
+print_server_running() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
+if ! print_server_running; then
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  mkdir -p /run/cups
+  /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
+  print_server_pid=$!
+  for _ in $(seq 100); do print_server_running && break; sleep 0.1; done
+fi
+lpstat -p PDF >/dev/null 2>&1 || lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+[ "$(lpstat -d 2>/dev/null)" = "system default destination: PDF" ] || lpadmin -d PDF
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$print_server_pid" ] && kill "$print_server_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+echo "Running the sample host under wine64:"
 if [ -n "${DISPLAY:-}" ]; then
-  cmake/wine-run.sh "$bin/sample_host.exe" KDWIZARD.CFG "$password" --license
+  mode=--order
+  [ "${1:-}" = "--license" ] && mode=--license
+  cmake/wine-run.sh "$bin/sample_host.exe" KDWIZARD.CFG "$password" "$mode"
   exit 0
 fi
 
-# No display: a virtual one, a picture of the window, then Escape closes it.
-mkdir -p build/win64/artifacts
-picture="$PWD/build/win64/artifacts/demo-license-window.png"
+# No display: a virtual one, and the walk through the wizard.
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY="$display"
 sleep 1
-cmake/wine-run.sh "$bin/sample_host.exe" KDWIZARD.CFG "$password" --license &
-host_pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name 'Ferngate Quillex' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.2
+cmake/wine-run.sh "$bin/sample_host.exe" KDWIZARD.CFG "$password"
+started=$(date +%s)
+cmake/wine-run.sh "$bin/wizard_walkthrough.exe" KDWIZARD.CFG "$password"
+
+# The order form went to the PDF printer, which writes each job into ~/PDF.
+form=""
+for _ in $(seq 60); do
+  form=$(find "$HOME/PDF" -maxdepth 1 -name 'Order_Form*.pdf' -newermt "@$started" 2>/dev/null | sort | tail -n 1)
+  [ -n "$form" ] && break
+  sleep 0.5
 done
-if [ -n "$window" ]; then
-  sleep 1
-  import -window "$window" "$picture" && echo "A picture of the licence agreement window: $picture"
-  xdotool key --window "$window" Escape 2>/dev/null || true
+if [ -n "$form" ]; then
+  rm -f "$artifacts"/demo-7-order-form-page-*.png
+  pdftoppm -r 80 -png "$form" "$artifacts/demo-7-order-form-page"
+  echo "The printed order form: $form"
+  ls "$artifacts"/demo-7-order-form-page-*.png
+else
+  echo "No printed order form arrived in $HOME/PDF" >&2
+  exit 1
 fi
-wait "$host_pid"
+echo "Pictures of every page: $artifacts/demo-*.png"

@@ -1,6 +1,7 @@
 /* sample_host: initialises Kdw32.dll against the configuration beside it and prints what the
-** library reports; with --license it then shows the licence agreement window.
-** Usage: sample_host [CONFIG-NAME [INIT-PASSWORD [--license]]] */
+** library reports; with --license it then shows the licence agreement window, with --order
+** the ordering wizard.
+** Usage: sample_host [CONFIG-NAME [INIT-PASSWORD [--license | --order]]] */
 #include <stdio.h>
 #include <string.h>
 
@@ -68,6 +69,19 @@ int main(int argc, char **argv) {
             return 1;
         }
         printf("The licence agreement window was closed.\n");
+    }
+    if (argc > 3 && strcmp(argv[3], "--order") == 0) {
+        short outcome;
+        printf("Opening the ordering wizard...\n");
+        fflush(stdout);
+        outcome = KDW_RW_ShowRegWizard(0, -1);
+        if (outcome < 0) {
+            print_last_error("KDW_RW_ShowRegWizard");
+            return 1;
+        }
+        printf("The ordering wizard closed with outcome %d.\n", outcome);
+        printf("Agreement declined:      %s\n", KDW_RW_GetLicenseWasDeclined() == 1 ? "yes" : "no");
+        printf("Order waiting to upload: %s\n", KDW_RW_GetUploadPending() == 1 ? "yes" : "no");
     }
     return 0;
 }

@@ -164,6 +164,8 @@ inline std::string Caption(HWND wizard, int id) { return TextOf(GetDlgItem(wizar
 inline std::string Title(HWND wizard) { return Caption(wizard, wizard_ids::Frame); }
 
 inline void Picture(HWND wizard, const std::string& name) {
+    // Everything painted as it stands now, not as far as the last repaint got.
+    RedrawWindow(wizard, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(wizard);
     Sleep(150);  // let the repaint after a page change finish
     SaveWindowPicture(wizard, ArtifactFolder() + "\\" + name);

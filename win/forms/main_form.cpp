@@ -175,7 +175,7 @@ void TMainForm::ShowPage(WizardPage page, OrderSubPage subPage) {
     shownPage_ = page;
     shownSubPage_ = subPage;
     SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void TMainForm::ApplyView(bool moveFocus) {

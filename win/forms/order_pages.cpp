@@ -59,7 +59,8 @@ void TOrderPages::Create(std::vector<HWND>& pageControls) {
     boldFont_.Apply(dialog, Add(all, modules, "BUTTON", kModulesCaption, BS_GROUPBOX, 0, kModulesGroupId, kLeftX,
                                 kTop, kLeftWidth, 188));
     Add(all, modules, "STATIC", "Qty 1", SS_RIGHT, 0, kQuantityNumId, kLeftX + 120, kTop + 16, 102, 14);
-    RECT box{kLeftX + 8, kTop + 32, kLeftX + kLeftWidth - 8, kTop + 32 + 96};
+    // Five rows show; more scroll.
+    RECT box{kLeftX + 8, kTop + 32, kLeftX + kLeftWidth - 8, kTop + 32 + 69};
     priceBox_.Create(dialog, kPriceBoxId, box);
     ShowWindow(priceBox_.Handle(), SW_HIDE);
     all.push_back(priceBox_.Handle());
@@ -68,29 +69,28 @@ void TOrderPages::Create(std::vector<HWND>& pageControls) {
     priceBox_.SetShowWasBought(true);
     priceBox_.OnChange = [this](const std::string& description, const std::string&) { PriceBoxChange(description); };
     priceBox_.OnSelect = [this] { Recalculate(); };
-    Add(all, modules, "STATIC", "", SS_LEFT | SS_NOPREFIX, 0, kModuleDescId, kLeftX + 8, kTop + 132, kLeftWidth - 16,
-        36);
-    boldFont_.Apply(dialog, Add(all, modules, "STATIC", "*", SS_LEFT, 0, kBoughtMarkId, kLeftX + 8, kTop + 170, 8, 14));
+    Add(all, modules, "STATIC", "", SS_LEFT | SS_NOPREFIX, 0, kModuleDescId, kLeftX + 8, kTop + 106, kLeftWidth - 16,
+        40);
+    boldFont_.Apply(dialog, Add(all, modules, "STATIC", "*", SS_LEFT, 0, kBoughtMarkId, kLeftX + 8, kTop + 152, 8, 14));
     boldFont_.Apply(dialog, Add(all, modules, "STATIC", kBoughtNote, SS_LEFT | SS_NOPREFIX, 0, kBoughtNoteId,
-                                kLeftX + 16, kTop + 170, kLeftWidth - 24, 14));
+                                kLeftX + 16, kTop + 152, kLeftWidth - 24, 28));
 
     auto* payment = &paymentControls_;
     boldFont_.Apply(dialog, Add(all, payment, "BUTTON", kPaymentCaption, BS_GROUPBOX, 0, kPaymentGroupId, kLeftX, kTop,
                                 kLeftWidth, 188));
+    // The pay types are long texts: their list takes the group's whole width, under its label.
     const int labelX = kLeftX + 8, fieldX = kLeftX + 78, fieldWidth = kLeftWidth - 86;
-    Add(all, payment, "STATIC", "Pay &Type:", SS_LEFT, 0, kPayTypeId + kLabelOffset, labelX, kTop + 27, 68, 16);
+    Add(all, payment, "STATIC", "Pay &Type:", SS_LEFT, 0, kPayTypeId + kLabelOffset, labelX, kTop + 20, 68, 16);
     HWND payType = Add(all, payment, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, kPayTypeId,
-                       fieldX, kTop + 24, fieldWidth, 150);
+                       labelX, kTop + 37, kLeftWidth - 16, 150);
     for (const PayTypeEntry& entry : page_.PayTypes())
         SendMessageA(payType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
-    // The drop-down is as wide as its longest entry, so that every pay type can be read.
-    SendMessageA(payType, CB_SETDROPPEDWIDTH, 260, 0);
-    Add(all, payment, "STATIC", "Car&dholder:", SS_LEFT, 0, kCardHolderId + kLabelOffset, labelX, kTop + 57, 68, 16);
-    AddEdit(cardHolder_, all, payment, kCardHolderId, fieldX, kTop + 54, fieldWidth, kCardHolderMax, "");
-    Add(all, payment, "STATIC", "&Number:", SS_LEFT, 0, kCardNumberId + kLabelOffset, labelX, kTop + 87, 68, 16);
-    AddEdit(cardNumber_, all, payment, kCardNumberId, fieldX, kTop + 84, fieldWidth, 19, "1234567890 ");
-    Add(all, payment, "STATIC", "&Exp:", SS_LEFT, 0, kCardExpiresId + kLabelOffset, labelX, kTop + 117, 68, 16);
-    AddEdit(cardExpires_, all, payment, kCardExpiresId, fieldX, kTop + 114, 44, 4, "1234567890");
+    Add(all, payment, "STATIC", "Car&dholder:", SS_LEFT, 0, kCardHolderId + kLabelOffset, labelX, kTop + 75, 68, 16);
+    AddEdit(cardHolder_, all, payment, kCardHolderId, fieldX, kTop + 72, fieldWidth, kCardHolderMax, "");
+    Add(all, payment, "STATIC", "&Number:", SS_LEFT, 0, kCardNumberId + kLabelOffset, labelX, kTop + 105, 68, 16);
+    AddEdit(cardNumber_, all, payment, kCardNumberId, fieldX, kTop + 102, fieldWidth, 19, "1234567890 ");
+    Add(all, payment, "STATIC", "&Exp:", SS_LEFT, 0, kCardExpiresId + kLabelOffset, labelX, kTop + 135, 68, 16);
+    AddEdit(cardExpires_, all, payment, kCardExpiresId, fieldX, kTop + 132, 44, 4, "1234567890");
 
     boldFont_.Apply(dialog, Add(all, nullptr, "BUTTON", kTotalsCaption, BS_GROUPBOX, 0, kTotalsGroupId, kRightX, kTop,
                                 kRightWidth, 106));
