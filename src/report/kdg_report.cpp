@@ -156,10 +156,18 @@ void TKDGReport::PrintTab(int tab, std::string_view text) {
             return;
         }
         const TTabStop& stop = tabs_[static_cast<size_t>(tab) - 1];
+        const int32_t printedTo = currentX_;
         switch (stop.alignment) {
             case taLeft: currentX_ = stop.position; break;
             case taRight: currentX_ = stop.position - canvas_.TextWidth(text); break;
             case taCenter: currentX_ = stop.position - canvas_.TextWidth(text) / 2; break;
+        }
+        // Text aligned against its stop never runs into the text printed before it on the line
+        // (a wide amount beside its price): it then starts one blank after that text. Nor does
+        // it start left of the margin.
+        if (stop.alignment != taLeft) {
+            if (printedTo > left_ && currentX_ < printedTo) currentX_ = printedTo + canvas_.TextWidth(" ");
+            currentX_ = std::max(currentX_, left_);
         }
         Print(text);
     });

@@ -67,6 +67,24 @@ INSTANTIATE_TEST_SUITE_P(Alignments, ReportTabAlignment,
                                          AlignCase{"RightEmpty", taRight, "", 400}),
                          [](const testing::TestParamInfo<AlignCase>& info) { return std::string(info.param.name); });
 
+// "$899.00" then "$1,798.00" against stops 0.75 inch apart must not print as one run of text.
+TEST_F(ReportTabsTest, AlignedTextNeverRunsIntoTheTextBeforeIt) {
+    report.AddTab(taRight, 3.0f);  // 350
+    report.AddTab(taRight, 3.5f);  // 400
+    report.SetPosition(50, 100);
+    report.PrintTab(1, "$899.00");    // 280..350
+    report.PrintTab(2, "$1,798.00");  // would start at 310; starts one blank after 350
+    report.PrintTab(1, "X");          // further left than the text so far: after it too
+    ASSERT_EQ(canvas.drawn.size(), 3u);
+    EXPECT_EQ(canvas.drawn[0].x, 280);
+    EXPECT_EQ(canvas.drawn[1].x, 360);
+    EXPECT_EQ(canvas.drawn[2].x, 460);
+    // Nor does it start left of the margin.
+    report.NewLine();
+    report.PrintTab(1, "a rather long text of forty characters..");
+    EXPECT_EQ(canvas.drawn.back().x, 50);
+}
+
 TEST_F(ReportTabsTest, StopsAreNumberedFromOneInPrintTab) {
     report.AddTab(taLeft, 1.0f);
     report.AddTab(taLeft, 2.0f);

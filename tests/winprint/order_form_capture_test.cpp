@@ -126,16 +126,16 @@ OrderCase MoneyOrder() {
     return c;
 }
 
-// All eight lines, so that the item table runs longer than the customer's details. Amounts stay
-// below $1,000: the amount column (right-aligned stops 0.75 inch apart) is too narrow for
-// "$1,000.00" and wider, which then run into the unit price or the total's label.
+// All eight lines, so that the item table runs longer than the customer's details, and amounts
+// of $1,000 and more: wider than their column (right-aligned stops 0.75 inch apart), they start
+// one blank after the unit price or the total's label instead of running into it.
 OrderCase PurchaseOrder() {
     OrderCase c;
     c.name = "purchase-order";
     c.customer = Customer({"Dana", "Okafor", "Troy Unified Schools", "40 School Street", "", "", "Troy", "NY", "12180",
                            "purchasing@troy.example", "518-555-0177", "", ""},
                           'J', 1);
-    c.payment = Payment(ptfPurchaseOrder, 2, 666.50f, 0.0f, 10.00f);
+    c.payment = Payment(ptfPurchaseOrder, 2, 2166.50f, 0.0f, 10.00f);
     c.lines = {{{"Quillex Ledger", 49.95f},
                 {"Reports module", 24.50f},
                 {"Charts module", 9.95f},
@@ -143,7 +143,7 @@ OrderCase PurchaseOrder() {
                 {"Inventory module", 29.95f},
                 {"Multi-currency module", 19.95f},
                 {"Printed manual", 15.00f},
-                {"Site licence pack", 149.00f}}};
+                {"Site licence pack", 899.00f}}};
     c.introduction = {kSubject,
                       Concat({text::kCompletingHeading,
                               "Please verify that the below-listed information is correct, then sign and date this "
@@ -161,11 +161,11 @@ OrderCase PurchaseOrder() {
                "Inventory module 2 $29.95 $59.90",
                "Multi-currency module 2 $19.95 $39.90",
                "Printed manual 2 $15.00 $30.00",
-               "Site licence pack 2 $149.00 $298.00",
+               "Site licence pack 2 $899.00 $1,798.00",
                "",
                "Sales Tax $0.00",
                "Handling $10.00",
-               "Total $US $676.50"};
+               "Total $US $2,176.50"};
     return c;
 }
 
