@@ -178,15 +178,18 @@ KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const cha
                                                 const char *Extension, const char *FaxNumber);
 
 /*
-** Opens the ordering wizard modally and processes its result. Returns an outcome code (1 when
-** an online order completed or nothing is left to send, else 0) or -1.
+** Opens the ordering wizard modally and processes its result. An order paid on paper (cash,
+** check, money order, purchase order, card by fax or mail) then prints its order form on the
+** current printer; an order paid by card over the Internet stays pending for its upload
+** (KDW_RW_GetUploadPending). Returns an outcome code (1 when the wizard finished and nothing is
+** left to send, else 0) or -1.
 **
 ** ShowType (0..6, else "Invalid ShowWizard Type"):
 **   0, 1, 2  the whole wizard: agreement, customer details, survey, items, payment;
 **   3        the same, with Cancel available even while an earlier order waits;
-**   4        customer details and survey only; Back from the first page returns to the host;
+**   4        the agreement (until accepted once), customer details and survey, then Finish;
 **   5        the licence agreement alone, read-only;
-**   6        the whole wizard; Back from the first page shown returns to the host.
+**   6        as 4, and Back from the first page shown returns to the host with the details kept.
 ** ModuleNum: the module (0..63) whose sales items start ticked, or -1 for none (else the
 ** "Num" message). The agreement counts as shown after the wizard closed
 ** (KDW_RW_GetLicenseWasShown), or as declined when the customer declined it

@@ -29,7 +29,7 @@ WizardEntry RegWizardEntry(const TKDWizard& wizard, int showType) {
     entry.OrderMustComplete = OrderMustComplete(wizard);
     entry.ProductName = wizard.Config().Text(ConfigField::ProductName);
     entry.CancelAllowed = showType == swOrderCancelable;
-    entry.CanReturn = showType == swCustomerInfo || showType == swOrderReturn;
+    entry.CanReturn = showType == swCustomerInfo || showType == swCustomerInfoReturn;
     entry.InfoOnly = showType == swCustomerInfo;
     entry.AgreementOnly = showType == swAgreementOnly;
     return entry;

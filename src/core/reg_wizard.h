@@ -18,9 +18,9 @@ enum ShowWizardType : int {
     swOrderAgain = 1,      // the same, from a host's "buy" command
     swOrderReminder = 2,   // the same, from a host's reminder
     swOrderCancelable = 3, // the whole wizard; Cancel stays available even for an order in progress
-    swCustomerInfo = 4,    // customer details and survey only; Back returns to the host
+    swCustomerInfo = 4,    // customer details and survey, then Finish
     swAgreementOnly = 5,   // the licence agreement, read-only
-    swOrderReturn = 6,     // the whole wizard; Back from the first page shown returns to the host
+    swCustomerInfoReturn = 6,  // as 4; Back from the first page shown returns to the host
 };
 
 // Raises the show-type message for a type outside 0..6, then the "Num" message for a module
