@@ -5,7 +5,6 @@
 
 #include "config/config_file.h"
 #include "core/library_version.h"
-#include "ui/visual_styles.h"
 
 namespace kdw {
 
@@ -20,11 +19,7 @@ std::string Capitals(std::string text) {
 
 int TAboutForm::ShowModal(HWND opener) {
     opener_ = opener;
-    VisualStylesScope styles;
-    const std::vector<WORD> tmpl = EmptyDialogTemplate();
-    const INT_PTR result = DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()),
-                                                   opener, DialogProc, reinterpret_cast<LPARAM>(this));
-    return static_cast<int>(result);
+    return static_cast<int>(ShowCodeBuiltDialog(opener, DialogProc, this));
 }
 
 void TAboutForm::CreateControls() {
@@ -56,11 +51,9 @@ void TAboutForm::FormShow() {
 }
 
 INT_PTR CALLBACK TAboutForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TAboutForm*>(GetWindowLongPtrA(window, DWLP_USER));
+    auto* form = DialogForm<TAboutForm>(window, message, lParam);
     switch (message) {
         case WM_INITDIALOG:
-            form = reinterpret_cast<TAboutForm*>(lParam);
-            SetWindowLongPtrA(window, DWLP_USER, lParam);
             form->window_ = window;
             form->CreateControls();
             form->FormShow();

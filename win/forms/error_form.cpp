@@ -41,11 +41,7 @@ TErrorForm::TErrorForm(ErrorReportFields fields, std::string caption, PrintTarge
 }
 
 int TErrorForm::ShowModal(HWND owner) {
-    VisualStylesScope styles;
-    const std::vector<WORD> tmpl = EmptyDialogTemplate();
-    const INT_PTR result = DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
-                                                   DialogProc, reinterpret_cast<LPARAM>(this));
-    return static_cast<int>(result);
+    return static_cast<int>(ShowCodeBuiltDialog(owner, DialogProc, this));
 }
 
 void TErrorForm::AddField(const char* label, int labelId, const std::string& value, int id, int y) {
@@ -102,11 +98,9 @@ void TErrorForm::PrintButtonClick() {
 }
 
 INT_PTR CALLBACK TErrorForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TErrorForm*>(GetWindowLongPtrA(window, DWLP_USER));
+    auto* form = DialogForm<TErrorForm>(window, message, lParam);
     switch (message) {
         case WM_INITDIALOG:
-            form = reinterpret_cast<TErrorForm*>(lParam);
-            SetWindowLongPtrA(window, DWLP_USER, lParam);
             form->window_ = window;
             form->FormCreate();
             return FALSE;  // the focus is on Close already
@@ -140,13 +134,10 @@ INT_PTR CALLBACK TErrorForm::DialogProc(HWND window, UINT message, WPARAM wParam
 
 int ShowErrorForm(HWND owner, const TKDWizard& wizard, const std::string& errorText, const std::string& errorHandler,
                   const PrintTarget& target) {
-    // The normal cursor comes back however the dialog ends, also when it could not be shown.
-    struct CursorGuard {
-        CursorGuard() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
-        ~CursorGuard() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
-    } cursor;
-    TErrorForm form(MakeErrorReportFields(wizard, errorText, errorHandler), wizard.Caption(), target);
-    return form.ShowModal(owner);
+    return WithHourglass([&] {
+        TErrorForm form(MakeErrorReportFields(wizard, errorText, errorHandler), wizard.Caption(), target);
+        return form.ShowModal(owner);
+    });
 }
 
 }  // namespace kdw

@@ -46,10 +46,12 @@ INT_PTR ShowCodeBuiltDialog(HWND owner, DLGPROC proc, void* form) {
 }
 
 int WithHourglass(const std::function<int()>& show) {
-    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    const int result = show();
-    SetCursor(previous ? previous : LoadCursor(nullptr, IDC_ARROW));
-    return result;
+    // The cursor comes back however the dialog ends, also when it could not be shown.
+    struct Restore {
+        HCURSOR previous;
+        ~Restore() { SetCursor(previous ? previous : LoadCursor(nullptr, IDC_ARROW)); }
+    } restore{SetCursor(LoadCursor(nullptr, IDC_WAIT))};
+    return show();
 }
 
 HWND AddChild(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,

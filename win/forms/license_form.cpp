@@ -3,7 +3,6 @@
 
 #include "core/library_version.h"
 #include "print/print_agreement.h"
-#include "ui/visual_styles.h"
 
 namespace kdw {
 
@@ -23,11 +22,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 int TLicenseForm::ShowModal(HWND owner) {
-    VisualStylesScope styles;
-    const std::vector<WORD> tmpl = EmptyDialogTemplate();
-    const INT_PTR result = DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
-                                                   DialogProc, reinterpret_cast<LPARAM>(this));
-    return static_cast<int>(result);
+    return static_cast<int>(ShowCodeBuiltDialog(owner, DialogProc, this));
 }
 
 void TLicenseForm::FormCreate() {
@@ -61,11 +56,9 @@ void TLicenseForm::PrintButtonClick() {
 }
 
 INT_PTR CALLBACK TLicenseForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TLicenseForm*>(GetWindowLongPtrA(window, DWLP_USER));
+    auto* form = DialogForm<TLicenseForm>(window, message, lParam);
     switch (message) {
         case WM_INITDIALOG:
-            form = reinterpret_cast<TLicenseForm*>(lParam);
-            SetWindowLongPtrA(window, DWLP_USER, lParam);
             form->window_ = window;
             form->FormCreate();
             return FALSE;  // the focus is on Close already
@@ -93,11 +86,10 @@ INT_PTR CALLBACK TLicenseForm::DialogProc(HWND window, UINT message, WPARAM wPar
 
 int ShowLicenseForm(HWND owner, const std::vector<std::string>& lines) {
     // Making the dialog and filling a long agreement can take a moment.
-    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    TLicenseForm form(lines);
-    const int result = form.ShowModal(owner);
-    SetCursor(previous ? previous : LoadCursor(nullptr, IDC_ARROW));
-    return result;
+    return WithHourglass([&] {
+        TLicenseForm form(lines);
+        return form.ShowModal(owner);
+    });
 }
 
 }  // namespace kdw

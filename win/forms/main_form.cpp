@@ -74,12 +74,8 @@ TMainForm::~TMainForm() {
 }
 
 WizardResult TMainForm::ShowModal(HWND owner) {
-    VisualStylesScope styles;
     owner_ = owner;
-    const std::vector<WORD> tmpl = EmptyDialogTemplate();
-    const INT_PTR code = DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
-                                                 DialogProc, reinterpret_cast<LPARAM>(this));
-    if (code == -1) throw EKDWError("The ordering wizard's window could not be created");
+    if (ShowCodeBuiltDialog(owner, DialogProc, this) == -1) throw EKDWError("The ordering wizard's window could not be created");
     return flow_.Result();
 }
 
@@ -341,12 +337,8 @@ void TMainForm::OptionsPopupAboutClick() {
 }
 
 INT_PTR CALLBACK TMainForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TMainForm*>(GetWindowLongPtrA(window, DWLP_USER));
-    if (message == WM_INITDIALOG) {
-        form = reinterpret_cast<TMainForm*>(lParam);
-        SetWindowLongPtrA(window, DWLP_USER, lParam);
-        form->window_ = window;
-    }
+    auto* form = DialogForm<TMainForm>(window, message, lParam);
+    if (message == WM_INITDIALOG) form->window_ = window;
     if (!form) return FALSE;
     try {
         return form->HandleMessage(message, wParam, lParam);
@@ -421,13 +413,13 @@ INT_PTR TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 WizardResult ShowMainForm(HWND owner, TKDWizard& wizard, const WizardEntry& entry, int moduleNum) {
-    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    struct Restore {
-        HCURSOR cursor;
-        ~Restore() { SetCursor(cursor ? cursor : LoadCursor(nullptr, IDC_ARROW)); }
-    } restore{previous};
-    TMainForm form(wizard, entry, moduleNum);
-    return form.ShowModal(owner);
+    WizardResult result = WizardResult::None;
+    WithHourglass([&] {
+        TMainForm form(wizard, entry, moduleNum);
+        result = form.ShowModal(owner);
+        return 0;
+    });
+    return result;
 }
 
 }  // namespace kdw
