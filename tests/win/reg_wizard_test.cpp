@@ -117,6 +117,32 @@ TEST_F(RegWizard, CancelAsksFirstAndAltF4OnlyBeeps) {
     EXPECT_EQ(Flag("KDW_RW_GetLicenseWasShown"), 1);
 }
 
+TEST_F(RegWizard, EscapeInAFieldPutsBackItsTextAndKeepsTheWizard) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false});
+    std::string restored;
+    bool open = false;
+    const int result = Run(0, [&](HWND w) {
+        AcceptShortAgreement(w);
+        Type(w, ids::FirstName, "Jane");
+        HWND field = FieldOf(w, ids::FirstName);
+        SendMessageA(w, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+        SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Jxx"));
+        // As a key press arrives: through the wizard's message loop and its dialog handling.
+        PostMessageA(field, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageA(field, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        Sleep(200);
+        Settle(w);
+        restored = TextOf(field);
+        open = IsWindowVisible(w) && WaitForMessageBox(10) == nullptr;
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(restored, "Jane");
+    EXPECT_TRUE(open);
+}
+
 // Each step: what to type, the message Next must show, and the field that must have the focus.
 struct CheckStep {
     ids::Field field;

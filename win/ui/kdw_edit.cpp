@@ -228,6 +228,15 @@ LRESULT CALLBACK TKDWEdit::EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
             break;
         case WM_CHAR:
             return self->KeyPress(hwnd, wParam, lParam);
+        case WM_GETDLGCODE: {
+            // In a dialog, Escape would close it (or be dropped) before reaching the field; the
+            // field takes it to put back its text from entry.
+            const LRESULT code = DefSubclassProc(hwnd, msg, wParam, lParam);
+            const auto* key = reinterpret_cast<const MSG*>(lParam);
+            if (key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) && key->wParam == VK_ESCAPE)
+                return code | DLGC_WANTMESSAGE;
+            return code;
+        }
         case WM_KEYUP:
         case WM_PASTE: {
             // A paste from the context menu has no key to release: it is cleaned at once too.
