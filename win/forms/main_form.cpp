@@ -3,7 +3,6 @@
 #include "forms/main_form.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include <exception>
 
@@ -378,13 +377,6 @@ INT_PTR TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
         }
         return order_->ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_CONTEXTMENU:
-        for (const CustomerFieldInfo& info : CustomerFields())
-            if (info.field != CustomerField::Country && reinterpret_cast<HWND>(wParam) == FieldHandle(info.field)) {
-                EditMenuPopup(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-                return TRUE;
-            }
-        return FALSE;
     case WM_COMMAND: {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
         HWND from = reinterpret_cast<HWND>(lParam);
