@@ -143,6 +143,50 @@ TEST_F(RegWizard, EscapeInAFieldPutsBackItsTextAndKeepsTheWizard) {
     EXPECT_TRUE(open);
 }
 
+// The pop-up menu window of this process, once it shows.
+HWND WaitForOwnMenu() {
+    for (int i = 0; i < 100; ++i) {
+        for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu;
+             menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(menu, &pid);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(menu)) return menu;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+TEST_F(RegWizard, EditMenuOfACustomerFieldFollowsItsSelection) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false});
+    constexpr int kUndo = 611, kCut = 612, kCopy = 613, kDelete = 615, kSelectAll = 616;
+    std::string states, afterCut;
+    const int result = Run(0, [&](HWND w) {
+        AcceptShortAgreement(w);
+        Type(w, ids::Company, "Doe Widgets");
+        HWND field = FieldOf(w, ids::Company);
+        SendMessageA(w, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+        SendMessageA(field, EM_SETSEL, 0, 3);
+        PostMessageA(field, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field), MAKELPARAM(-1, -1));
+        HWND menuWindow = WaitForOwnMenu();
+        if (!menuWindow) return;
+        auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+        for (int id : {kUndo, kCut, kCopy, kDelete, kSelectAll})
+            states += (GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) ? "-" : "+";
+        PostMessageA(w, WM_CANCELMODE, 0, 0);
+        Sleep(200);
+        Press(w, kDelete);
+        Settle(w);
+        afterCut = TextOf(field);
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(states, "-++++") << "Undo, Cut, Copy, Delete, Select All";
+    EXPECT_EQ(afterCut, " Widgets");
+}
+
 // Each step: what to type, the message Next must show, and the field that must have the focus.
 struct CheckStep {
     ids::Field field;
