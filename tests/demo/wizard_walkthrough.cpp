@@ -16,9 +16,6 @@ namespace ids = kdw::test::wizard_ids;
 
 namespace {
 
-// The order pages' controls.
-constexpr int kPriceBox = 521, kQuantity = 511, kPayType = 531;
-
 void Say(const std::string& text) {
     std::printf("  %s\n", text.c_str());
     std::fflush(stdout);
@@ -27,23 +24,6 @@ void Say(const std::string& text) {
 void Step(HWND w, const std::string& picture, const std::string& what) {
     Picture(w, picture);
     Say(Title(w) + ": " + what + " (" + picture + ")");
-}
-
-void ChooseListItem(HWND w, int id, int index) {
-    HWND list = GetDlgItem(w, id);
-    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(w, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    Settle(w);
-}
-
-// Ticks a row of the price box with a click on its tick box.
-void TickRow(HWND w, int row) {
-    HWND box = GetDlgItem(w, kPriceBox);
-    const int height = static_cast<int>(SendMessageA(box, LB_GETITEMHEIGHT, 0, 0));
-    const LPARAM at = MAKELPARAM(5, row * height + height / 2);
-    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(box, WM_LBUTTONUP, 0, at);
-    Settle(w);
 }
 
 void Walk(HWND w) {
@@ -84,7 +64,7 @@ void Walk(HWND w) {
     }
 
     TickRow(w, 0);
-    HWND quantity = GetDlgItem(w, kQuantity);
+    HWND quantity = GetDlgItem(w, ids::Quantity);
     SendMessageA(quantity, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("2"));
     Settle(w);
     Step(w, "demo-5-items.png", "one item ticked, two copies; the totals follow");
@@ -92,7 +72,7 @@ void Walk(HWND w) {
     Settle(w);
 
     // The second entry of the pay-type list: cash, check or money order by mail.
-    ChooseListItem(w, kPayType, 1);
+    ChooseListItem(w, ids::PayType, 1);
     Step(w, "demo-6-payment.png", "paid by check; no card data needed");
     Press(w, ids::Next);
     const std::string question = Answer(IDYES);

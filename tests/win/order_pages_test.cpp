@@ -18,9 +18,7 @@ namespace {
 using namespace test;
 
 // The order page's controls.
-constexpr int kExtPrice = 501, kSalesTax = 502, kHandling = 503, kTotalDue = 504, kQuantity = 511,
-              kPriceBox = 521, kQuantityNum = 522, kModuleDesc = 523, kPayType = 531, kCardHolder = 532,
-              kCardNumber = 533, kCardExpires = 534;
+using namespace wizard_ids;
 
 // Two items, tax in Illinois, handling, and the card names of the configuration.
 void OrderConfig(ConfigFile& c) {
@@ -63,30 +61,14 @@ OrderAmounts Expected(const ConfigFile& c, const std::vector<size_t>& items, int
     return RecalculateOrder(input).Amounts;
 }
 
-void TickRow(HWND w, int row) {
-    HWND box = GetDlgItem(w, kPriceBox);
-    const int height = static_cast<int>(SendMessageA(box, LB_GETITEMHEIGHT, 0, 0));
-    const LPARAM at = MAKELPARAM(5, row * height + height / 2);
-    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(box, WM_LBUTTONUP, 0, at);
-    Settle(w);
-}
-
 void SetQuantity(HWND w, const char* text) {
-    SendMessageA(GetDlgItem(w, kQuantity), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    Settle(w);
-}
-
-void ChoosePayType(HWND w, int index) {
-    HWND list = GetDlgItem(w, kPayType);
-    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(w, WM_COMMAND, MAKEWPARAM(kPayType, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendMessageA(GetDlgItem(w, Quantity), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     Settle(w);
 }
 
 std::string Totals(HWND w) {
-    return Caption(w, kExtPrice) + " " + Caption(w, kSalesTax) + " " + Caption(w, kHandling) + " " +
-           Caption(w, kTotalDue);
+    return Caption(w, ExtPrice) + " " + Caption(w, SalesTax) + " " + Caption(w, Handling) + " " +
+           Caption(w, TotalDue);
 }
 
 std::string TotalsOf(const OrderAmounts& a) {
@@ -122,22 +104,22 @@ void WalkCheckOrder(HWND w, CheckOrderWalk& seen) {
     ToModules(w);
     seen.title = Title(w);
     TickRow(w, 0);
-    seen.description = Caption(w, kModuleDesc);
+    seen.description = Caption(w, ModuleDesc);
     seen.totalsAt1 = Totals(w);
     SetQuantity(w, "3");
-    seen.qty = Caption(w, kQuantityNum);
+    seen.qty = Caption(w, QuantityNum);
     seen.totalsAt3 = Totals(w);
     seen.layout1 = LayoutProblem(w);
     Picture(w, "wizard-order-modules.png");
     Press(w, ids::Next);
     Settle(w);
-    for (int i = 0; i < SendMessageA(GetDlgItem(w, kPayType), CB_GETCOUNT, 0, 0); ++i) {
+    for (int i = 0; i < SendMessageA(GetDlgItem(w, PayType), CB_GETCOUNT, 0, 0); ++i) {
         char text[128] = {0};
-        SendMessageA(GetDlgItem(w, kPayType), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        SendMessageA(GetDlgItem(w, PayType), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
         seen.payTypes += std::string(i ? "|" : "") + text;
     }
-    ChoosePayType(w, 1);
-    seen.cardState = std::string(Enabled(w, kCardNumber) ? "enabled" : "disabled") + " '" + Caption(w, kCardHolder) + "'";
+    ChooseListItem(w, PayType, 1);
+    seen.cardState = std::string(Enabled(w, CardNumber) ? "enabled" : "disabled") + " '" + Caption(w, CardHolder) + "'";
     seen.layout2 = LayoutProblem(w);
     Picture(w, "wizard-order-payment.png");
     Press(w, ids::Next);
@@ -221,8 +203,8 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
     std::vector<std::string> messages;
     std::string holder, question;
     auto finish = [&](HWND w, const char* number, const char* expires) {
-        SendMessageA(GetDlgItem(w, kCardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(number));
-        SendMessageA(GetDlgItem(w, kCardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expires));
+        SendMessageA(GetDlgItem(w, CardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(number));
+        SendMessageA(GetDlgItem(w, CardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expires));
         Press(w, ids::Next);
     };
     const int result = Run(0, [&](HWND w) {
@@ -233,7 +215,7 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
         TickRow(w, 1);
         Press(w, ids::Next);
         Settle(w);
-        holder = Caption(w, kCardHolder);
+        holder = Caption(w, CardHolder);
         finish(w, "4111 1111 1111 1112", "1230");
         messages.push_back(Answer(IDOK));
         finish(w, "6011 1111 1111 1117", "1230");  // right check digit, class 6
@@ -291,12 +273,12 @@ TEST_F(OrderPages, QuantityAndTotalLimitsResetTheQuantity) {
     const int result = Run(0, [&](HWND w) {
         ToModules(w);
         TickRow(w, 0);
-        overTier = SetTextAnswering(GetDlgItem(w, kQuantity), "60");
+        overTier = SetTextAnswering(GetDlgItem(w, Quantity), "60");
         Settle(w);
-        afterTier = TextOf(GetDlgItem(w, kQuantity)) + " " + Caption(w, kQuantityNum);
-        overTotal = SetTextAnswering(GetDlgItem(w, kQuantity), "9");
+        afterTier = TextOf(GetDlgItem(w, Quantity)) + " " + Caption(w, QuantityNum);
+        overTotal = SetTextAnswering(GetDlgItem(w, Quantity), "9");
         Settle(w);
-        afterTotal = TextOf(GetDlgItem(w, kQuantity)) + " " + Caption(w, kQuantityNum);
+        afterTotal = TextOf(GetDlgItem(w, Quantity)) + " " + Caption(w, QuantityNum);
         Press(w, ids::Cancel);
         Answer(IDYES);
     });

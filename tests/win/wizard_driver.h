@@ -22,6 +22,10 @@ namespace wizard_ids {
 inline constexpr int Frame = 200, Help = 201, Options = 202, Cancel = 203, Back = 204, Next = 205;
 inline constexpr int LicenseMemo = 210, ScrollInfo = 211;
 inline constexpr int FieldBase = 300, LabelBase = 330;
+// The order pages.
+inline constexpr int ExtPrice = 501, SalesTax = 502, Handling = 503, TotalDue = 504, Quantity = 511, PriceBox = 521,
+                     QuantityNum = 522, ModuleDesc = 523, PayType = 531, CardHolder = 532, CardNumber = 533,
+                     CardExpires = 534;
 inline constexpr int SurveyComboBase = 410, AppTypeBase = 420, SysTypeBase = 450;
 // Customer fields in page order.
 enum Field {
@@ -136,6 +140,24 @@ inline std::string SetTextAnswering(HWND control, const std::string& text, int b
     const std::string box = Answer(button);
     sender.join();
     return box;
+}
+
+// Chooses an entry of a drop-down list as a person does, with the change it reports.
+inline void ChooseListItem(HWND wizard, int id, int index) {
+    HWND list = GetDlgItem(wizard, id);
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(wizard, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    Settle(wizard);
+}
+
+// Ticks (or unticks) a row of the order page's price box with a click on its tick box.
+inline void TickRow(HWND wizard, int row) {
+    HWND box = GetDlgItem(wizard, wizard_ids::PriceBox);
+    const int height = static_cast<int>(SendMessageA(box, LB_GETITEMHEIGHT, 0, 0));
+    const LPARAM at = MAKELPARAM(5, row * height + height / 2);
+    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(box, WM_LBUTTONUP, 0, at);
+    Settle(wizard);
 }
 
 // Picks a country by its name as a person picks it from the list.

@@ -400,7 +400,7 @@ INT_PTR TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return order_->Command(id, code, from) ? TRUE : FALSE;
     }
     default:
-        return order_ ? order_->Message(message, wParam, lParam) : FALSE;
+        return FALSE;
     }
 }
 

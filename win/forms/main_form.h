@@ -65,8 +65,6 @@ public:
 
     HWND Handle() const { return window_; }
     TKDWizard& Wizard() { return wizard_; }
-    const WizardEntry& Entry() const { return entry_; }
-    PageFlow& Flow() { return flow_; }
     CustomerPage& Customer() { return customer_; }
 
     // Shows a warning over the form and puts the focus on `control` (may be NULL).

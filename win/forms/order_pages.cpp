@@ -175,18 +175,18 @@ void TOrderPages::Enter(OrderSubPage subPage) {
 CalendarTime TOrderPages::Today() const { return DecodeDateTime(form_.Wizard().Now()); }
 
 OrderInput TOrderPages::RecalculationInput() const {
-    const TKDWizard& wizard = const_cast<TMainForm&>(form_).Wizard();
+    const TKDWizard& wizard = form_.Wizard();
     const ConfigFile& config = wizard.Config();
     OrderInput input;
     for (size_t row : priceBox_.TickedRows())
         input.SelectedRows.push_back({priceBox_.Info(row).TierPrices, priceBox_.Info(row).Taxable});
-    input.QuantityText = const_cast<TKDWEdit&>(quantity_).Text();
+    input.QuantityText = quantity_.Text();
     input.Tiers = wizard.QuantityTiers();
     input.Tax.TaxMode = static_cast<uint8_t>(config.Number(ConfigField::TaxMode));
     input.Tax.TaxCountryId = static_cast<int16_t>(config.Number(ConfigField::TaxCountryId));
     input.Tax.TaxProvince = config.Text(ConfigField::TaxProvince);
     input.Tax.TaxRate = config.Single(ConfigField::TaxRate);
-    const CustomerPage& customer = const_cast<TMainForm&>(form_).Customer();
+    const CustomerPage& customer = form_.Customer();
     if (const auto selected = customer.SelectedCountry()) input.CustomerCountryId = customer.Countries()[*selected].id;
     input.CustomerProvince = customer.Text(CustomerField::Province);
     input.Handling.HandlingBase = config.Single(ConfigField::HandlingBase);
@@ -231,8 +231,7 @@ void TOrderPages::QuantityPricingButtonClick() {
 }
 
 CardFieldTexts TOrderPages::CardTexts() const {
-    return {const_cast<TKDWEdit&>(cardHolder_).Text(), const_cast<TKDWEdit&>(cardNumber_).Text(),
-            const_cast<TKDWEdit&>(cardExpires_).Text()};
+    return {cardHolder_.Text(), cardNumber_.Text(), cardExpires_.Text()};
 }
 
 void TOrderPages::PayTypeChange() {
@@ -329,7 +328,5 @@ bool TOrderPages::Command(int id, int code, HWND) {
     }
     return false;
 }
-
-INT_PTR TOrderPages::Message(UINT, WPARAM, LPARAM) { return FALSE; }
 
 }  // namespace kdw

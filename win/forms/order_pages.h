@@ -53,8 +53,6 @@ public:
     INT_PTR ControlColour(HDC dc, HWND control);
     // WM_COMMAND from the page's controls; false when the command is not the page's.
     bool Command(int id, int code, HWND from);
-    // Any other dialog message; FALSE when not handled.
-    INT_PTR Message(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     HWND Add(std::vector<HWND>& page, std::vector<HWND>* sub, const char* cls, const char* text, DWORD style,
