@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cipher/kdg_crypto.h"
-#include "net/net_client.h"
-#include "net/net_server.h"
+#include "win/net/net_client.h"
+#include "win/net/net_server.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/pricing_form.h"
-#include "forms/quan_select_form.h"
+#include "win/forms/pricing_form.h"
+#include "win/forms/quan_select_form.h"
 #include "kdw32_loader.h"
 #include "sample_config.h"
-#include "ui/kdg_price_box.h"
+#include "win/ui/kdg_price_box.h"
 #include "window_picture.h"
 
 #define EXPORT(name) lib.Get(&name, #name)

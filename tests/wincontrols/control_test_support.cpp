@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "ui/kdw_edit.h"
+#include "win/ui/kdw_edit.h"
 
 namespace kdw::test {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "control_test_support.h"
-#include "ui/kdg_menu_button.h"
+#include "win/ui/kdg_menu_button.h"
 
 namespace kdw {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control_test_support.h"
-#include "ui/kdg_price_box.h"
+#include "win/ui/kdg_price_box.h"
 #include "window_picture.h"
 
 namespace kdw {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "control_test_support.h"
-#include "ui/kdw_edit.h"
+#include "win/ui/kdw_edit.h"
 
 namespace kdw {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "control_test_support.h"
 #include "window_picture.h"
-#include "ui/kdg_menu_button.h"
-#include "ui/kdw_edit.h"
-#include "ui/kdw_memo.h"
+#include "win/ui/kdg_menu_button.h"
+#include "win/ui/kdw_edit.h"
+#include "win/ui/kdw_memo.h"
 
 namespace kdw {
 namespace {

@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "net/net_address.h"
 #include "net/sock_error.h"
-#include "net/winsock_api.h"
+#include "win/net/winsock_api.h"
 
 namespace kdw {
 namespace {

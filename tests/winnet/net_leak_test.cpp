@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "net/net_client.h"
-#include "net/net_server.h"
-#include "net/sock_timeouts.h"
-#include "net/sock_unit.h"
-#include "net/winsock_api.h"
+#include "win/net/net_client.h"
+#include "win/net/net_server.h"
+#include "win/net/sock_timeouts.h"
+#include "win/net/sock_unit.h"
+#include "win/net/winsock_api.h"
 #include "net_test_support.h"
 
 namespace kdw {

@@ -6,8 +6,8 @@
 #include "common/format.h"
 #include "common/text.h"
 #include "core/library_version.h"
-#include "net/application_errors.h"
-#include "net/connection_routines.h"
+#include "win/net/application_errors.h"
+#include "win/net/connection_routines.h"
 #include "net/net_address.h"
 
 namespace kdw::test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "net/net_client.h"
+#include "win/net/net_client.h"
 
 namespace kdw::test {
 

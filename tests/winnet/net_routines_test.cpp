@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/connection_routines.h"
-#include "net/net_server.h"
+#include "win/net/connection_routines.h"
+#include "win/net/net_server.h"
 #include "net/sock_messages.h"
 #include "net_progress_dialog.h"
 #include "net_test_support.h"

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/net_client.h"
-#include "net/net_server.h"
+#include "win/net/net_client.h"
+#include "win/net/net_server.h"
 #include "net_test_support.h"
 
 namespace kdw {

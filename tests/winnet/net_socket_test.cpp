@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "net/net_client.h"
-#include "net/net_server.h"
+#include "win/net/net_client.h"
+#include "win/net/net_server.h"
 #include "net/sock_error.h"
-#include "net/stream_socket.h"
-#include "net/winsock_api.h"
+#include "win/net/stream_socket.h"
+#include "win/net/winsock_api.h"
 #include "net_test_support.h"
 
 namespace kdw {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/kdw_wizard.h"
-#include "forms/error_form.h"
+#include "win/forms/error_form.h"
 #include "print_test_support.h"
 #include "report/print_abort.h"
 #include "sample_config.h"

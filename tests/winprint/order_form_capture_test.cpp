@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/kdw_wizard.h"
-#include "forms/order_steps.h"
+#include "win/forms/order_steps.h"
 #include "print_test_support.h"
 #include "report/order_form_texts.h"
 #include "report/print_abort.h"

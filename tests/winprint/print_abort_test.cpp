@@ -5,10 +5,10 @@
 #include <atomic>
 #include <thread>
 
-#include "print/abort_form.h"
-#include "print/gdi_printer_canvas.h"
-#include "print/print_agreement.h"
-#include "print/win_report_windows.h"
+#include "win/print/abort_form.h"
+#include "win/print/gdi_printer_canvas.h"
+#include "win/print/print_agreement.h"
+#include "win/print/win_report_windows.h"
 #include "print_test_support.h"
 #include "report/kdg_report.h"
 #include "report/print_abort.h"

@@ -3,7 +3,7 @@
 // pages and checks for the text.
 #include <gtest/gtest.h>
 
-#include "print/print_agreement.h"
+#include "win/print/print_agreement.h"
 #include "print_test_support.h"
 #include "report/print_abort.h"
 

@@ -4,8 +4,8 @@
 
 #include "common/text.h"
 #include "core/library_version.h"
-#include "print/gdi_printer_canvas.h"
-#include "print/win_report_windows.h"
+#include "win/print/gdi_printer_canvas.h"
+#include "win/print/win_report_windows.h"
 #include "print_test_support.h"
 #include "report/kdg_report.h"
 

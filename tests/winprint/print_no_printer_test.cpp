@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "common/kdw_error.h"
-#include "print/gdi_printer_canvas.h"
-#include "print/print_agreement.h"
-#include "print/printer_lookup.h"
+#include "win/print/gdi_printer_canvas.h"
+#include "win/print/print_agreement.h"
+#include "win/print/printer_lookup.h"
 #include "print_test_support.h"
 
 namespace kdw {

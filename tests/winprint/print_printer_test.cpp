@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/kdw_error.h"
-#include "print/gdi_printer_canvas.h"
-#include "print/printer_lookup.h"
+#include "win/print/gdi_printer_canvas.h"
+#include "win/print/printer_lookup.h"
 #include "print_test_support.h"
 
 namespace kdw {

@@ -8,7 +8,7 @@
 
 #include "common/text.h"
 #include "core/library_version.h"
-#include "print/abort_form.h"
+#include "win/print/abort_form.h"
 
 namespace kdw::test {
 

@@ -10,14 +10,14 @@
 #include "core/time_stamps.h"
 #include "pricing/price_exports.h"
 #include "core/version_parts.h"
-#include "dll/win_host_environment.h"
-#include "dll/winsock_probe.h"
+#include "win/dll/win_host_environment.h"
+#include "win/dll/winsock_probe.h"
 #include "core/reg_wizard.h"
-#include "forms/license_form.h"
-#include "forms/main_form.h"
-#include "forms/order_steps.h"
-#include "forms/pricing_form.h"
-#include "ui/message_box.h"
+#include "win/forms/license_form.h"
+#include "win/forms/main_form.h"
+#include "win/forms/order_steps.h"
+#include "win/forms/pricing_form.h"
+#include "win/ui/message_box.h"
 
 using namespace kdw;
 

@@ -1,14 +1,14 @@
 // Win32 implementation of the host environment: the process's own executable decides the
 // application directory (not the DLL's location, not the current directory).
-#include "dll/win_host_environment.h"
+#include "win/dll/win_host_environment.h"
 
 #include <windows.h>
 
 #include "common/format.h"
 #include "common/kdw_error.h"
 #include "common/text.h"
-#include "state/state_folders.h"
-#include "state/win_state_store.h"
+#include "win/state/state_folders.h"
+#include "win/state/win_state_store.h"
 
 namespace kdw {
 

@@ -1,10 +1,10 @@
 // Probing the socket library the way the transport uses it: a net client component can be
 // created (which binds WSOCK32.DLL from the system directory and starts it) and released.
-#include "dll/winsock_probe.h"
+#include "win/dll/winsock_probe.h"
 
 #include <exception>
 
-#include "net/net_client.h"
+#include "win/net/net_client.h"
 
 namespace kdw {
 

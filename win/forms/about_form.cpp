@@ -1,5 +1,5 @@
 // The about box: product name in a bold frame, a picture, two lines of text, Demo and OK.
-#include "forms/about_form.h"
+#include "win/forms/about_form.h"
 
 #include <cctype>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "forms/form_building.h"
+#include "win/forms/form_building.h"
 
 namespace kdw {
 

@@ -1,11 +1,11 @@
 // The error report dialog: the report's fields in a bold maroon frame, the support text,
 // Print and Close; it beeps once when it first appears.
-#include "forms/error_form.h"
+#include "win/forms/error_form.h"
 
 #include "core/kdw_wizard.h"
-#include "print/print_error_report.h"
+#include "win/print/print_error_report.h"
 #include "report/error_report_messages.h"
-#include "ui/visual_styles.h"
+#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "forms/form_building.h"
-#include "print/print_target.h"
+#include "win/forms/form_building.h"
+#include "win/print/print_target.h"
 #include "report/error_report.h"
 
 namespace kdw {

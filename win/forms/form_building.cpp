@@ -1,11 +1,11 @@
 // Building dialogs in code: the template, child controls, sizing, centring and the bold font.
-#include "forms/form_building.h"
+#include "win/forms/form_building.h"
 
 #include <exception>
 #include <string>
 
-#include "ui/message_box.h"
-#include "ui/visual_styles.h"
+#include "win/ui/message_box.h"
+#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

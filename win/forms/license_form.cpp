@@ -1,8 +1,8 @@
 // The licence agreement dialog: a read-only memo in a bold frame, Print and Close.
-#include "forms/license_form.h"
+#include "win/forms/license_form.h"
 
 #include "core/library_version.h"
-#include "print/print_agreement.h"
+#include "win/print/print_agreement.h"
 
 namespace kdw {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_building.h"
-#include "ui/kdw_memo.h"
+#include "win/forms/form_building.h"
+#include "win/ui/kdw_memo.h"
 
 namespace kdw {
 

@@ -1,6 +1,6 @@
 // The ordering wizard's dialog: creation, the five buttons, the agreement page, the Options and
 // edit menus, help and the close rules. The pages' own controls are in the other main_form files.
-#include "forms/main_form.h"
+#include "win/forms/main_form.h"
 
 #include <commctrl.h>
 
@@ -9,11 +9,11 @@
 #include "common/format.h"
 #include "config/config_fields.h"
 #include "core/library_version.h"
-#include "forms/about_form.h"
-#include "forms/order_pages.h"
-#include "print/print_agreement.h"
-#include "ui/message_box.h"
-#include "ui/visual_styles.h"
+#include "win/forms/about_form.h"
+#include "win/forms/order_pages.h"
+#include "win/print/print_agreement.h"
+#include "win/ui/message_box.h"
+#include "win/ui/visual_styles.h"
 #include "wizard/wizard_options.h"
 #include "wizard/wizard_texts.h"
 

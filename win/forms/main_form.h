@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/kdw_wizard.h"
-#include "forms/form_building.h"
-#include "ui/kdg_menu_button.h"
-#include "ui/kdw_edit.h"
-#include "ui/kdw_memo.h"
+#include "win/forms/form_building.h"
+#include "win/ui/kdg_menu_button.h"
+#include "win/ui/kdw_edit.h"
+#include "win/ui/kdw_memo.h"
 #include "wizard/customer_page.h"
 #include "wizard/page_flow.h"
 #include "wizard/survey.h"

@@ -1,12 +1,12 @@
 // The ordering wizard's customer and survey pages: their controls, kept in step with the
 // engine's page models, and the edit menu of the customer fields.
-#include "forms/main_form.h"
+#include "win/forms/main_form.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include "forms/order_pages.h"
-#include "ui/window_text.h"
+#include "win/forms/order_pages.h"
+#include "win/ui/window_text.h"
 
 namespace kdw {
 

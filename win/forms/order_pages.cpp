@@ -1,15 +1,15 @@
 // The ordering wizard's last page: ticked items, quantity and totals on "Modules", pay type and
 // card data on "Payment", bound to the engine's order-page model.
-#include "forms/order_pages.h"
+#include "win/forms/order_pages.h"
 
 #include "common/format.h"
 #include "config/config_fields.h"
 #include "core/time_stamps.h"
-#include "forms/main_form.h"
-#include "forms/quan_select_form.h"
+#include "win/forms/main_form.h"
+#include "win/forms/quan_select_form.h"
 #include "pricing/money_format.h"
-#include "ui/message_box.h"
-#include "ui/window_text.h"
+#include "win/ui/message_box.h"
+#include "win/ui/window_text.h"
 #include "wizard/wizard_texts.h"
 
 namespace kdw {

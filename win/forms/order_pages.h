@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_building.h"
+#include "win/forms/form_building.h"
 #include "pricing/price_model.h"
-#include "ui/kdg_price_box.h"
-#include "ui/kdw_edit.h"
+#include "win/ui/kdg_price_box.h"
+#include "win/ui/kdw_edit.h"
 #include "wizard/order_page.h"
 #include "wizard/page_flow.h"
 

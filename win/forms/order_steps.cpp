@@ -1,10 +1,10 @@
 // What follows a finished ordering wizard.
-#include "forms/order_steps.h"
+#include "win/forms/order_steps.h"
 
 #include <exception>
 
-#include "print/print_order_form.h"
-#include "ui/message_box.h"
+#include "win/print/print_order_form.h"
+#include "win/ui/message_box.h"
 
 namespace kdw {
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "core/kdw_wizard.h"
-#include "print/print_target.h"
+#include "win/print/print_target.h"
 
 namespace kdw {
 

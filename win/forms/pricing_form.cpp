@@ -1,9 +1,9 @@
 // The pricing dialog: a price box without ticks, the current item's description, and the
 // quantity-pricing dialog on request.
-#include "forms/pricing_form.h"
+#include "win/forms/pricing_form.h"
 
 #include "core/kdw_wizard.h"
-#include "forms/quan_select_form.h"
+#include "win/forms/quan_select_form.h"
 #include "pricing/pricing_texts.h"
 
 namespace kdw {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "forms/form_building.h"
-#include "ui/kdg_price_box.h"
+#include "win/forms/form_building.h"
+#include "win/ui/kdg_price_box.h"
 
 namespace kdw {
 

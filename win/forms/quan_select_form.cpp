@@ -1,5 +1,5 @@
 // The quantity-pricing dialog: tier headers over a multi-column price table and OK.
-#include "forms/quan_select_form.h"
+#include "win/forms/quan_select_form.h"
 
 #include "core/kdw_wizard.h"
 #include "pricing/price_rows.h"

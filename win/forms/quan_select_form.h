@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_building.h"
+#include "win/forms/form_building.h"
 #include "pricing/price_model.h"
 #include "pricing/sales_item.h"
-#include "ui/kdg_price_box.h"
+#include "win/ui/kdg_price_box.h"
 
 namespace kdw {
 

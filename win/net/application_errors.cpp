@@ -1,5 +1,5 @@
 // The application's exception handler: the warning box unless replaced.
-#include "net/application_errors.h"
+#include "win/net/application_errors.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/export_frame.h"
-#include "ui/message_box.h"
+#include "win/ui/message_box.h"
 
 namespace kdw {
 

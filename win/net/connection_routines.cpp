@@ -1,10 +1,10 @@
 // Connection routines shared by the progress dialogs.
-#include "net/connection_routines.h"
+#include "win/net/connection_routines.h"
 
 #include <algorithm>
 
 #include "core/library_version.h"
-#include "ui/message_box.h"
+#include "win/ui/message_box.h"
 
 namespace kdw {
 

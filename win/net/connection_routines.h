@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "net/connection_steps.h"
-#include "net/net_client.h"
+#include "win/net/net_client.h"
 
 namespace kdw {
 

@@ -1,5 +1,5 @@
 // TKDGCustomNetClient: opening, closing and the client's network events.
-#include "net/net_client.h"
+#include "win/net/net_client.h"
 
 #include "net/sock_error.h"
 #include "net/sock_messages.h"

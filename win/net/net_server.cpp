@@ -1,10 +1,10 @@
 // TKDGCustomNetServer: listening, accepting within the connection limit, and the events of the
 // accepted connections.
-#include "net/net_server.h"
+#include "win/net/net_server.h"
 
 #include "net/sock_messages.h"
-#include "net/winsock_api.h"
-#include "ui/message_box.h"
+#include "win/net/winsock_api.h"
+#include "win/ui/message_box.h"
 
 namespace kdw {
 

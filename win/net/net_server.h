@@ -2,8 +2,8 @@
 // those beyond MaxConnections.
 #pragma once
 
-#include "net/sock_ctrl.h"
-#include "net/stream_socket.h"
+#include "win/net/sock_ctrl.h"
+#include "win/net/stream_socket.h"
 
 namespace kdw {
 

@@ -1,13 +1,13 @@
 // TSockCtrl: life of the component, its properties, its events and its window messages.
-#include "net/sock_ctrl.h"
+#include "win/net/sock_ctrl.h"
 
-#include "net/application_errors.h"
+#include "win/net/application_errors.h"
 #include "net/net_address.h"
 #include "net/sock_error.h"
-#include "net/sock_timeouts.h"
-#include "net/sock_unit.h"
-#include "net/stream_socket.h"
-#include "net/winsock_api.h"
+#include "win/net/sock_timeouts.h"
+#include "win/net/sock_unit.h"
+#include "win/net/stream_socket.h"
+#include "win/net/winsock_api.h"
 
 namespace kdw {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "common/component.h"
-#include "net/socket_base.h"
-#include "net/sock_types.h"
+#include "win/net/socket_base.h"
+#include "win/net/sock_types.h"
 
 namespace kdw {
 

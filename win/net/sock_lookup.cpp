@@ -2,11 +2,11 @@
 // message loop.
 #include <cstring>
 
-#include "net/sock_ctrl.h"
+#include "win/net/sock_ctrl.h"
 #include "net/sock_error.h"
 #include "net/sock_messages.h"
-#include "net/sock_unit.h"
-#include "net/winsock_api.h"
+#include "win/net/sock_unit.h"
+#include "win/net/winsock_api.h"
 
 namespace kdw {
 

@@ -1,5 +1,5 @@
 // Shared time-out timer: one thread timer of one second, alive while any time-out is armed.
-#include "net/sock_timeouts.h"
+#include "win/net/sock_timeouts.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/application_errors.h"
-#include "net/sock_ctrl.h"
+#include "win/net/application_errors.h"
+#include "win/net/sock_ctrl.h"
 
 namespace kdw {
 

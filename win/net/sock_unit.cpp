@@ -1,13 +1,13 @@
 // The socket components' shared state, their hidden window class and its window procedure.
-#include "net/sock_unit.h"
+#include "win/net/sock_unit.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
-#include "net/application_errors.h"
-#include "net/sock_ctrl.h"
-#include "ui/visual_styles.h"
+#include "win/net/application_errors.h"
+#include "win/net/sock_ctrl.h"
+#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

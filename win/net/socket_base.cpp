@@ -1,11 +1,11 @@
 // TSocketBase: handle, address and error state shared by socket objects; TSocketList.
-#include "net/socket_base.h"
+#include "win/net/socket_base.h"
 
 #include <algorithm>
 
 #include "net/sock_error.h"
 #include "net/sock_messages.h"
-#include "net/winsock_api.h"
+#include "win/net/winsock_api.h"
 
 namespace kdw {
 

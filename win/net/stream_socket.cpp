@@ -1,10 +1,10 @@
 // TStreamSocket: listen, connect, send, receive and close on a TCP socket in asynchronous mode.
-#include "net/stream_socket.h"
+#include "win/net/stream_socket.h"
 
-#include "net/sock_ctrl.h"
+#include "win/net/sock_ctrl.h"
 #include "net/sock_error.h"
 #include "net/sock_messages.h"
-#include "net/winsock_api.h"
+#include "win/net/winsock_api.h"
 
 namespace kdw {
 

@@ -1,7 +1,7 @@
 // TStreamSocket: a TCP socket in asynchronous mode; its events go to the owner's hidden window.
 #pragma once
 
-#include "net/socket_base.h"
+#include "win/net/socket_base.h"
 
 namespace kdw {
 

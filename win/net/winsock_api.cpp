@@ -1,6 +1,6 @@
 // TWinsockAPI: loading the socket library from the system directory, binding its functions by
 // name on first use, start-up and shut-down.
-#include "net/winsock_api.h"
+#include "win/net/winsock_api.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "net/sock_error.h"
 #include "net/sock_messages.h"
-#include "net/sock_unit.h"
+#include "win/net/sock_unit.h"
 #include "net/winsock_name.h"
 
 namespace kdw {

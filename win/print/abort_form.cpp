@@ -1,12 +1,12 @@
 // The abort dialog, built in code from an in-memory dialog template.
-#include "print/abort_form.h"
+#include "win/print/abort_form.h"
 
 #include <vector>
 
 #include "core/library_version.h"
 #include "report/print_abort.h"
 #include "report/report_messages.h"
-#include "ui/visual_styles.h"
+#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

@@ -1,9 +1,9 @@
 // Drawing, measuring and paging on a GDI printer device.
-#include "print/gdi_printer_canvas.h"
+#include "win/print/gdi_printer_canvas.h"
 
 #include "common/format.h"
 #include "common/kdw_error.h"
-#include "print/printer_lookup.h"
+#include "win/print/printer_lookup.h"
 #include "report/report_messages.h"
 
 namespace kdw {

@@ -1,8 +1,8 @@
 // The agreement printout on a GDI printer.
-#include "print/print_agreement.h"
+#include "win/print/print_agreement.h"
 
-#include "print/gdi_printer_canvas.h"
-#include "print/win_report_windows.h"
+#include "win/print/gdi_printer_canvas.h"
+#include "win/print/win_report_windows.h"
 #include "report/agreement_printout.h"
 
 namespace kdw {

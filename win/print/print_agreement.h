@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "print/print_target.h"
+#include "win/print/print_target.h"
 
 namespace kdw {
 

@@ -1,8 +1,8 @@
 // The error report printout on a GDI printer.
-#include "print/print_error_report.h"
+#include "win/print/print_error_report.h"
 
-#include "print/gdi_printer_canvas.h"
-#include "print/win_report_windows.h"
+#include "win/print/gdi_printer_canvas.h"
+#include "win/print/win_report_windows.h"
 
 namespace kdw {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "print/print_target.h"
+#include "win/print/print_target.h"
 #include "report/error_report.h"
 
 namespace kdw {

@@ -1,8 +1,8 @@
 // The order form on a GDI printer.
-#include "print/print_order_form.h"
+#include "win/print/print_order_form.h"
 
-#include "print/gdi_printer_canvas.h"
-#include "print/win_report_windows.h"
+#include "win/print/gdi_printer_canvas.h"
+#include "win/print/win_report_windows.h"
 #include "report/order_form_printout.h"
 
 namespace kdw {

@@ -1,5 +1,5 @@
 // Printer enumeration through the spooler.
-#include "print/printer_lookup.h"
+#include "win/print/printer_lookup.h"
 
 #include <windows.h>
 #include <winspool.h>

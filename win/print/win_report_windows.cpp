@@ -1,7 +1,7 @@
 // The abort dialog's life around a print job, and the report's warning.
-#include "print/win_report_windows.h"
+#include "win/print/win_report_windows.h"
 
-#include "ui/message_box.h"
+#include "win/ui/message_box.h"
 
 namespace kdw {
 

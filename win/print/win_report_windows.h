@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "print/abort_form.h"
+#include "win/print/abort_form.h"
 #include "report/report_canvas.h"
 #include "report/report_user_interface.h"
 

@@ -1,5 +1,5 @@
 // CryptProtectData / CryptUnprotectData for the card fields, never with a user interface.
-#include "state/dpapi_card_protector.h"
+#include "win/state/dpapi_card_protector.h"
 
 #include <windows.h>
 #include <wincrypt.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/kdw_error.h"
-#include "state/win_error_text.h"
+#include "win/state/win_error_text.h"
 
 namespace kdw {
 

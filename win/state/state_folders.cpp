@@ -1,6 +1,6 @@
 // Finding the application-data folder and the host program's path. SHGetKnownFolderPath is
 // looked up at run time, so that the library still loads on systems that do not have it.
-#include "state/state_folders.h"
+#include "win/state/state_folders.h"
 
 #include <windows.h>
 #include <objbase.h>

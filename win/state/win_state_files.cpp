@@ -1,10 +1,10 @@
 // Win32 implementation of the state files.
-#include "state/win_state_files.h"
+#include "win/state/win_state_files.h"
 
 #include <windows.h>
 
 #include "common/kdw_error.h"
-#include "state/win_error_text.h"
+#include "win/state/win_error_text.h"
 
 namespace kdw {
 

@@ -1,11 +1,11 @@
 // Puts the Windows pieces of the state store together.
-#include "state/win_state_store.h"
+#include "win/state/win_state_store.h"
 
-#include "state/dpapi_card_protector.h"
+#include "win/state/dpapi_card_protector.h"
 #include "state/file_state_store.h"
-#include "state/state_folders.h"
+#include "win/state/state_folders.h"
 #include "state/state_location.h"
-#include "state/win_state_files.h"
+#include "win/state/win_state_files.h"
 
 namespace kdw {
 

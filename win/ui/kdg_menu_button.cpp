@@ -1,11 +1,11 @@
 // The menu button: catches the button's click at its parent and drops the menu instead.
-#include "ui/kdg_menu_button.h"
+#include "win/ui/kdg_menu_button.h"
 
 #include <commctrl.h>
 
 #include <string>
 
-#include "ui/visual_styles.h"
+#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

@@ -1,12 +1,12 @@
 // The price boxes: an owner-drawn LISTBOX whose rows are drawn at the parent's WM_DRAWITEM and
 // whose mouse and keyboard handling is reshaped in a subclass of the list.
-#include "ui/kdg_price_box.h"
+#include "win/ui/kdg_price_box.h"
 
 #include <commctrl.h>
 
 #include "pricing/money_format.h"
 #include "pricing/pricing_texts.h"
-#include "ui/visual_styles.h"
+#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

@@ -1,11 +1,11 @@
 // The validating edit field: comctl32 subclasses of the EDIT (keys, focus) and its parent (EN_CHANGE).
-#include "ui/kdw_edit.h"
+#include "win/ui/kdw_edit.h"
 
 #include <commctrl.h>
 
 #include "controls/edit_keys.h"
-#include "ui/visual_styles.h"
-#include "ui/window_text.h"
+#include "win/ui/visual_styles.h"
+#include "win/ui/window_text.h"
 
 namespace kdw {
 

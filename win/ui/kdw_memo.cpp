@@ -1,10 +1,10 @@
 // The scroll-reporting memo: checks the scroll state after every message that can move it.
-#include "ui/kdw_memo.h"
+#include "win/ui/kdw_memo.h"
 
 #include <commctrl.h>
 
-#include "ui/visual_styles.h"
-#include "ui/window_text.h"
+#include "win/ui/visual_styles.h"
+#include "win/ui/window_text.h"
 
 namespace kdw {
 

@@ -1,8 +1,8 @@
 // Warning and question boxes: modal, centred over the owner and kept inside its monitor.
-#include "ui/message_box.h"
+#include "win/ui/message_box.h"
 
 #include "core/library_version.h"
-#include "ui/visual_styles.h"
+#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

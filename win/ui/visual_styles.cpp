@@ -1,5 +1,5 @@
 // Activation of the embedded visual-styles manifest around window creation.
-#include "ui/visual_styles.h"
+#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

@@ -1,5 +1,5 @@
 // Reading a window's text whole, whatever its length.
-#include "ui/window_text.h"
+#include "win/ui/window_text.h"
 
 namespace kdw {
 
