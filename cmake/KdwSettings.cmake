@@ -29,5 +29,31 @@ if(NOT KDW_SAMPLE_EMAIL MATCHES "^[^@\"\\]+@[^@\"\\]+$")
   message(FATAL_ERROR "KDW_SAMPLE_EMAIL must look like user@host (no quotes or backslashes)")
 endif()
 
+# The net-token key: four short pieces (stored obscured, every character offset by its own
+# constant) around the vendor's transaction password, and the seed of the token cipher. The
+# DLL and the reference order server of one build share them.
+set(KDW_NET_KEY_PIECE1 "Qm4T" CACHE STRING "Net-token key piece 1 as stored (1 to 8 letters or digits)")
+set(KDW_NET_KEY_PIECE2 "x7Rb2" CACHE STRING "Net-token key piece 2 as stored (1 to 8 letters or digits)")
+set(KDW_NET_KEY_PIECE3 "Hc9w" CACHE STRING "Net-token key piece 3 as stored (1 to 8 letters or digits)")
+set(KDW_NET_KEY_PIECE4 "e3Kp8Z" CACHE STRING "Net-token key piece 4 as stored (1 to 8 letters or digits)")
+set(KDW_NET_KEY_OFFSET1 "3" CACHE STRING "Offset added to every character of piece 1 (0 to 100)")
+set(KDW_NET_KEY_OFFSET2 "11" CACHE STRING "Offset added to every character of piece 2 (0 to 100)")
+set(KDW_NET_KEY_OFFSET3 "7" CACHE STRING "Offset added to every character of piece 3 (0 to 100)")
+set(KDW_NET_KEY_OFFSET4 "19" CACHE STRING "Offset added to every character of piece 4 (0 to 100)")
+set(KDW_NET_TOKEN_SEED "1537712263" CACHE STRING "Seed of the net-token cipher stream (a 32-bit signed whole number)")
+
+foreach(_kdw_n 1 2 3 4)
+  if(NOT KDW_NET_KEY_PIECE${_kdw_n} MATCHES "^[0-9A-Za-z]([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)$")
+    message(FATAL_ERROR "KDW_NET_KEY_PIECE${_kdw_n} must be 1 to 8 letters or digits")
+  endif()
+  if(NOT KDW_NET_KEY_OFFSET${_kdw_n} MATCHES "^[0-9]+$" OR KDW_NET_KEY_OFFSET${_kdw_n} GREATER 100)
+    message(FATAL_ERROR "KDW_NET_KEY_OFFSET${_kdw_n} must be a whole number from 0 to 100")
+  endif()
+endforeach()
+if(NOT KDW_NET_TOKEN_SEED MATCHES "^-?[0-9]+$" OR KDW_NET_TOKEN_SEED GREATER 2147483647
+   OR KDW_NET_TOKEN_SEED LESS -2147483648)
+  message(FATAL_ERROR "KDW_NET_TOKEN_SEED must be a whole number from -2147483648 to 2147483647")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kdw_build_settings.h.in
                ${CMAKE_BINARY_DIR}/generated/kdw_build_settings.h @ONLY)

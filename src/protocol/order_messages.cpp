@@ -1,0 +1,241 @@
+// Field-by-field payloads of the order transaction's messages.
+#include "protocol/order_messages.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "common/bytes.h"
+#include "protocol/net_token_messages.h"
+#include "protocol/net_token.h"
+
+namespace kdw {
+
+namespace {
+
+// Offsets inside the order message.
+namespace order_at {
+constexpr size_t kNetStamp = 0;
+constexpr size_t kSurveyNumber = 8;
+constexpr size_t kSaleKind = 12;  // text of length 1
+constexpr size_t kCustomer = 39;
+constexpr size_t kCustomerExtra = kCustomer + kCustomerRecordSize;
+constexpr size_t kSurveyFlags = 394;
+constexpr size_t kSurveyPage1 = 395;
+constexpr size_t kSurveyPage2 = 403;
+constexpr size_t kSurveyPage2More = 423;
+constexpr size_t kPayment = 431;
+constexpr size_t kProductNumber = 800;
+}  // namespace order_at
+static_assert(order_at::kCustomerExtra + kCustomerExtraSize == order_at::kSurveyFlags);
+constexpr const char* kCardSale = "S";
+
+// The payment record as the order message carries it, relative to its start. The server reads
+// these offsets; the wizard's own stored layout of the record is its business.
+namespace wire_payment_at {
+constexpr size_t kItemIds = 33;
+constexpr size_t kQuantity = 97;
+constexpr size_t kExtPrice = 99;
+constexpr size_t kSalesTax = 103;
+constexpr size_t kHandling = 107;
+constexpr size_t kHandlingSplit = 111;
+constexpr size_t kPayTypeFlags = 148;
+constexpr size_t kCardHolder = 149;
+constexpr size_t kCardNumber = 182;
+constexpr size_t kCardExpires = 203;
+}  // namespace wire_payment_at
+
+namespace status_at {
+constexpr size_t kFirstRequest = 0;
+constexpr size_t kReference1 = 35;
+constexpr size_t kReference2 = 39;
+constexpr size_t kReferenceText = 43;
+constexpr size_t kRequestTime = 52;
+constexpr size_t kProductNumber = 60;
+}  // namespace status_at
+
+namespace receipt_at {
+constexpr size_t kNetStamp = 0;
+constexpr size_t kReference1 = 8;
+constexpr size_t kReference2 = 12;
+constexpr size_t kFlags = 16;
+constexpr size_t kReferenceText = 33;
+constexpr size_t kProofOfPurchase = 42;
+constexpr size_t kMerchantNumber = 142;
+}  // namespace receipt_at
+
+constexpr size_t kMessageKeep = 256;
+constexpr size_t kErrorDetail = 256;
+
+std::string Cut(const std::string& text, size_t width) { return text.substr(0, std::min(text.size(), width)); }
+
+// A payload shorter than its type's fixed part cannot be read: the token is refused.
+void NeedFixedPart(std::span<const uint8_t> payload, size_t size) {
+    if (payload.size() < size) throw ENetTokenError(net_token_text::kInvalidNetToken);
+}
+
+void PutI32(std::vector<uint8_t>& r, size_t at, int32_t v) { PutU32(r.data(), r.size(), at, static_cast<uint32_t>(v)); }
+int32_t GetI32(std::span<const uint8_t> p, size_t at) { return static_cast<int32_t>(GetU32(p.data(), p.size(), at)); }
+void PutString(std::vector<uint8_t>& r, size_t at, size_t max, const std::string& s) {
+    PutText(r.data(), r.size(), at, max, Cut(s, max));
+}
+std::string GetString(std::span<const uint8_t> p, size_t at, size_t max) { return GetText(p.data(), p.size(), at, max); }
+template <size_t N>
+void PutBytes(std::vector<uint8_t>& r, size_t at, const std::array<uint8_t, N>& bytes) {
+    std::copy(bytes.begin(), bytes.end(), r.begin() + static_cast<std::ptrdiff_t>(at));
+}
+template <size_t N>
+void GetBytes(std::span<const uint8_t> p, size_t at, std::array<uint8_t, N>& bytes) {
+    std::copy_n(p.begin() + static_cast<std::ptrdiff_t>(at), N, bytes.begin());
+}
+
+void PutPayment(std::vector<uint8_t>& r, size_t base, const TPaymentInfo& pay) {
+    namespace at = wire_payment_at;
+    uint8_t* d = r.data();
+    const size_t n = r.size();
+    for (size_t i = 0; i < pay.ItemIds.size(); ++i) PutI32(r, base + at::kItemIds + 4 * i, pay.ItemIds[i]);
+    PutU8(d, n, base + at::kQuantity, pay.Quantity);
+    PutSingle(d, n, base + at::kExtPrice, pay.ExtPrice);
+    PutSingle(d, n, base + at::kSalesTax, pay.SalesTax);
+    PutSingle(d, n, base + at::kHandling, pay.Handling);
+    PutSingle(d, n, base + at::kHandlingSplit, pay.HandlingSplit);
+    PutU8(d, n, base + at::kPayTypeFlags, pay.PayTypeFlags);
+    PutString(r, base + at::kCardHolder, kCardHolderMax, pay.CardHolder);
+    PutString(r, base + at::kCardNumber, kCardNumberMax, pay.CardNumber);
+    PutString(r, base + at::kCardExpires, kCardExpiresMax, pay.CardExpires);
+}
+
+TPaymentInfo GetPayment(std::span<const uint8_t> p, size_t base) {
+    namespace at = wire_payment_at;
+    const uint8_t* d = p.data();
+    const size_t n = p.size();
+    TPaymentInfo pay;
+    for (size_t i = 0; i < pay.ItemIds.size(); ++i) pay.ItemIds[i] = GetI32(p, base + at::kItemIds + 4 * i);
+    pay.Quantity = GetU8(d, n, base + at::kQuantity);
+    pay.ExtPrice = GetSingle(d, n, base + at::kExtPrice);
+    pay.SalesTax = GetSingle(d, n, base + at::kSalesTax);
+    pay.Handling = GetSingle(d, n, base + at::kHandling);
+    pay.HandlingSplit = GetSingle(d, n, base + at::kHandlingSplit);
+    pay.PayTypeFlags = GetU8(d, n, base + at::kPayTypeFlags);
+    pay.CardHolder = GetString(p, base + at::kCardHolder, kCardHolderMax);
+    pay.CardNumber = GetString(p, base + at::kCardNumber, kCardNumberMax);
+    pay.CardExpires = GetString(p, base + at::kCardExpires, kCardExpiresMax);
+    return pay;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TOrderMessage::Encode() const {
+    namespace at = order_at;
+    std::vector<uint8_t> r(kOrderMessageSize, 0);
+    PutI32(r, at::kNetStamp, NetStamp[0]);
+    PutI32(r, at::kNetStamp + 4, NetStamp[1]);
+    PutI32(r, at::kSurveyNumber, SurveyNumber);
+    PutString(r, at::kSaleKind, 1, kCardSale);
+    PutBytes(r, at::kCustomer, Customer.Encode());
+    PutBytes(r, at::kCustomerExtra, CustomerExtra);
+    PutU8(r.data(), r.size(), at::kSurveyFlags, SurveyFlags);
+    PutBytes(r, at::kSurveyPage1, SurveyPage1);
+    PutBytes(r, at::kSurveyPage2, SurveyPage2);
+    PutBytes(r, at::kSurveyPage2More, SurveyPage2More);
+    PutPayment(r, at::kPayment, Payment);
+    PutI32(r, at::kProductNumber, ProductNumber);
+    return r;
+}
+
+TOrderMessage TOrderMessage::Decode(std::span<const uint8_t> p) {
+    namespace at = order_at;
+    NeedFixedPart(p, kOrderMessageSize);
+    TOrderMessage m;
+    m.NetStamp = {GetI32(p, at::kNetStamp), GetI32(p, at::kNetStamp + 4)};
+    m.SurveyNumber = GetI32(p, at::kSurveyNumber);
+    m.Customer = TCustomerInfo::Decode(p.data() + at::kCustomer);
+    GetBytes(p, at::kCustomerExtra, m.CustomerExtra);
+    m.SurveyFlags = GetU8(p.data(), p.size(), at::kSurveyFlags);
+    GetBytes(p, at::kSurveyPage1, m.SurveyPage1);
+    GetBytes(p, at::kSurveyPage2, m.SurveyPage2);
+    GetBytes(p, at::kSurveyPage2More, m.SurveyPage2More);
+    m.Payment = GetPayment(p, at::kPayment);
+    m.ProductNumber = GetI32(p, at::kProductNumber);
+    return m;
+}
+
+std::vector<uint8_t> TStatusRequest::Encode() const {
+    namespace at = status_at;
+    std::vector<uint8_t> r(kStatusRequestSize, 0);
+    PutU8(r.data(), r.size(), at::kFirstRequest, FirstRequest);
+    PutI32(r, at::kReference1, Reference1);
+    PutI32(r, at::kReference2, Reference2);
+    PutString(r, at::kReferenceText, kReferenceTextMax, ReferenceText);
+    PutU64(r.data(), r.size(), at::kRequestTime, std::bit_cast<uint64_t>(RequestTime));
+    PutI32(r, at::kProductNumber, ProductNumber);
+    return r;
+}
+
+TStatusRequest TStatusRequest::Decode(std::span<const uint8_t> p) {
+    namespace at = status_at;
+    NeedFixedPart(p, kStatusRequestSize);
+    TStatusRequest s;
+    s.FirstRequest = GetU8(p.data(), p.size(), at::kFirstRequest);
+    s.Reference1 = GetI32(p, at::kReference1);
+    s.Reference2 = GetI32(p, at::kReference2);
+    s.ReferenceText = GetString(p, at::kReferenceText, kReferenceTextMax);
+    s.RequestTime = std::bit_cast<double>(GetU64(p.data(), p.size(), at::kRequestTime));
+    s.ProductNumber = GetI32(p, at::kProductNumber);
+    return s;
+}
+
+std::vector<uint8_t> TReceiptData::Encode() const {
+    namespace at = receipt_at;
+    std::vector<uint8_t> r(kReceiptDataSize, 0);
+    PutI32(r, at::kNetStamp, NetStamp[0]);
+    PutI32(r, at::kNetStamp + 4, NetStamp[1]);
+    PutI32(r, at::kReference1, Reference1);
+    PutI32(r, at::kReference2, Reference2);
+    PutU8(r.data(), r.size(), at::kFlags, Flags);
+    PutString(r, at::kReferenceText, kReferenceTextMax, ReferenceText);
+    PutString(r, at::kProofOfPurchase, kProofOfPurchaseMax, ProofOfPurchase);
+    PutString(r, at::kMerchantNumber, kMerchantNumberMax, MerchantNumber);
+    return r;
+}
+
+TReceiptData TReceiptData::Decode(std::span<const uint8_t> p) {
+    namespace at = receipt_at;
+    NeedFixedPart(p, kReceiptDataSize);
+    TReceiptData d;
+    d.NetStamp = {GetI32(p, at::kNetStamp), GetI32(p, at::kNetStamp + 4)};
+    d.Reference1 = GetI32(p, at::kReference1);
+    d.Reference2 = GetI32(p, at::kReference2);
+    d.Flags = GetU8(p.data(), p.size(), at::kFlags);
+    d.ReferenceText = GetString(p, at::kReferenceText, kReferenceTextMax);
+    d.ProofOfPurchase = GetString(p, at::kProofOfPurchase, kProofOfPurchaseMax);
+    d.MerchantNumber = GetString(p, at::kMerchantNumber, kMerchantNumberMax);
+    return d;
+}
+
+std::vector<uint8_t> TServerMessage::Encode() const {
+    std::vector<uint8_t> r(kMessageSize, 0);
+    PutString(r, 0, kMessageTextMax, Text);
+    PutU8(r.data(), r.size(), kMessageKeep, Keep);
+    return r;
+}
+
+TServerMessage TServerMessage::Decode(std::span<const uint8_t> p) {
+    NeedFixedPart(p, kMessageSize);
+    return {GetString(p, 0, kMessageTextMax), GetU8(p.data(), p.size(), kMessageKeep)};
+}
+
+std::vector<uint8_t> TErrorReport::Encode() const {
+    std::vector<uint8_t> r(kErrorReportSize, 0);
+    PutString(r, 0, kMessageTextMax, Problem);
+    PutString(r, kErrorDetail, kErrorDetailMax, Detail);
+    return r;
+}
+
+TErrorReport TErrorReport::Decode(std::span<const uint8_t> p) {
+    NeedFixedPart(p, kErrorReportSize);
+    return {GetString(p, 0, kMessageTextMax), GetString(p, kErrorDetail, kErrorDetailMax)};
+}
+
+std::vector<uint8_t> EncodeWaitNotice() { return std::vector<uint8_t>(kWaitNoticeSize, 0); }
+
+}  // namespace kdw
