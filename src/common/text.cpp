@@ -59,4 +59,22 @@ std::string ExtractFileDir(std::string_view path) { return std::string(path.subs
 
 std::string ExtractFileName(std::string_view path) { return std::string(path.substr(afterLastSeparator(path))); }
 
+std::string PadLeft(std::string_view text, size_t width) {
+    const std::string_view cut = text.substr(0, width);
+    return std::string(width - cut.size(), ' ') + std::string(cut);
+}
+
+std::string PadRight(std::string_view text, size_t width) {
+    const std::string_view cut = text.substr(0, width);
+    return std::string(cut) + std::string(width - cut.size(), ' ');
+}
+
+std::string Trim(std::string_view text) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return std::string(text.substr(first, last - first));
+}
+
 }  // namespace kdw
