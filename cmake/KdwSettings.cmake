@@ -43,7 +43,8 @@ set(KDW_NET_KEY_OFFSET4 "19" CACHE STRING "Offset added to every character of pi
 set(KDW_NET_TOKEN_SEED "1537712263" CACHE STRING "Seed of the net-token cipher stream (a 32-bit signed whole number)")
 
 foreach(_kdw_n 1 2 3 4)
-  if(NOT KDW_NET_KEY_PIECE${_kdw_n} MATCHES "^[0-9A-Za-z]([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)([0-9A-Za-z]?)$")
+  string(LENGTH "${KDW_NET_KEY_PIECE${_kdw_n}}" _kdw_piece_len)
+  if(NOT KDW_NET_KEY_PIECE${_kdw_n} MATCHES "^[0-9A-Za-z]+$" OR _kdw_piece_len GREATER 8)
     message(FATAL_ERROR "KDW_NET_KEY_PIECE${_kdw_n} must be 1 to 8 letters or digits")
   endif()
   if(NOT KDW_NET_KEY_OFFSET${_kdw_n} MATCHES "^[0-9]+$" OR KDW_NET_KEY_OFFSET${_kdw_n} GREATER 100)

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # native build, tests and fuzzing
   cmake make ccache g++ googletest libgtest-dev clang libclang-rt-14-dev libtomlplusplus-dev
+  # the reference order server: network and storage
+  libasio-dev libsqlite3-dev
   # Windows builds and running them
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
   # windows on a virtual display, driving and capturing them

@@ -9,6 +9,7 @@
 #include "common/bytes.h"
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
+#include "sample_order.h"
 
 namespace kdw {
 namespace {
@@ -24,30 +25,14 @@ TOrderMessage SampleOrder() {
     TOrderMessage m;
     m.NetStamp = {1001, 987654};
     m.SurveyNumber = 12;
-    m.Customer.FirstName = "Alice";
-    m.Customer.Initial = 'B';
-    m.Customer.LastName = "Walker";
-    m.Customer.CountryId = 1;
-    m.Customer.Address1 = "12 Main Street";
-    m.Customer.City = "Albany";
-    m.Customer.Province = "NY";
-    m.Customer.PostalCode = "12207";
-    m.Customer.EMailAddress = "alice@example.com";
+    m.Customer = test::SampleCustomer();
     m.CustomerExtra[0] = 0x5A;
     m.SurveyFlags = osfPage1Answers | osfPage2Answers;
     m.SurveyPage1[7] = 3;
     m.SurveyPage2[19] = 1;
     m.SurveyPage2More[0] = 1;
-    m.Payment.ItemIds = {100, 205};
-    m.Payment.Quantity = 2;
-    m.Payment.ExtPrice = 31.0f;
-    m.Payment.SalesTax = 2.48f;
-    m.Payment.Handling = 5.0f;
+    m.Payment = test::SampleCardPayment();
     m.Payment.HandlingSplit = 1.5f;
-    m.Payment.PayTypeFlags = ptfCardByInternet;
-    m.Payment.CardHolder = "ALICE B WALKER";
-    m.Payment.CardNumber = "4111111111111111";
-    m.Payment.CardExpires = "0929";
     m.ProductNumber = 4711;
     return m;
 }

@@ -9,6 +9,7 @@
 
 #include "cipher/kdg_crypto.h"
 #include "documents/receipt.h"
+#include "sample_order.h"
 
 namespace kdw {
 namespace {
@@ -18,17 +19,9 @@ constexpr const char* kProof = "0123456789ABCDEF0123456789ABCDEF";
 ReceiptInputs CardSale() {
     ReceiptInputs in;
     in.DateTime = "12/13/2026 3:04:05 AM";
-    in.Customer.FirstName = "Alice";
-    in.Customer.LastName = "Walker";
-    in.Payment.ItemIds = {100, 205};
-    in.Payment.Quantity = 2;
-    in.Payment.ExtPrice = 31.0f;
-    in.Payment.SalesTax = 2.48f;
-    in.Payment.Handling = 5.0f;
-    in.Payment.PayTypeFlags = ptfCardByInternet;
-    in.Payment.CardHolder = "ALICE WALKER";
-    in.Payment.CardNumber = "4111111111111111";
-    in.Payment.CardExpires = "0929";
+    in.Customer = test::SampleCustomer();
+    in.Customer.Initial = 0;
+    in.Payment = test::SampleCardPayment();
     in.Lines[0] = {"Quillex Ledger", 10.0f};
     in.Lines[1] = {"Printed Manual", 5.5f};
     in.NetStamp = {1001, 987654};
@@ -65,7 +58,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
 TEST(Receipt, FileFormOfACardSaleLineByLine) {
     const Receipt r = BuildReceipt(CardSale(), ReceiptForm::File);
     // The values the code covers, in receipt order, recomputed here from the inputs.
-    const std::string digestList = std::string("12/13/2026 3:04:05 AM") + "Credit-Card Sale" + "ALICE WALKER" + "Visa" +
+    const std::string digestList = std::string("12/13/2026 3:04:05 AM") + "Credit-Card Sale" + "ALICE B WALKER" + "Visa" +
                                    "************1111" + "0929" + "Alice Walker (1001/987654)" + "Quillex Ledger" +
                                    "Harrow Lane Software" + "1 Mill Road" + "Troy, NY 12180" + "United States" +
                                    "518-555-0199 x12" + "518-555-0198" + "orders@harrow.example" +
@@ -76,7 +69,7 @@ TEST(Receipt, FileFormOfACardSaleLineByLine) {
         "Date/Time:        12/13/2026 3:04:05 AM",
         "",
         "Transaction:      Credit-Card Sale",
-        "Name on Card:     ALICE WALKER",
+        "Name on Card:     ALICE B WALKER",
         "Card Type:        Visa",
         "Card Number:      ************1111",
         "Card Expires:     0929",
@@ -149,7 +142,7 @@ TEST(Receipt, TableOfOrders) {
         {"with an initial", [](ReceiptInputs& in) { in.Customer.Initial = 'B'; }, ReceiptForm::File,
          {"Sold To:          Alice B. Walker (1001/987654)"}, {}},
         {"card details not allowed", [](ReceiptInputs& in) { in.CardDetailsAllowed = false; }, ReceiptForm::File,
-         {"      |         Proof-Of-Purchase:         |"}, {"Card Type:        Visa", "Name on Card:     ALICE WALKER"}},
+         {"      |         Proof-Of-Purchase:         |"}, {"Card Type:        Visa", "Name on Card:     ALICE B WALKER"}},
         {"mail form", [](ReceiptInputs&) {}, ReceiptForm::Mail, {"Sold To:          Alice Walker (1001/987654)"},
          {"Card Type:        Visa", "Card Expires:     0929", "      |         Proof-Of-Purchase:         |",
           "30 DAY MONEY BACK GUARANTEE.  NO REFUNDS WILL BE"}},
@@ -200,7 +193,7 @@ TEST(Receipt, AmountsWiderThanTheirColumnAreCutFromTheRight) {
     in.Lines[0] = {"A very long item name that runs past the column", 1234567.0f};
     in.Payment.Quantity = 100;
     const Receipt r = BuildReceipt(in, ReceiptForm::Mail);
-    EXPECT_TRUE(Contains(r.Lines, "A very long item name that100$1,234,567$123,456,7"));
+    EXPECT_TRUE(Contains(r.Lines, "A very long item name that 100$1,234,567$123,456,7"));
 }
 
 }  // namespace

@@ -1,0 +1,381 @@
+// orderd end to end: the real program on a free port of 127.0.0.1, a client speaking net tokens
+// over a plain socket, one scripted product per behaviour, and the rows it stored.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/net_token.h"
+#include "protocol/order_messages.h"
+#include "sample_order.h"
+#include "scratch_dir.h"
+
+namespace kdw {
+namespace {
+
+using kdwcfg::testing::ReadText;
+using kdwcfg::testing::ScratchDir;
+
+constexpr const char* kPassword = "tr4nsact!on";
+constexpr const char* kCardNumber = test::kSampleCardNumber;
+constexpr int32_t kProductCode = 7702;
+
+enum Product : int32_t {
+    pApprove = 4701, pWait = 4702, pMessageKeep = 4703, pMessageDiscard = 4704, pError = 4705, pCut = 4706,
+    pDamaged = 4707,
+};
+
+constexpr const char* kScript = R"toml(
+password = "tr4nsact!on"
+merchant = "M-4400"
+
+[default]
+reply = "approve"
+
+[products.4702]
+reply = "wait"
+waits = 2
+
+[products.4703]
+reply = "message"
+message = "Please call our order desk."
+keep = true
+
+[products.4704]
+reply = "message"
+message = "This order was cancelled."
+keep = false
+
+[products.4705]
+reply = "error"
+problem = "The card was declined."
+detail = "Code 51"
+
+[products.4706]
+cut_after = 10
+
+[products.4707]
+damage_auth = true
+)toml";
+
+// orderd started on port 0; its output goes to a file, where the port is read from.
+class OrderdProcess {
+public:
+    OrderdProcess(const ScratchDir& dir, std::vector<std::string> args) : log_(dir.File("orderd.log")) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            std::vector<char*> argv{const_cast<char*>(ORDERD_PATH)};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(ORDERD_PATH, argv.data());
+            ::_exit(127);
+        }
+        // Started when it says so; a process that ends first has failed.
+        const std::regex listening("orderd listening on [0-9.]+:([0-9]+)");
+        for (int i = 0; i < 1000 && port_ == 0; ++i) {
+            std::smatch m;
+            const std::string text = ReadText(log_);
+            if (std::regex_search(text, m, listening)) port_ = static_cast<uint16_t>(std::stoi(m[1]));
+            else if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = 0;
+                break;
+            } else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~OrderdProcess() { Stop(); }
+
+    uint16_t Port() const { return port_; }
+    std::string Log() const { return ReadText(log_); }
+    // SIGTERM, then the exit status (-1 when it did not exit normally).
+    int Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, &status_, 0);
+            pid_ = 0;
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    std::string log_;
+    pid_t pid_ = 0;
+    int status_ = 0;
+    uint16_t port_ = 0;
+};
+
+class Client {
+public:
+    explicit Client(uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{10, 0};  // a server that never answers fails the test instead of hanging it
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("connect");
+    }
+    ~Client() { ::close(fd_); }
+
+    void Send(uint8_t type, const std::vector<uint8_t>& payload) {
+        const std::vector<uint8_t> token = BuildNetToken(MakeNetTokenHeader(type, kProductCode), kPassword, payload);
+        // Sent in small pieces, as a busy socket would take them.
+        for (size_t at = 0; at < token.size(); at += 100) {
+            const size_t n = std::min<size_t>(100, token.size() - at);
+            if (::send(fd_, token.data() + at, n, 0) != static_cast<ssize_t>(n)) throw std::runtime_error("send");
+        }
+    }
+
+    TNetToken Receive() {
+        NetTokenReceiver receiver(kOrderReplyTypes, kPassword);
+        while (!receiver.Complete()) {
+            uint8_t byte[64];
+            const ssize_t n = ::recv(fd_, byte, std::min(sizeof byte, receiver.Wanted()), 0);
+            if (n <= 0) throw std::runtime_error("connection ended before a whole token");
+            receiver.Feed(std::span<const uint8_t>(byte, static_cast<size_t>(n)));
+        }
+        return receiver.Take();
+    }
+
+    // Everything until the server closes.
+    std::vector<uint8_t> ReceiveUntilClosed() {
+        std::vector<uint8_t> all;
+        uint8_t chunk[256];
+        ssize_t n;
+        while ((n = ::recv(fd_, chunk, sizeof chunk, 0)) > 0) all.insert(all.end(), chunk, chunk + n);
+        return all;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+TOrderMessage Order(int32_t product) {
+    TOrderMessage m;
+    m.Customer = test::SampleCustomer();
+    m.Payment = test::SampleCardPayment();
+    m.ProductNumber = product;
+    return m;
+}
+
+TStatusRequest StatusOf(const TReceiptData& r, int32_t product, uint8_t first = 0) {
+    return {first, r.Reference1, r.Reference2, r.ReferenceText, 46000.5, product};
+}
+
+using Row = std::map<std::string, std::string>;
+
+// The orders table read with SQL of its own, not through orderd's code.
+std::vector<Row> Rows(const std::string& db) {
+    sqlite3* handle = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::vector<Row> rows;
+    auto collect = [](void* out, int n, char** values, char** names) {
+        Row row;
+        for (int i = 0; i < n; ++i) row[names[i]] = values[i] ? values[i] : "";
+        static_cast<std::vector<Row>*>(out)->push_back(row);
+        return 0;
+    };
+    EXPECT_EQ(sqlite3_exec(handle, "SELECT * FROM orders ORDER BY id", collect, &rows, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+    return rows;
+}
+
+class Orderd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        script_ = dir_.Write("script.toml", kScript);
+        server_ = std::make_unique<OrderdProcess>(
+            dir_, std::vector<std::string>{"--port", "0", "--db", Db(), "--script", script_});
+        ASSERT_NE(server_->Port(), 0) << server_->Log();
+    }
+    void TearDown() override {
+        EXPECT_EQ(server_->Stop(), 0) << server_->Log();
+        // The full card number is in no file the server wrote: database, its journals, its log.
+        for (const std::string& name : dir_.Entries())
+            EXPECT_EQ(ReadText(dir_.File(name)).find(kCardNumber), std::string::npos) << name;
+    }
+    std::string Db() const { return dir_.File("orders.db"); }
+    uint16_t Port() const { return server_->Port(); }
+
+    ScratchDir dir_;
+    std::string script_;
+    std::unique_ptr<OrderdProcess> server_;
+};
+
+TEST_F(Orderd, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
+    Client c(Port());
+    c.Send(ntOrder, Order(pApprove).Encode());
+    const TNetToken reply = c.Receive();
+    ASSERT_EQ(reply.Header.Type, ntReceipt);
+    EXPECT_EQ(reply.Header.ProductCode, kProductCode);
+    const TReceiptData r = TReceiptData::Decode(reply.Payload);
+    EXPECT_TRUE(r.IsComplete());
+    EXPECT_NE(r.NetStamp[0], 0);
+    EXPECT_NE(r.NetStamp[1], 0);
+    EXPECT_EQ(r.ProofOfPurchase.size(), 32u);
+    EXPECT_EQ(r.ReferenceText.size(), 8u);
+    EXPECT_EQ(r.MerchantNumber, "M-4400");
+
+    const std::vector<Row> rows = Rows(Db());
+    ASSERT_EQ(rows.size(), 1u);
+    const Row& row = rows[0];
+    const Row expected = {
+        {"id", std::to_string(r.Reference1)}, {"status", "approved"}, {"product_number", "4701"},
+        {"product_code", "7702"}, {"netstamp1", std::to_string(r.NetStamp[0])},
+        {"netstamp2", std::to_string(r.NetStamp[1])}, {"reference2", std::to_string(r.Reference2)},
+        {"reference_text", r.ReferenceText}, {"proof_of_purchase", r.ProofOfPurchase}, {"first_name", "Alice"},
+        {"initial", "B"}, {"last_name", "Walker"}, {"email", "alice@example.com"}, {"item_ids", "100,205"},
+        {"quantity", "2"}, {"ext_price", "31.0"}, {"handling", "5.0"}, {"pay_type", "4"},
+        {"card_type", "Visa"}, {"card_last4", "1111"}, {"card_expires", "0929"}, {"peer", "127.0.0.1"},
+    };
+    for (const auto& [column, value] : expected) EXPECT_EQ(row.at(column), value) << column;
+
+    // A second order of the same installation keeps the NetStamp it was given.
+    TOrderMessage again = Order(pApprove);
+    again.NetStamp = r.NetStamp;
+    c.Send(ntOrder, again.Encode());
+    EXPECT_EQ(TReceiptData::Decode(c.Receive().Payload).NetStamp, r.NetStamp);
+}
+
+TEST_F(Orderd, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
+    Client c(Port());
+    c.Send(ntOrder, Order(pWait).Encode());
+    const TNetToken first = c.Receive();
+    ASSERT_EQ(first.Header.Type, ntReceipt);
+    const TReceiptData pending = TReceiptData::Decode(first.Payload);
+    EXPECT_FALSE(pending.IsComplete());
+    EXPECT_TRUE(pending.ProofOfPurchase.empty());
+    for (int i = 0; i < 2; ++i) {
+        c.Send(ntStatusRequest, StatusOf(pending, pWait).Encode());
+        EXPECT_EQ(c.Receive().Header.Type, ntWait) << "poll " << i;
+    }
+    c.Send(ntStatusRequest, StatusOf(pending, pWait).Encode());
+    const TNetToken approved = c.Receive();
+    ASSERT_EQ(approved.Header.Type, ntReceipt);
+    const TReceiptData done = TReceiptData::Decode(approved.Payload);
+    EXPECT_TRUE(done.IsComplete());
+    EXPECT_EQ(done.Reference1, pending.Reference1);
+    EXPECT_EQ(done.ProofOfPurchase.size(), 32u);
+    EXPECT_EQ(Rows(Db()).at(0).at("status"), "approved");
+
+    // Resumed on a new connection with the first-request flag: the approval again.
+    Client resumed(Port());
+    resumed.Send(ntStatusRequest, StatusOf(pending, pWait, 1).Encode());
+    EXPECT_EQ(TReceiptData::Decode(resumed.Receive().Payload).ProofOfPurchase, done.ProofOfPurchase);
+    // A request whose reference matches no order is told the order will be sent again.
+    TReceiptData unknown = pending;
+    unknown.Reference2 ^= 1;
+    resumed.Send(ntStatusRequest, StatusOf(unknown, pWait, 1).Encode());
+    const TNetToken notFound = resumed.Receive();
+    ASSERT_EQ(notFound.Header.Type, ntMessage);
+    EXPECT_TRUE(TServerMessage::Decode(notFound.Payload).KeepsOrder());
+}
+
+TEST_F(Orderd, MessagesAndErrorReportsAsScripted) {
+    struct Case {
+        Product product;
+        uint8_t type;
+        const char* text;
+        uint8_t keep;
+        const char* status;
+    };
+    const Case cases[] = {
+        {pMessageKeep, ntMessage, "Please call our order desk.", 1, "message"},
+        {pMessageDiscard, ntMessage, "This order was cancelled.", 0, "message"},
+        {pError, ntErrorReport, "The card was declined.", 0, "error"},
+    };
+    for (const Case& k : cases) {
+        Client c(Port());
+        c.Send(ntOrder, Order(k.product).Encode());
+        const TNetToken reply = c.Receive();
+        ASSERT_EQ(reply.Header.Type, k.type) << k.product;
+        if (k.type == ntMessage) {
+            const TServerMessage m = TServerMessage::Decode(reply.Payload);
+            EXPECT_EQ(m.Text, k.text);
+            EXPECT_EQ(m.Keep, k.keep);
+        } else {
+            const TErrorReport e = TErrorReport::Decode(reply.Payload);
+            EXPECT_EQ(e.Problem, k.text);
+            EXPECT_EQ(e.Detail, "Code 51");
+        }
+    }
+    const std::vector<Row> rows = Rows(Db());
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].at("status"), cases[i].status);
+}
+
+TEST_F(Orderd, CutReplyAndDamagedAuthenticationBlockLeaveTheOrderStored) {
+    {
+        Client c(Port());
+        c.Send(ntOrder, Order(pCut).Encode());
+        EXPECT_EQ(c.ReceiveUntilClosed().size(), 10u);
+    }
+    {
+        Client c(Port());
+        c.Send(ntOrder, Order(pDamaged).Encode());
+        try {
+            c.Receive();
+            ADD_FAILURE() << "a damaged token was accepted";
+        } catch (const ENetTokenError& e) {
+            EXPECT_STREQ(e.what(), "An INVALID AUTHENTICATION BLOCK was received!");
+        }
+    }
+    const std::vector<Row> rows = Rows(Db());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("product_number"), "4706");
+    EXPECT_EQ(rows[1].at("product_number"), "4707");
+}
+
+TEST_F(Orderd, ListPrintsTheStoredOrders) {
+    Client c(Port());
+    c.Send(ntOrder, Order(pApprove).Encode());
+    const TReceiptData r = TReceiptData::Decode(c.Receive().Payload);
+    const std::string listing = dir_.File("listing.txt");
+    const std::string command = std::string(ORDERD_PATH) + " list --db '" + Db() + "' > '" + listing + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadText(listing);
+    EXPECT_NE(text.find("#" + std::to_string(r.Reference1) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("approved"), std::string::npos) << text;
+    EXPECT_NE(text.find("Alice B. Walker"), std::string::npos) << text;
+    EXPECT_NE(text.find("total $38.48"), std::string::npos) << text;
+    EXPECT_NE(text.find("Visa ending 1111 exp 0929"), std::string::npos) << text;
+}
+
+TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
+    ScratchDir dir;
+    const std::string bad = dir.Write("bad.toml", "password = \"x\"\n[default]\nreply = \"maybe\"\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--port", "0", "--script", bad}, bad + ":3: reply must be approve, wait, message or error, not 'maybe'"},
+        {{"--port", "0", "--waits", "-1", "--password-file", bad}, "--waits wants a whole number from 0 to 1000000"},
+        {{"--port", "0"}, "orderd needs the transaction password"},
+    };
+    for (const auto& c : cases) {
+        OrderdProcess p(dir, c.args);
+        EXPECT_EQ(p.Port(), 0);
+        EXPECT_EQ(p.Stop(), 1);
+        EXPECT_NE(p.Log().find(c.message), std::string::npos) << p.Log();
+    }
+}
+
+}  // namespace
+}  // namespace kdw

@@ -1,0 +1,64 @@
+// orderd: a reference order server speaking net tokens, for vendors and for the tests.
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "order_desk.h"
+#include "order_listing.h"
+#include "order_server.h"
+#include "order_store.h"
+#include "orderd_options.h"
+
+namespace {
+
+std::string UtcNow() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+int Serve(const orderd::Options& options) {
+    const orderd::ServerScript script = orderd::ScriptFrom(options);
+    orderd::OrderStore store(options.database);
+    orderd::OrderDesk desk(script, store, UtcNow);
+    asio::io_context io;
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen), options.port);
+    orderd::OrderServer server(io, endpoint, desk, script.password, std::cout);
+    asio::signal_set stop(io, SIGINT, SIGTERM);
+    stop.async_wait([&](const asio::error_code& ec, int) {
+        if (ec) return;
+        std::cout << "orderd stopping" << std::endl;
+        server.Close();
+        io.stop();
+    });
+    std::cout << "orderd listening on " << options.listen << ":" << server.Port() << std::endl;
+    io.run();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const orderd::Options options = orderd::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        switch (options.command) {
+            case orderd::Options::Command::Help: std::cout << orderd::kUsage; return 0;
+            case orderd::Options::Command::List: {
+                orderd::OrderStore store(options.database);
+                orderd::PrintOrders(store.All(), std::cout);
+                return 0;
+            }
+            case orderd::Options::Command::Serve: return Serve(options);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "orderd: " << e.what() << std::endl;
+        return 1;
+    }
+    return 1;
+}

@@ -1,0 +1,180 @@
+// Taking orders and answering status requests.
+#include "order_desk.h"
+
+#include "documents/receipt.h"
+
+namespace orderd {
+
+using namespace kdw;
+
+namespace {
+
+constexpr const char* kUnknownOrder =
+    "The order server has no pending order with this reference.  Your order will be sent again.";
+constexpr int32_t kFirstNetStamp = 1000;
+
+std::string ItemIdList(const TPaymentInfo& payment) {
+    std::string list;
+    for (int32_t id : payment.ItemIds) {
+        if (id == 0) continue;
+        if (!list.empty()) list += ',';
+        list += std::to_string(id);
+    }
+    return list;
+}
+
+// The card is kept as receipts show it: type, last four digits, expiry; never the number.
+StoredOrder FromMessage(const TNetTokenHeader& header, const TOrderMessage& m) {
+    StoredOrder o;
+    o.productCode = header.ProductCode;
+    o.productNumber = m.ProductNumber;
+    o.netStamp1 = m.NetStamp[0];
+    o.netStamp2 = m.NetStamp[1];
+    const TCustomerInfo& c = m.Customer;
+    o.firstName = c.FirstName;
+    o.initial = c.Initial ? std::string(1, c.Initial) : std::string();
+    o.lastName = c.LastName;
+    o.company = c.Company;
+    o.countryId = c.CountryId;
+    o.address1 = c.Address1;
+    o.address2 = c.Address2;
+    o.address3 = c.Address3;
+    o.city = c.City;
+    o.province = c.Province;
+    o.postalCode = c.PostalCode;
+    o.email = c.EMailAddress;
+    o.phone = c.PhoneNumber;
+    o.extension = c.Extension;
+    o.fax = c.FaxNumber;
+    const TPaymentInfo& p = m.Payment;
+    o.itemIds = ItemIdList(p);
+    o.quantity = p.Quantity;
+    o.extPrice = p.ExtPrice;
+    o.salesTax = p.SalesTax;
+    o.handling = p.Handling;
+    o.handlingSplit = p.HandlingSplit;
+    o.payType = p.PayTypeFlags;
+    o.cardHolder = p.CardHolder;
+    o.cardType = CardTypeName(p.CardNumber);
+    o.cardLast4 = p.CardNumber.size() > 4 ? p.CardNumber.substr(p.CardNumber.size() - 4) : p.CardNumber;
+    o.cardExpires = p.CardExpires;
+    o.surveyFlags = m.SurveyFlags;
+    return o;
+}
+
+const char* StatusAfter(ReplyKind kind) {
+    switch (kind) {
+        case ReplyKind::Approve: return "approved";
+        case ReplyKind::Wait: return "waiting";
+        case ReplyKind::Message: return "message";
+        case ReplyKind::Error: return "error";
+    }
+    return "?";
+}
+
+}  // namespace
+
+OrderDesk::OrderDesk(const ServerScript& script, OrderStore& store, std::function<std::string()> now)
+    : script_(script), store_(store), now_(std::move(now)), random_(std::random_device{}()) {}
+
+DeskReply OrderDesk::Handle(const TNetToken& token, const std::string& peer) {
+    if (token.Header.Type == ntOrder) return TakeOrder(token.Header, TOrderMessage::Decode(token.Payload), peer);
+    return AnswerStatus(token.Header, TStatusRequest::Decode(token.Payload));
+}
+
+DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessage& message, const std::string& peer) {
+    const ProductScript& script = script_.For(message.ProductNumber);
+    StoredOrder order = FromMessage(header, message);
+    order.received = now_();
+    order.peer = peer;
+    order.reference2 = RandomNumber();
+    order.referenceText = RandomText(kReferenceTextMax, "ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    order.proofOfPurchase = RandomText(kProofOfPurchaseMax, "0123456789ABCDEF");
+    order.status = StatusAfter(script.reply);
+    order.waitsLeft = script.reply == ReplyKind::Wait ? script.waits : 0;
+    order.id = store_.Insert(order);
+    // A first order of an installation gets its NetStamp from the server.
+    if (order.netStamp1 == 0 && order.netStamp2 == 0) {
+        order.netStamp1 = kFirstNetStamp + static_cast<int32_t>(order.id);
+        order.netStamp2 = RandomNumber();
+        store_.SetNetStamp(order.id, order.netStamp1, order.netStamp2);
+    }
+    DeskReply reply = ReplyFor(header, order, script);
+    reply.summary = "order #" + std::to_string(order.id) + " product " + std::to_string(order.productNumber) + ": " +
+                    reply.summary;
+    return reply;
+}
+
+DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRequest& request) {
+    const ProductScript& script = script_.For(request.ProductNumber);
+    std::optional<StoredOrder> order = store_.Find(request.Reference1, request.Reference2, request.ReferenceText);
+    if (!order)
+        return Send(header, ntMessage, TServerMessage{kUnknownOrder, 1}.Encode(), script,
+                    "status request for an unknown order: message, keep");
+    if (order->status == "waiting") {
+        if (order->waitsLeft > 0) {
+            store_.SetStatus(order->id, order->status, order->waitsLeft - 1);
+            return Send(header, ntWait, EncodeWaitNotice(), script,
+                        "order #" + std::to_string(order->id) + ": waiting notice, " +
+                            std::to_string(order->waitsLeft - 1) + " more");
+        }
+        order->status = "approved";
+        store_.SetStatus(order->id, order->status, 0);
+    }
+    DeskReply reply = ReplyFor(header, *order, script);
+    reply.summary = "order #" + std::to_string(order->id) + " status: " + reply.summary;
+    return reply;
+}
+
+DeskReply OrderDesk::ReplyFor(const TNetTokenHeader& header, const StoredOrder& order, const ProductScript& script) {
+    if (order.status == "approved") return Send(header, ntReceipt, Receipt(order, true).Encode(), script, "approved");
+    if (order.status == "waiting")
+        return Send(header, ntReceipt, Receipt(order, false).Encode(), script,
+                    "receipt data without approval, " + std::to_string(order.waitsLeft) + " waiting notices to come");
+    if (order.status == "message")
+        return Send(header, ntMessage, TServerMessage{script.message, static_cast<uint8_t>(script.keep ? 1 : 0)}.Encode(),
+                    script, script.keep ? "message, keep" : "message, discard");
+    return Send(header, ntErrorReport, TErrorReport{script.problem, script.detail}.Encode(), script, "error report");
+}
+
+DeskReply OrderDesk::Send(const TNetTokenHeader& request, uint8_t type, const std::vector<uint8_t>& payload,
+                          const ProductScript& script, std::string summary) {
+    DeskReply reply;
+    reply.bytes = BuildNetToken(MakeNetTokenHeader(type, request.ProductCode), script_.password, payload);
+    if (script.damageAuth) {
+        // The body is a stream cipher: changing the last byte changes the last digest character.
+        reply.bytes.back() ^= 0x01;
+        summary += ", authentication block damaged";
+    }
+    if (script.cutAfter && *script.cutAfter < reply.bytes.size()) {
+        reply.bytes.resize(*script.cutAfter);
+        reply.closeAfter = true;
+        summary += ", cut after " + std::to_string(*script.cutAfter) + " bytes";
+    }
+    reply.summary = std::move(summary);
+    return reply;
+}
+
+TReceiptData OrderDesk::Receipt(const StoredOrder& order, bool complete) const {
+    TReceiptData r;
+    r.NetStamp = {order.netStamp1, order.netStamp2};
+    r.Reference1 = static_cast<int32_t>(order.id);
+    r.Reference2 = order.reference2;
+    r.Flags = complete ? TReceiptData::kComplete : 0;
+    r.ReferenceText = order.referenceText;
+    if (complete) r.ProofOfPurchase = order.proofOfPurchase;
+    r.MerchantNumber = script_.merchant;
+    return r;
+}
+
+std::string OrderDesk::RandomText(size_t length, const char* alphabet) {
+    const std::string letters = alphabet;
+    std::uniform_int_distribution<size_t> pick(0, letters.size() - 1);
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += letters[pick(random_)];
+    return text;
+}
+
+int32_t OrderDesk::RandomNumber() { return std::uniform_int_distribution<int32_t>(1, 0x7FFFFFFF)(random_); }
+
+}  // namespace orderd

@@ -1,0 +1,53 @@
+// The order server's decisions, without sockets: a received order or status request in, the
+// reply token out, as the product's script says. Every order is stored before it is answered.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "order_script.h"
+#include "order_store.h"
+#include "protocol/net_token.h"
+#include "protocol/order_messages.h"
+
+namespace orderd {
+
+// What goes back to the client.
+struct DeskReply {
+    std::vector<uint8_t> bytes;       // one whole token, or its first cutAfter bytes
+    bool closeAfter = false;          // close the connection once they are sent
+    std::string summary;              // one line for the log
+};
+
+class OrderDesk {
+public:
+    // `now` gives the time stored with an order (UTC, ISO 8601).
+    OrderDesk(const ServerScript& script, OrderStore& store, std::function<std::string()> now);
+
+    // The token types the desk accepts.
+    static constexpr kdw::TNetTokenTypes kAccepted = kdw::NetTokenTypes({kdw::ntOrder, kdw::ntStatusRequest});
+
+    DeskReply Handle(const kdw::TNetToken& token, const std::string& peer);
+
+private:
+    DeskReply TakeOrder(const kdw::TNetTokenHeader& header, const kdw::TOrderMessage& order, const std::string& peer);
+    DeskReply AnswerStatus(const kdw::TNetTokenHeader& header, const kdw::TStatusRequest& request);
+    // The reply for a stored order in its current state.
+    DeskReply ReplyFor(const kdw::TNetTokenHeader& header, const StoredOrder& order, const ProductScript& script);
+    DeskReply Send(const kdw::TNetTokenHeader& request, uint8_t type, const std::vector<uint8_t>& payload,
+                   const ProductScript& script, std::string summary);
+    kdw::TReceiptData Receipt(const StoredOrder& order, bool complete) const;
+    std::string RandomText(size_t length, const char* alphabet);
+    int32_t RandomNumber();
+
+    const ServerScript& script_;
+    OrderStore& store_;
+    std::function<std::string()> now_;
+    std::mt19937_64 random_;
+};
+
+}  // namespace orderd

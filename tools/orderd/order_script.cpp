@@ -1,0 +1,110 @@
+// Reading orderd's TOML script.
+#include "order_script.h"
+
+#include <charconv>
+#include <set>
+#include <toml++/toml.h>
+
+namespace orderd {
+
+namespace {
+
+std::string Where(const std::string& path, const toml::node& node) {
+    const auto& at = node.source().begin;
+    return path + ":" + std::to_string(at.line);
+}
+
+void CheckKeys(const toml::table& table, const std::set<std::string>& allowed, const std::string& path) {
+    for (const auto& [key, value] : table)
+        if (!allowed.contains(std::string(key.str())))
+            throw ScriptError(Where(path, value) + ": unknown key '" + std::string(key.str()) + "'");
+}
+
+template <typename T>
+std::optional<T> Get(const toml::table& table, const char* key, const std::string& path) {
+    const toml::node* node = table.get(key);
+    if (!node) return std::nullopt;
+    if (auto v = node->value<T>()) return *v;
+    throw ScriptError(Where(path, *node) + ": " + key + " has the wrong kind of value");
+}
+
+long long NonNegative(const toml::table& table, const char* key, const std::string& path, long long fallback) {
+    const auto v = Get<int64_t>(table, key, path);
+    if (!v) return fallback;
+    if (*v < 0 || *v > 1000000) throw ScriptError(Where(path, *table.get(key)) + ": " + key + " must lie in 0..1000000");
+    return *v;
+}
+
+ProductScript ReadProduct(const toml::table& t, const ProductScript& base, const std::string& path) {
+    CheckKeys(t, {"reply", "waits", "message", "keep", "problem", "detail", "cut_after", "damage_auth"}, path);
+    ProductScript p = base;
+    if (auto r = Get<std::string>(t, "reply", path)) p.reply = ParseReplyKind(*r, Where(path, *t.get("reply")));
+    p.waits = static_cast<int>(NonNegative(t, "waits", path, p.waits));
+    if (auto m = Get<std::string>(t, "message", path)) p.message = *m;
+    if (auto k = Get<bool>(t, "keep", path)) p.keep = *k;
+    if (auto e = Get<std::string>(t, "problem", path)) p.problem = *e;
+    if (auto d = Get<std::string>(t, "detail", path)) p.detail = *d;
+    if (t.contains("cut_after")) p.cutAfter = static_cast<size_t>(NonNegative(t, "cut_after", path, 0));
+    if (auto a = Get<bool>(t, "damage_auth", path)) p.damageAuth = *a;
+    return p;
+}
+
+}  // namespace
+
+const ProductScript& ServerScript::For(int32_t productNumber) const {
+    auto it = products.find(productNumber);
+    return it == products.end() ? fallback : it->second;
+}
+
+ReplyKind ParseReplyKind(const std::string& name, const std::string& where) {
+    if (name == "approve") return ReplyKind::Approve;
+    if (name == "wait") return ReplyKind::Wait;
+    if (name == "message") return ReplyKind::Message;
+    if (name == "error") return ReplyKind::Error;
+    throw ScriptError(where + ": reply must be approve, wait, message or error, not '" + name + "'");
+}
+
+const char* ReplyKindName(ReplyKind kind) {
+    switch (kind) {
+        case ReplyKind::Approve: return "approve";
+        case ReplyKind::Wait: return "wait";
+        case ReplyKind::Message: return "message";
+        case ReplyKind::Error: return "error";
+    }
+    return "?";
+}
+
+ServerScript LoadScript(const std::string& path) {
+    toml::table root;
+    try {
+        root = toml::parse_file(path);
+    } catch (const toml::parse_error& e) {
+        throw ScriptError(path + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description()));
+    }
+    CheckKeys(root, {"password", "merchant", "default", "products"}, path);
+    ServerScript script;
+    if (auto p = Get<std::string>(root, "password", path)) {
+        script.password = *p;
+        script.passwordSet = true;
+    }
+    if (auto m = Get<std::string>(root, "merchant", path)) script.merchant = *m;
+    if (const toml::node* d = root.get("default")) {
+        if (!d->is_table()) throw ScriptError(Where(path, *d) + ": default must be a table");
+        script.fallback = ReadProduct(*d->as_table(), script.fallback, path);
+    }
+    if (const toml::node* ps = root.get("products")) {
+        if (!ps->is_table()) throw ScriptError(Where(path, *ps) + ": products must be a table");
+        for (const auto& [key, value] : *ps->as_table()) {
+            const std::string name(key.str());
+            int32_t number = 0;
+            const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+            if (ec != std::errc() || end != name.data() + name.size() || !value.is_table())
+                throw ScriptError(Where(path, value) + ": products." + name +
+                                  " must be a table named by a product number");
+            script.products[number] = ReadProduct(*value.as_table(), script.fallback, path);
+        }
+    }
+    return script;
+}
+
+}  // namespace orderd

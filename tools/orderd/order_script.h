@@ -1,0 +1,49 @@
+// What orderd answers, per product: approve at once, make the customer wait, send a message or
+// an error report, and the faults it can play (a cut reply, a damaged authentication block).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace orderd {
+
+enum class ReplyKind { Approve, Wait, Message, Error };
+
+struct ProductScript {
+    ReplyKind reply = ReplyKind::Approve;
+    int waits = 0;  // Wait: waiting notices before the approval
+    std::string message = "Your order could not be accepted at this time.";
+    bool keep = true;  // Message: the client keeps the order stored
+    std::string problem = "The payment was declined.";
+    std::string detail;
+    std::optional<size_t> cutAfter;  // close the connection after this many bytes of a reply
+    bool damageAuth = false;         // send replies whose authentication block does not match
+};
+
+struct ServerScript {
+    std::string password;  // the products' transaction password
+    bool passwordSet = false;  // an empty password is a valid one when it was given
+    std::string merchant = "ORDERD-0001";
+    ProductScript fallback;                    // products without their own entry
+    std::map<int32_t, ProductScript> products;  // by ProductNumber
+
+    const ProductScript& For(int32_t productNumber) const;
+};
+
+// Raised for a script or a flag that cannot be used; the message says where and why.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a TOML script (format in the README). Unknown keys and wrong kinds are errors.
+ServerScript LoadScript(const std::string& path);
+
+// "approve", "wait", "message" or "error".
+ReplyKind ParseReplyKind(const std::string& name, const std::string& where);
+const char* ReplyKindName(ReplyKind kind);
+
+}  // namespace orderd

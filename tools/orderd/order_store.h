@@ -1,0 +1,67 @@
+// orderd's database: one SQLite file with every order received. Card numbers are never kept
+// whole: an order row holds the card type, the last four digits and the expiry.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace orderd {
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What an order row holds.
+struct StoredOrder {
+    int64_t id = 0;  // the order's reference number 1
+    std::string received;  // UTC, ISO 8601
+    std::string peer;
+    int32_t productCode = 0;
+    int32_t productNumber = 0;
+    int32_t netStamp1 = 0;
+    int32_t netStamp2 = 0;
+    int32_t reference2 = 0;
+    std::string referenceText;
+    std::string proofOfPurchase;
+    std::string status;  // waiting, approved, message, error
+    int waitsLeft = 0;
+    std::string firstName, initial, lastName, company;
+    int countryId = 0;
+    std::string address1, address2, address3, city, province, postalCode;
+    std::string email, phone, extension, fax;
+    std::string itemIds;  // comma-separated
+    int quantity = 0;
+    double extPrice = 0, salesTax = 0, handling = 0, handlingSplit = 0;
+    int payType = 0;
+    std::string cardHolder, cardType, cardLast4, cardExpires;
+    int surveyFlags = 0;
+};
+
+class OrderStore {
+public:
+    // Opens or creates the database file and its table.
+    explicit OrderStore(const std::string& path);
+    ~OrderStore();
+    OrderStore(const OrderStore&) = delete;
+    OrderStore& operator=(const OrderStore&) = delete;
+
+    // Stores a new order and returns its id.
+    int64_t Insert(const StoredOrder& order);
+    // Fills in the NetStamp assigned after the order got its id.
+    void SetNetStamp(int64_t id, int32_t netStamp1, int32_t netStamp2);
+    void SetStatus(int64_t id, const std::string& status, int waitsLeft);
+    // The order a status request names by its reference numbers and text.
+    std::optional<StoredOrder> Find(int64_t id, int32_t reference2, const std::string& referenceText);
+    std::vector<StoredOrder> All();
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace orderd

@@ -1,0 +1,111 @@
+// Parsing orderd's command line and putting the flags over the script.
+#include "orderd_options.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace orderd {
+
+const char* const kUsage =
+    "usage: orderd [serve] [options]   answer orders on a port\n"
+    "       orderd list [--db FILE]     print the stored orders\n"
+    "\n"
+    "options of serve:\n"
+    "  --listen ADDRESS        address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
+    "  --port N                TCP port (default 4444; 0 picks a free one)\n"
+    "  --db FILE               SQLite database of the orders (default orders.db)\n"
+    "  --script FILE           TOML script: password, merchant, behaviour per product\n"
+    "  --password-file FILE    file whose first line is the transaction password\n"
+    "  --merchant TEXT         merchant number sent with receipts\n"
+    "default behaviour (over the script's [default]):\n"
+    "  --reply KIND            approve, wait, message or error\n"
+    "  --waits N               waiting notices before approving (wait)\n"
+    "  --message TEXT          text of the message (message)\n"
+    "  --keep 0|1              whether the client keeps the order (message)\n"
+    "  --problem TEXT          first line of the error report (error)\n"
+    "  --detail TEXT           second line of the error report (error)\n"
+    "  --cut-after K           close the connection after K bytes of a reply\n"
+    "  --damage-auth           send replies with a damaged authentication block\n"
+    "\n"
+    "It prints \"orderd listening on ADDRESS:PORT\" once it listens, and stops on SIGTERM or SIGINT.\n";
+
+namespace {
+
+long long Number(const std::string& flag, const std::string& text, long long low, long long high) {
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high)
+        throw ScriptError(flag + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                          ", not '" + text + "'");
+    return v;
+}
+
+std::string FirstLine(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ScriptError("cannot read the password file " + path);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    size_t i = 0;
+    if (i < args.size() && args[i] == "serve") ++i;
+    else if (i < args.size() && args[i] == "list") {
+        o.command = Options::Command::List;
+        ++i;
+    }
+    auto value = [&](const std::string& flag) -> std::string {
+        if (i + 1 >= args.size()) throw ScriptError(flag + " needs a value");
+        return args[++i];
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") o.command = Options::Command::Help;
+        else if (a == "--db") o.database = value(a);
+        else if (o.command == Options::Command::List) throw ScriptError("list takes only --db, not " + a);
+        else if (a == "--listen") o.listen = value(a);
+        else if (a == "--port") o.port = static_cast<uint16_t>(Number(a, value(a), 0, 65535));
+        else if (a == "--script") o.scriptFile = value(a);
+        else if (a == "--password-file") o.passwordFile = value(a);
+        else if (a == "--merchant") o.merchant = value(a);
+        else if (a == "--damage-auth") o.behaviourFlags.push_back("damage-auth=1");
+        else if (a == "--reply" || a == "--waits" || a == "--message" || a == "--keep" || a == "--problem" ||
+                 a == "--detail" || a == "--cut-after")
+            o.behaviourFlags.push_back(a.substr(2) + "=" + value(a));
+        else throw ScriptError("unknown argument " + a + " (orderd --help lists them)");
+    }
+    return o;
+}
+
+ServerScript ScriptFrom(const Options& options) {
+    ServerScript script = options.scriptFile ? LoadScript(*options.scriptFile) : ServerScript{};
+    if (options.passwordFile) {
+        script.password = FirstLine(*options.passwordFile);
+        script.passwordSet = true;
+    }
+    if (options.merchant) script.merchant = *options.merchant;
+    ProductScript& d = script.fallback;
+    for (const std::string& flag : options.behaviourFlags) {
+        const size_t eq = flag.find('=');
+        const std::string name = "--" + flag.substr(0, eq), v = flag.substr(eq + 1);
+        if (name == "--reply") d.reply = ParseReplyKind(v, name);
+        else if (name == "--waits") d.waits = static_cast<int>(Number(name, v, 0, 1000000));
+        else if (name == "--message") d.message = v;
+        else if (name == "--keep") d.keep = Number(name, v, 0, 1) == 1;
+        else if (name == "--problem") d.problem = v;
+        else if (name == "--detail") d.detail = v;
+        else if (name == "--cut-after") d.cutAfter = static_cast<size_t>(Number(name, v, 0, 1000000));
+        else if (name == "--damage-auth") d.damageAuth = true;
+    }
+    if (!script.passwordSet)
+        throw ScriptError("orderd needs the transaction password: password in the script or --password-file");
+    return script;
+}
+
+}  // namespace orderd

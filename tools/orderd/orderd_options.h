@@ -1,0 +1,33 @@
+// orderd's command line: serve (the default) with its flags, list, help.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "order_script.h"
+
+namespace orderd {
+
+struct Options {
+    enum class Command { Serve, List, Help } command = Command::Serve;
+    std::string listen = "127.0.0.1";
+    uint16_t port = 4444;
+    std::string database = "orders.db";
+    std::optional<std::string> scriptFile;
+    std::optional<std::string> passwordFile;
+    std::optional<std::string> merchant;
+    // Changes to the default behaviour, applied over the script's [default].
+    std::vector<std::string> behaviourFlags;  // "name=value" in command-line order
+};
+
+// Raises ScriptError with a message that names the flag.
+Options ParseOptions(const std::vector<std::string>& args);
+
+// The script from --script (or built-in defaults), then the flags over it.
+ServerScript ScriptFrom(const Options& options);
+
+extern const char* const kUsage;
+
+}  // namespace orderd
