@@ -13,7 +13,7 @@
 
 #include <chrono>
 #include <map>
-#include <regex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -72,6 +72,16 @@ cut_after = 10
 damage_auth = true
 )toml";
 
+// The port of "orderd listening on ADDRESS:PORT" once that line is complete.
+std::optional<uint16_t> ListeningPort(const std::string& log) {
+    const std::string says = "orderd listening on ";
+    const size_t at = log.find(says);
+    if (at == std::string::npos) return std::nullopt;
+    const size_t colon = log.find(':', at + says.size()), end = log.find('\n', at);
+    if (colon == std::string::npos || end == std::string::npos || colon > end) return std::nullopt;
+    return static_cast<uint16_t>(std::stoi(log.substr(colon + 1, end - colon - 1)));
+}
+
 // orderd started on port 0; its output goes to a file, where the port is read from.
 class OrderdProcess {
 public:
@@ -88,11 +98,8 @@ public:
             ::_exit(127);
         }
         // Started when it says so; a process that ends first has failed.
-        const std::regex listening("orderd listening on [0-9.]+:([0-9]+)");
         for (int i = 0; i < 1000 && port_ == 0; ++i) {
-            std::smatch m;
-            const std::string text = ReadText(log_);
-            if (std::regex_search(text, m, listening)) port_ = static_cast<uint16_t>(std::stoi(m[1]));
+            if (const auto port = ListeningPort(ReadText(log_))) port_ = *port;
             else if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
                 pid_ = 0;
                 break;
