@@ -384,5 +384,21 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
     }
 }
 
+TEST(OrderdStart, FlagsScriptTheDefaultBehaviour) {
+    ScratchDir dir;
+    const std::string password = dir.Write("password.txt", std::string(kPassword) + "\n");
+    OrderdProcess server(dir, {"--port", "0", "--db", dir.File("orders.db"), "--password-file", password, "--reply",
+                               "message", "--message", "Orders are closed today.", "--keep", "0"});
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    Client c(server.Port());
+    c.Send(ntOrder, Order(pApprove).Encode());
+    const TNetToken reply = c.Receive();
+    ASSERT_EQ(reply.Header.Type, ntMessage);
+    const TServerMessage m = TServerMessage::Decode(reply.Payload);
+    EXPECT_EQ(m.Text, "Orders are closed today.");
+    EXPECT_FALSE(m.KeepsOrder());
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 }  // namespace
 }  // namespace kdw
