@@ -374,7 +374,7 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
     } cases[] = {
         {{"--port", "0", "--script", bad}, bad + ":3: reply must be approve, wait, message or error, not 'maybe'"},
         {{"--port", "0", "--waits", "-1", "--password-file", bad}, "--waits wants a whole number from 0 to 1000000"},
-        {{"--port", "0"}, "orderd needs the transaction password"},
+        {{"--port", "0"}, "orderd: the transaction password is missing"},
     };
     for (const auto& c : cases) {
         OrderdProcess p(dir, c.args);

@@ -104,7 +104,7 @@ ServerScript ScriptFrom(const Options& options) {
         else if (name == "--damage-auth") d.damageAuth = true;
     }
     if (!script.passwordSet)
-        throw ScriptError("orderd needs the transaction password: password in the script or --password-file");
+        throw ScriptError("the transaction password is missing: set password in the script or give --password-file");
     return script;
 }
 
