@@ -56,5 +56,13 @@ if(NOT KDW_NET_TOKEN_SEED MATCHES "^-?[0-9]+$" OR KDW_NET_TOKEN_SEED GREATER 214
   message(FATAL_ERROR "KDW_NET_TOKEN_SEED must be a whole number from -2147483648 to 2147483647")
 endif()
 
+set(KDW_DISPLAY_NAME "Ferngate Quillex" CACHE STRING
+    "The library's display name: its window titles, its messages and its version resource")
+string(LENGTH "${KDW_DISPLAY_NAME}" _kdw_display_name_len)
+if(_kdw_display_name_len LESS 1 OR _kdw_display_name_len GREATER 64 OR NOT KDW_DISPLAY_NAME MATCHES "^[ -~]+$"
+   OR KDW_DISPLAY_NAME MATCHES "[\"\\|%]")
+  message(FATAL_ERROR "KDW_DISPLAY_NAME must be 1 to 64 printable ASCII characters without \", \\, | or %")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kdw_build_settings.h.in
                ${CMAKE_BINARY_DIR}/generated/kdw_build_settings.h @ONLY)

@@ -65,9 +65,10 @@ typedef long KDW_TIMESTAMP;
 ** no extension, and an empty name means "KDWIZARD.CFG". The file is always read from the
 ** directory of the calling program's executable. InitPassword must equal the initialization
 ** password of the configuration (case-sensitive).
-** Fails with "The <PATH> configuration file is missing!", "The Ferngate Quillex configuration
-** file is invalid!" (damaged file), a version message naming both versions and the vendor's
-** support contacts, or "A valid initialization Password is required".
+** Fails with "The <PATH> configuration file is missing!", "The <name> configuration file is
+** invalid!" (damaged file; <name> is the library's name, as in its window titles), a version
+** message naming both versions and the vendor's support contacts, or "A valid initialization
+** Password is required".
 ** Calling it again with a good configuration replaces the wizard; a failed second call keeps
 ** the first one.
 ** The wizard's saved state (customer details, pending order, your buckets and flags) is kept

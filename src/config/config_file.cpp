@@ -157,8 +157,8 @@ std::vector<uint8_t> EncodeConfigFile(const ConfigFile& config, std::string_view
         std::memcpy(rec.data() + 36, m.settings.data(), m.settings.size());
         out.insert(out.end(), rec.begin(), rec.end());
     }
-    for (const SalesItemRecord& item : config.salesItems) {
-        auto rec = item.Encode();
+    for (const TSalesItem& item : config.salesItems) {
+        auto rec = EncodeSalesItem(item);
         out.insert(out.end(), rec.begin(), rec.end());
     }
     std::string digest = digestText(out.data(), out.size());
@@ -214,7 +214,7 @@ ConfigFile DecodeConfigFile(std::vector<uint8_t> bytes, std::string_view key) {
         const size_t items = rec[kSalesItemCountOffset];
         for (size_t i = 0; i < items; ++i) {
             const uint8_t* r = in.Take(kSalesItemRecordSize);
-            if (config.salesItems.size() < kMaxSalesItems) config.salesItems.push_back(SalesItemRecord::Decode(r));
+            if (config.salesItems.size() < kMaxSalesItems) config.salesItems.push_back(DecodeSalesItem(r));
         }
     } catch (const EShortRecord&) {
         // The counts promise more than the file holds: treat it like any other damage.

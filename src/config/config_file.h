@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/config_fields.h"
-#include "config/sales_item_record.h"
+#include "config/sales_item_codec.h"
 
 namespace kdw {
 
@@ -40,7 +40,7 @@ struct ConfigFile {
     std::array<std::string, kTextBlockCount> textBlocks;  // raw 8-bit text, lines split by CR LF
     std::vector<std::array<uint8_t, kOptionRecordSize>> optionRecords;  // carried unread
     std::vector<ModuleRecord> modules;
-    std::vector<SalesItemRecord> salesItems;
+    std::vector<TSalesItem> salesItems;
 
     // A fresh record: signature "KDC", format version 1.08, everything else zero or empty.
     ConfigFile();
@@ -74,9 +74,9 @@ std::string BuildConfigKey();
 std::vector<uint8_t> EncodeConfigFile(const ConfigFile& config, std::string_view key);
 
 // Deciphers and checks the envelope, then reads the content. Fails with EKDWError:
-// "The Ferngate Quillex configuration file is invalid!" for a digest mismatch, a wrong
-// signature or a variable part that does not fit the file; the version message (naming both
-// versions and the vendor's contact data) for a format version other than 1.08.
+// kConfigInvalidMessage for a digest mismatch, a wrong signature or a variable part that does
+// not fit the file; the version message (naming both versions and the vendor's contact data)
+// for a format version other than 1.08.
 // Sales items beyond the sixteenth are read past and dropped.
 ConfigFile DecodeConfigFile(std::vector<uint8_t> bytes, std::string_view key);
 

@@ -87,8 +87,8 @@ void TKDWizard::LoadConfig(const std::string& fileName) {
             state_.StateFlags &= ~static_cast<uint32_t>(sfNewVersionNoted);
         }
         modules_.Load(config_.modules);
-        salesItems_.clear();
-        for (const SalesItemRecord& r : config_.salesItems) salesItems_.push_back(TSalesItem::FromRecord(r));
+        salesItems_ = config_.salesItems;
+        for (TSalesItem& item : salesItems_) item.ResetPrices();
         publishedVersion_ = version;
         publishedRelease_ = static_cast<uint16_t>(config_.Number(ConfigField::PublishedRelease));
         productNumber_ = static_cast<int32_t>(config_.Number(ConfigField::ProductNumber));

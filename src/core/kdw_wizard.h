@@ -16,7 +16,7 @@
 #include "core/host_environment.h"
 #include "pricing/country_list.h"
 #include "pricing/module_list.h"
-#include "pricing/sales_item.h"
+#include "config/sales_item.h"
 #include "state/state_store.h"
 #include "state/wizard_state.h"
 

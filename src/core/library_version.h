@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "kdw_build_settings.h"
+
 namespace kdw {
 
-inline constexpr const char* kWizardDisplayName = "Ferngate Quillex";
+// The display name is a build setting (KDW_DISPLAY_NAME) because the version resource carries
+// it too; messages that name the library take it from here.
+inline constexpr const char* kWizardDisplayName = KDW_DISPLAY_NAME;
 inline constexpr double kLibraryVersion = 2.36;  // major.minor, as a single
 inline constexpr int kLibraryRelease = 0;
 
-// "Ferngate Quillex v2.36.00": the title of every window and message box of the library.
+// The display name followed by " v2.36.00": the title of every window and message box of the library.
 std::string WizardCaption();
 
 }  // namespace kdw

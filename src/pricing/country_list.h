@@ -18,6 +18,12 @@ struct CountryEntry {
     TCountryId country;
 };
 
+// Alphabetical order of country names as a person reads them: case does not count and the
+// accented letters of the 8-bit code page sort with their base letters ("Åland Islands" among
+// the A's, "réunion" among the R's). Names equal in that reading fall back to their bytes, so
+// the order never depends on the order of the configuration.
+bool CountryNameBefore(std::string_view a, std::string_view b);
+
 class CountryList {
 public:
     // Replaces the list with the lines of a configuration block, each "<id>,<name>". The id is
@@ -31,7 +37,7 @@ public:
     const std::vector<CountryEntry>& Entries() const { return entries_; }
     // The first entry with the id, in list order.
     std::optional<std::string> NameOf(int16_t id) const;
-    // All entries sorted by name, for the customer page's drop-down.
+    // All entries sorted by name as CountryNameBefore orders them, for the customer page's drop-down.
     std::vector<CountryEntry> SortedByName() const;
 
 private:

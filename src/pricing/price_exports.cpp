@@ -118,9 +118,7 @@ void SiResetPrice(std::vector<TSalesItem>& items, int16_t num, uint8_t priceType
 }
 
 void SiResetPrices(std::vector<TSalesItem>& items, int16_t num) {
-    TSalesItem& item = ListItem(items, num);
-    for (int t = 0; t < kPriceTypeCount; ++t) *item.PriceOf(t) = item.DefaultPriceOf(t);
-    item.PriceClass = -1;
+    ListItem(items, num).ResetPrices();
 }
 
 void SiUseDiscount(std::vector<TSalesItem>& items, int16_t num, uint8_t flag) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pricing/sales_item.h"
+#include "config/sales_item.h"
 
 namespace kdw {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pricing/sales_item.h"
+#include "config/sales_item.h"
 
 namespace kdw {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pricing/price_model.h"
-#include "pricing/sales_item.h"
+#include "config/sales_item.h"
 
 namespace kdw {
 

@@ -5,6 +5,7 @@
 
 #include "common/format.h"
 #include "common/text.h"
+#include "pricing/country_list.h"
 
 namespace kdw {
 
@@ -55,7 +56,7 @@ CustomerPage::CustomerPage(std::vector<CountryChoice> countries, int16_t homeCou
       eMailRequired_(eMailRequired),
       sampleEMail_(std::move(sampleEMail)) {
     std::stable_sort(countries_.begin(), countries_.end(),
-                     [](const CountryChoice& a, const CountryChoice& b) { return a.name < b.name; });
+                     [](const CountryChoice& a, const CountryChoice& b) { return CountryNameBefore(a.name, b.name); });
     CountryChange();
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/sales_item_record.h"  // kItemNameMax: order lines carry item names
+#include "config/sales_item.h"  // kItemNameMax: order lines carry item names
 #include "state/wizard_state.h"
 
 namespace kdw {

@@ -75,12 +75,12 @@ TEST(ExampleSource, MeansWhatItsCommentsSay) {
     EXPECT_TRUE(countries.ends_with("\r\n10,Korea, Republic of"));
 
     ASSERT_GE(config.salesItems.size(), 5u);
-    const SalesItemRecord& bundle = config.salesItems[4];
-    EXPECT_EQ(bundle.moduleSet, 0b111u);
-    EXPECT_EQ(bundle.excludedItems, 0b111u);
-    EXPECT_EQ(bundle.upgradeRule, 2);
-    EXPECT_EQ(bundle.priceClass, -1);
-    EXPECT_EQ(config.salesItems[3].itemFlags, 0x09);
+    const TSalesItem& bundle = config.salesItems[4];
+    EXPECT_EQ(bundle.ModuleSet, 0b111u);
+    EXPECT_EQ(bundle.ExcludedItems, 0b111u);
+    EXPECT_EQ(bundle.UpgradeRule, 2);
+    EXPECT_EQ(bundle.PriceClass, -1);
+    EXPECT_EQ(config.salesItems[3].ItemFlags, 0x09);
 }
 
 TEST(SourceReader, KeysLeftOutKeepTheirDefaults) {
@@ -88,8 +88,8 @@ TEST(SourceReader, KeysLeftOutKeepTheirDefaults) {
     EXPECT_EQ(config.Single(ConfigField::FormatVersion), kConfigFormatVersion);
     EXPECT_EQ(config.Text(ConfigField::ProductName), "");
     ASSERT_EQ(config.salesItems.size(), 1u);
-    EXPECT_EQ(config.salesItems[0].priceClass, -1);
-    EXPECT_EQ(config.salesItems[0].price1, 0.0f);
+    EXPECT_EQ(config.salesItems[0].PriceClass, -1);
+    EXPECT_EQ(config.salesItems[0].Price1, 0.0f);
     for (const std::string& block : config.textBlocks) EXPECT_EQ(block, "");
 }
 
@@ -117,7 +117,7 @@ TEST(SourceReader, Windows1252TextRoundTrips) {
     EXPECT_EQ(config.Block(TextBlock::ServerList), "Z\xFCrich-1");
     EXPECT_EQ(config.Block(TextBlock::CountryList), "4,\xD6sterreich");
     EXPECT_EQ(config.modules.at(0).name, "Caf\xE9 \x80");
-    EXPECT_EQ(config.salesItems.at(0).itemName, "\x93" "Deluxe\x94");
+    EXPECT_EQ(config.salesItems.at(0).ItemName, "\x93" "Deluxe\x94");
 
     const RoundTrip r = roundTrip(source);
     EXPECT_EQ(r.first, r.second);

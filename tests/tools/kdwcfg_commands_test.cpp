@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "config/config_file.h"
+#include "core/library_version.h"
 #include "kdwcfg_commands.h"
 #include "scratch_dir.h"
 
@@ -66,7 +67,7 @@ TEST_F(KdwcfgCommands, VerifyAcceptsAGoodFileWithASummaryLine) {
 
 TEST_F(KdwcfgCommands, VerifyRefusesDamagedFilesWithTheReadersMessage) {
     const std::string good = ReadText(buildExample());
-    const std::string invalid = "The Ferngate Quillex configuration file is invalid!";
+    const std::string invalid = std::string("The ") + kWizardDisplayName + " configuration file is invalid!";
     std::string changedFirst = good, changedMiddle = good, changedLast = good;
     changedFirst[0] ^= 0x01;
     changedMiddle[good.size() / 2] ^= 0x40;
@@ -93,8 +94,8 @@ TEST_F(KdwcfgCommands, VerifyReportsAnOlderFormatVersion) {
 
     const Outcome r = run({"verify", dir.File("OLD.CFG")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, dir.File("OLD.CFG") +
-                         ": Ferngate Quillex configuration file version 1.08 was expected but version 1.07 was "
+    EXPECT_EQ(r.err, dir.File("OLD.CFG") + ": " + kWizardDisplayName +
+                         " configuration file version 1.08 was expected but version 1.07 was "
                          "found!  Please call Larchmont Softworks, Inc. technical support at 518-555-0142, fax "
                          "518-555-0143 or send e-mail to help@larchmont.example.\n");
 }

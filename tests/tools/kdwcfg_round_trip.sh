@@ -1,11 +1,12 @@
 #!/bin/sh
 # End to end with the real kdwcfg binary: build the example, verify it, dump it, build the dump
 # and compare the two files byte for byte; then show that a changed byte fails verification.
-# Usage: kdwcfg_round_trip.sh KDWCFG SOURCE.toml WORKDIR
+# Usage: kdwcfg_round_trip.sh KDWCFG SOURCE.toml WORKDIR DISPLAY-NAME
 set -eu
 kdwcfg=$1
 source=$2
 work=$3
+display_name=$4
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -25,7 +26,7 @@ if [ "$status" -ne 1 ]; then
     echo "verify of a damaged file exited with $status, expected 1" >&2
     exit 1
 fi
-grep -q "The Ferngate Quillex configuration file is invalid!" "$work/damaged.err"
+grep -qF "The $display_name configuration file is invalid!" "$work/damaged.err"
 
 # A wrong command line exits with 2.
 status=0

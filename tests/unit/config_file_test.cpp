@@ -4,6 +4,7 @@
 #include "cipher/kdg_crypto.h"
 #include "common/bytes.h"
 #include "config/config_file.h"
+#include "core/library_version.h"
 #include "sample_config.h"
 
 namespace kdw {
@@ -39,9 +40,47 @@ TEST(ConfigFile, RoundTripKeepsEveryPart) {
     EXPECT_EQ(read.modules[0].name, "Reports");
     EXPECT_EQ(read.modules[0].settings[11], 0x5A);
     ASSERT_EQ(read.salesItems.size(), 1u);
-    EXPECT_EQ(read.salesItems[0].Encode(), original.salesItems[0].Encode());
+    EXPECT_EQ(EncodeSalesItem(read.salesItems[0]), EncodeSalesItem(original.salesItems[0]));
     // Writing what was read gives the same bytes.
     EXPECT_EQ(EncodeConfigFile(read, kKey), EncodeConfigFile(original, kKey));
+}
+
+// The record is what the vendor's tool writes: the fields sit at their fixed places, and reading
+// keeps the stored PriceClass (the tool writes it back) while the stored prices become defaults.
+TEST(ConfigFile, SalesItemRecordFieldsAndDefaults) {
+    TSalesItem item;
+    item.ItemId = -2;
+    item.ItemName = "Atlas";
+    item.ItemDescription = "Maps";
+    item.PriceClass = 7;
+    item.DiscountPrice = 1.5f;
+    item.ReBuyPrice = 2.5f;
+    item.Price1 = 10.0f;
+    item.Price2 = 9.0f;
+    item.Price3 = 8.0f;
+    item.Price4 = 7.0f;
+    item.ItemFlags = 0x89;
+    item.UpgradeRule = 2;
+    item.ModuleSet = 0x8000000000000001ull;
+    item.ExcludedItems = 0x8002;
+    const auto r = EncodeSalesItem(item);
+    const uint8_t* d = r.data();
+    const size_t n = r.size();
+    EXPECT_EQ(GetU32(d, n, 0), 0xFFFFFFFEu);
+    EXPECT_EQ(GetText(d, n, 4, 32), "Atlas");
+    EXPECT_EQ(GetText(d, n, 37, 253), "Maps");
+    EXPECT_EQ(GetU16(d, n, 291), 7);
+    EXPECT_EQ((std::array<float, 6>{GetSingle(d, n, 293), GetSingle(d, n, 297), GetSingle(d, n, 301),
+                                    GetSingle(d, n, 305), GetSingle(d, n, 309), GetSingle(d, n, 313)}),
+              (std::array<float, 6>{1.5f, 2.5f, 10.0f, 9.0f, 8.0f, 7.0f}));
+    EXPECT_EQ(GetU8(d, n, 317), 0x89);
+    EXPECT_EQ(GetU8(d, n, 318), 2);
+    EXPECT_EQ(GetU64(d, n, 319), 0x8000000000000001ull);
+    EXPECT_EQ(GetU16(d, n, 327), 0x8002);
+
+    TSalesItem expected = item;
+    expected.DefaultPrices = {1.5f, 2.5f, 10.0f, 9.0f, 8.0f, 7.0f};
+    EXPECT_EQ(DecodeSalesItem(d), expected);
 }
 
 TEST(ConfigFile, EnvelopeIsEncipheredAndSized) {
@@ -54,7 +93,7 @@ TEST(ConfigFile, EnvelopeIsEncipheredAndSized) {
 }
 
 TEST(ConfigFile, DamageIsReportedAsInvalid) {
-    const std::string invalid = "The Ferngate Quillex configuration file is invalid!";
+    const std::string invalid = std::string("The ") + kWizardDisplayName + " configuration file is invalid!";
     std::vector<uint8_t> good = EncodeConfigFile(test::SampleConfig(), kKey);
     ASSERT_EQ(MessageOf(good), "(no error)");
 
@@ -84,7 +123,7 @@ std::vector<uint8_t> Envelope(std::vector<uint8_t> body) {
 }
 
 TEST(ConfigFile, WellSignedButInconsistentContentIsInvalid) {
-    const std::string invalid = "The Ferngate Quillex configuration file is invalid!";
+    const std::string invalid = std::string("The ") + kWizardDisplayName + " configuration file is invalid!";
     std::vector<uint8_t> plain = EncodeConfigFile(test::SampleConfig(), kKey);
     TKDGCrypto::RC4Buffer(plain.data(), plain.size(), kKey);
     plain.resize(plain.size() - kDigestTextSize);
@@ -109,7 +148,8 @@ TEST(ConfigFile, WrongVersionNamesBothVersionsAndTheVendor) {
     ConfigFile c = test::SampleConfig();
     c.SetSingle(ConfigField::FormatVersion, 1.07f);
     EXPECT_EQ(MessageOf(EncodeConfigFile(c, kKey)),
-              "Ferngate Quillex configuration file version 1.08 was expected but version 1.07 was found!  "
+              std::string(kWizardDisplayName) +
+                  " configuration file version 1.08 was expected but version 1.07 was found!  "
               "Please call Harrow Lane Software technical support at 555-0100, fax 555-0101 or send e-mail to "
               "help@harrow.example.");
 }
@@ -125,7 +165,7 @@ TEST(ConfigFile, SixteenSalesItemsAtMostAreUsed) {
     std::vector<uint8_t> plain = EncodeConfigFile(test::SampleConfig(), kKey);
     TKDGCrypto::RC4Buffer(plain.data(), plain.size(), kKey);
     plain.resize(plain.size() - kDigestTextSize);
-    auto record = c.salesItems[0].Encode();
+    auto record = EncodeSalesItem(c.salesItems[0]);
     for (int i = 0; i < 16; ++i) plain.insert(plain.end(), record.begin(), record.end());
     plain[1966] = 17;
     ConfigFile read = DecodeConfigFile(Envelope(plain), kKey);

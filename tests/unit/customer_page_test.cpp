@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "pricing/country_list.h"
 #include "wizard/customer_page.h"
 
 namespace kdw {
@@ -300,6 +301,33 @@ TEST(CustomerPage, CountriesAreSortedByName) {
     EXPECT_EQ(page.Countries()[0].name, "Canada");
     EXPECT_EQ(page.Countries()[1].name, "Korea, Republic of");
     EXPECT_EQ(page.Countries()[2].name, "United States");
+}
+
+// Names in the 8-bit code page: accented and lower-case names sort among their letters, not
+// after "Z"; names that read the same keep one order whatever the configuration's order.
+TEST(CustomerPage, CountriesSortAsAPersonReadsThem) {
+    const std::vector<std::string> sorted = {
+        "Afghanistan", "\xC5" "land Islands", "Albania", "algeria", "Costa Rica", "C\xF4te d'Ivoire", "Croatia",
+        "CURACAO", "Cura\xE7" "ao", "\xD6sterreich", "Qatar", "r\xE9union", "Romania", "Zimbabwe",
+    };
+    const std::vector<std::string> fileOrder = {
+        "Zimbabwe", "r\xE9union", "Cura\xE7" "ao", "Croatia", "\xC5" "land Islands", "Romania", "algeria", "CURACAO",
+        "Qatar", "C\xF4te d'Ivoire", "\xD6sterreich", "Albania", "Costa Rica", "Afghanistan",
+    };
+    std::vector<CountryChoice> choices;
+    std::string block;
+    for (size_t i = 0; i < fileOrder.size(); ++i) {
+        choices.push_back({static_cast<int16_t>(i + 1), fileOrder[i]});
+        block += std::to_string(i + 1) + "," + fileOrder[i] + "\r\n";
+    }
+    CountryList list;
+    list.LoadFromBlock(block);
+    std::vector<std::string> listed, shown;
+    for (const CountryEntry& e : list.SortedByName()) listed.push_back(e.name);
+    const CustomerPage page(choices, 1, false);
+    for (const CountryChoice& c : page.Countries()) shown.push_back(c.name);
+    EXPECT_EQ(listed, sorted);
+    EXPECT_EQ(shown, sorted);
 }
 
 TEST(CustomerPage, FieldTableHintsLimitsAndFilters) {

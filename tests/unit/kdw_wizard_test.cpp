@@ -30,15 +30,17 @@ struct Loaded {
 };
 
 TEST(Wizard, CaptionAndDefaults) {
-    EXPECT_EQ(WizardCaption(), "Ferngate Quillex v2.36.00");
+    EXPECT_EQ(WizardCaption(), std::string(kWizardDisplayName) + " v2.36.00");
     Loaded l(test::SampleConfig());
-    EXPECT_EQ(l.wizard->Caption(), "Ferngate Quillex v2.36.00");
+    EXPECT_EQ(l.wizard->Caption(), WizardCaption());
     EXPECT_EQ(l.wizard->ConfigFileName(), "KDWIZARD.CFG");
     EXPECT_EQ(l.wizard->HelpFile(), "C:\\Programs\\Host\\KDWIZARD.HLP");
 }
 
 TEST(Wizard, LoadConfigFillsEveryList) {
-    Loaded l(test::SampleConfig());
+    ConfigFile config = test::SampleConfig();
+    config.salesItems[0].PriceClass = 7;  // a stored price class does not carry into the wizard
+    Loaded l(config);
     l.wizard->LoadConfig();
     TKDWizard& w = *l.wizard;
     EXPECT_EQ(w.ServerList(), (std::vector<std::string>{"orders1.example", "orders2.example"}));
@@ -52,7 +54,8 @@ TEST(Wizard, LoadConfigFillsEveryList) {
     EXPECT_EQ(w.Modules().Entries()[1].module.flag, 0);
     ASSERT_EQ(w.SalesItems().size(), 1u);
     EXPECT_EQ(w.SalesItems()[0].PriceClass, -1);
-    EXPECT_FLOAT_EQ(w.SalesItems()[0].DefaultPrices[2], 49.95f);
+    EXPECT_FLOAT_EQ(w.SalesItems()[0].DefaultPriceOf(ptPrice1), 49.95f);
+    EXPECT_TRUE(w.SalesItems()[0].PricesAtDefaults());
     EXPECT_FLOAT_EQ(w.PublishedVersion(), 3.5f);
     EXPECT_EQ(w.PublishedRelease(), 2);
     EXPECT_EQ(w.ProductNumber(), 4711);

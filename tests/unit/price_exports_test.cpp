@@ -8,7 +8,7 @@
 
 #include "common/kdw_error.h"
 #include "pricing/price_exports.h"
-#include "pricing/sales_item.h"
+#include "config/sales_item.h"
 
 namespace kdw {
 namespace {
@@ -16,17 +16,18 @@ namespace {
 // Distinct prices so that a swapped field shows: Price1..Price4 100/90/80/70, ReBuy 60,
 // Discount 50. Flags carry Taxable and a reserved bit that must survive.
 TSalesItem SampleItem(int32_t id) {
-    SalesItemRecord r;
-    r.itemId = id;
-    r.itemName = "Item " + std::to_string(id);
-    r.price1 = 100;
-    r.price2 = 90;
-    r.price3 = 80;
-    r.price4 = 70;
-    r.reBuyPrice = 60;
-    r.discountPrice = 50;
-    r.itemFlags = ifTaxable | 0x80;
-    return TSalesItem::FromRecord(r);
+    TSalesItem r;
+    r.ItemId = id;
+    r.ItemName = "Item " + std::to_string(id);
+    r.Price1 = 100;
+    r.Price2 = 90;
+    r.Price3 = 80;
+    r.Price4 = 70;
+    r.ReBuyPrice = 60;
+    r.DiscountPrice = 50;
+    r.ItemFlags = ifTaxable | 0x80;
+    r.TakePricesAsDefaults();
+    return r;
 }
 
 std::vector<TSalesItem> ThreeItems() { return {SampleItem(11), SampleItem(12), SampleItem(13)}; }

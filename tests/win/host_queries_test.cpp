@@ -2,10 +2,10 @@
 // prices, user buckets and flags, licence notes and the socket-library probe.
 #include <windows.h>
 
-#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "config_beside.h"
 #include "kdw32_loader.h"
 #include "sample_config.h"
 
@@ -19,14 +19,7 @@ protected:
     void SetUp() override {
         ConfigFile c = test::SampleConfig();
         c.SetNumber(ConfigField::HomeCountryId, 1);
-        const std::string path = test::ProgramDirectory() + "QUERIES.CFG";
-        const std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-        {
-            std::vector<uint8_t> bytes = EncodeConfigFile(c, BuildConfigKey());
-            std::ofstream out(temp, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        ASSERT_TRUE(MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        test::WriteConfig(c, "QUERIES");
         ASSERT_EQ(lib.Initialize("QUERIES", "open-sesame"), 1) << lib.LastError();
     }
     test::Kdw32Library lib;

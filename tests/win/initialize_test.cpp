@@ -3,12 +3,13 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "cipher/kdg_crypto.h"
 #include "common/text.h"
+#include "core/library_version.h"
+#include "config_beside.h"
 #include "kdw32_loader.h"
 #include "sample_config.h"
 
@@ -17,25 +18,13 @@ namespace {
 
 const char* kPassword = "open-sesame";
 
-// Tests run in parallel and share the program directory: each file appears whole or not at all.
-void WriteBeside(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = test::ProgramDirectory() + name;
-    const std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good()) << temp;
-    }
-    ASSERT_TRUE(MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) << path;
-}
-
 class Dll : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(lib.Loaded()) << "Kdw32.dll not found beside the test program";
         ASSERT_TRUE(lib.Initialize && lib.GetLastErrorText && lib.ShowLastError && lib.GetWizardVersion &&
                     lib.GetPublishedVersion);
-        WriteBeside("DLLTEST.CFG", EncodeConfigFile(test::SampleConfig(), BuildConfigKey()));
+        test::WriteConfig(test::SampleConfig(), "DLLTEST");
     }
     test::Kdw32Library lib;
 };
@@ -77,17 +66,18 @@ TEST_F(Dll, ReportsEachBadConfigurationWithItsText) {
     std::vector<uint8_t> good = EncodeConfigFile(test::SampleConfig(), BuildConfigKey());
     std::vector<uint8_t> changed = good;
     changed[1234] ^= 0x20;
-    WriteBeside("CHANGED.CFG", changed);
+    test::WriteBeside("CHANGED.CFG", changed);
     ConfigFile old = test::SampleConfig();
     old.SetSingle(ConfigField::FormatVersion, 1.07f);
-    WriteBeside("OLD.CFG", EncodeConfigFile(old, BuildConfigKey()));
+    test::WriteConfig(old, "OLD");
     DeleteFileA((test::ProgramDirectory() + "ABSENT.CFG").c_str());
 
     struct Case { const char* name; const char* password; std::string message; } cases[] = {
         {"Absent", kPassword, "The " + UpperCase(test::ProgramDirectory()) + "ABSENT.CFG configuration file is missing!"},
-        {"Changed", kPassword, "The Ferngate Quillex configuration file is invalid!"},
+        {"Changed", kPassword, std::string("The ") + kWizardDisplayName + " configuration file is invalid!"},
         {"OLD.CFG", kPassword,
-         "Ferngate Quillex configuration file version 1.08 was expected but version 1.07 was found!  Please call "
+         std::string(kWizardDisplayName) +
+             " configuration file version 1.08 was expected but version 1.07 was found!  Please call "
          "Harrow Lane Software technical support at 555-0100, fax 555-0101 or send e-mail to help@harrow.example."},
         {"DllTest", "OPEN-SESAME", "A valid initialization Password is required"},
         {"DllTest", nullptr, "A valid initialization Password is required"},
@@ -110,7 +100,7 @@ TEST_F(Dll, LongMessagesAreCutTo255Characters) {
 }
 
 TEST(DllLifetime, UnloadReleasesTheWizard) {
-    WriteBeside("DLLTEST.CFG", EncodeConfigFile(test::SampleConfig(), BuildConfigKey()));
+    test::WriteConfig(test::SampleConfig(), "DLLTEST");
     short a, b;
     unsigned short c;
     {

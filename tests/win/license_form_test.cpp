@@ -3,14 +3,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/library_version.h"
+#include "config_beside.h"
 #include "kdw32_loader.h"
+#include "own_windows.h"
 #include "report/report_messages.h"
 #include "sample_config.h"
 #include "window_picture.h"
@@ -20,7 +22,6 @@
 namespace kdw {
 namespace {
 
-constexpr const char* kCaption = "Ferngate Quillex v2.36.00";
 // The dialog's controls, as the form numbers them.
 constexpr int kGroupId = 101, kMemoId = 102, kPrintId = 103, kCloseId = IDCANCEL;
 
@@ -34,50 +35,17 @@ std::string WindowText(HWND window) {
     return text;
 }
 
-struct Search {
-    HWND except = nullptr;
-    bool wantMemo = true;  // true: the licence dialog; false: a message box
-    HWND found = nullptr;
-};
-
-// Tests run in parallel processes that show dialogs with the same caption: only this
-// process's windows count.
-BOOL CALLBACK FindOwnDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[32] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid != GetCurrentProcessId() || lstrcmpA(cls, "#32770") != 0 || WindowText(window) != kCaption ||
-        window == search->except || !IsWindowVisible(window))
-        return TRUE;
-    // The licence dialog is the one with the Print button (the printer's abort dialog shares the caption).
-    const bool licence = WindowText(GetDlgItem(window, kPrintId)) == "&Print";
-    const bool messageBox = GetDlgItem(window, kMemoId) == nullptr && GetDlgItem(window, kPrintId) == nullptr;
-    if (search->wantMemo ? !licence : !messageBox) return TRUE;
-    search->found = window;
-    return FALSE;
+// The licence dialog is the one with the Print button (the printer's abort dialog shares the
+// caption); a message box has neither the memo nor the Print button.
+bool IsLicenceDialog(HWND dialog) { return WindowText(GetDlgItem(dialog, kPrintId)) == "&Print"; }
+bool IsMessageBox(HWND dialog) {
+    return GetDlgItem(dialog, kMemoId) == nullptr && GetDlgItem(dialog, kPrintId) == nullptr;
 }
 
-// Waits up to about thirty seconds for a visible dialog of this process.
-HWND WaitForDialog(bool licenceDialog, HWND except = nullptr) {
-    for (int i = 0; i < 600; ++i) {
-        Search search{except, licenceDialog};
-        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    }
-    return nullptr;
+// Waits up to about thirty seconds for this process's licence dialog, or else for a message box.
+HWND WaitForDialog(bool licenceDialog) {
+    return test::WaitForOwnDialog(WizardCaption(), licenceDialog ? IsLicenceDialog : IsMessageBox);
 }
-
-BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
-    char cls[32] = {0};
-    GetClassNameA(child, cls, sizeof cls);
-    const std::string text = WindowText(child);
-    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) *reinterpret_cast<std::string*>(param) = text;
-    return TRUE;
-}
-
 
 class LicenseForm : public ::testing::Test {
 protected:
@@ -87,14 +55,7 @@ protected:
         std::string block;
         for (const std::string& line : kAgreement) block += line + "\r\n";
         c.Block(TextBlock::LicenseText) = block;
-        const std::string path = test::ProgramDirectory() + "LICFORM.CFG";
-        const std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-        {
-            std::vector<uint8_t> bytes = EncodeConfigFile(c, BuildConfigKey());
-            std::ofstream out(temp, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        ASSERT_TRUE(MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        test::WriteConfig(c, "LICFORM");
         ASSERT_EQ(lib.Initialize("LICFORM", "open-sesame"), 1) << lib.LastError();
     }
     test::Kdw32Library lib;
@@ -109,11 +70,9 @@ TEST_F(LicenseForm, BeforeInitialisationFailsAndOpensNothing) {
     std::atomic<bool> done{false};
     std::thread watch([&] {
         while (!done) {
-            Search search{nullptr, true};
-            EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&search));
-            if (search.found) {
+            if (HWND found = test::FindOwnDialog(WizardCaption(), IsLicenceDialog)) {
                 opened = true;
-                PostMessageA(search.found, WM_COMMAND, IDCANCEL, 0);
+                PostMessageA(found, WM_COMMAND, IDCANCEL, 0);
             }
             Sleep(20);
         }
@@ -219,10 +178,10 @@ TEST_F(LicenseForm, PrintWithoutAPrinterWarnsAndKeepsTheDialog) {
         HWND dialog = WaitForDialog(true);
         if (!dialog) return;
         PostMessageA(GetDlgItem(dialog, kPrintId), BM_CLICK, 0, 0);
-        HWND box = WaitForDialog(false, dialog);
+        HWND box = WaitForDialog(false);
         if (box) {
             warned = true;
-            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&warning));
+            warning = test::MessageBoxText(box);
             back = IsWindowVisible(dialog) != FALSE;
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         }

@@ -22,15 +22,15 @@ using namespace wizard_ids;
 
 // Two items, tax in Illinois, handling, and the card names of the configuration.
 void OrderConfig(ConfigFile& c) {
-    SalesItemRecord second;
-    second.itemId = 200;
-    second.itemName = "Quillex Charts";
-    second.itemDescription = "Charts for every ledger";
-    second.price1 = 19.95f;
-    second.price2 = 17.95f;
-    second.price3 = 15.95f;
-    second.price4 = 13.95f;
-    second.moduleSet = 0x10;
+    TSalesItem second;
+    second.ItemId = 200;
+    second.ItemName = "Quillex Charts";
+    second.ItemDescription = "Charts for every ledger";
+    second.Price1 = 19.95f;
+    second.Price2 = 17.95f;
+    second.Price3 = 15.95f;
+    second.Price4 = 13.95f;
+    second.ModuleSet = 0x10;
     c.salesItems.push_back(second);
     c.SetNumber(ConfigField::TaxMode, 0);
     c.SetNumber(ConfigField::TaxCountryId, 1);
@@ -47,9 +47,9 @@ void OrderConfig(ConfigFile& c) {
 OrderAmounts Expected(const ConfigFile& c, const std::vector<size_t>& items, int quantity) {
     OrderInput input;
     for (size_t i : items) {
-        const SalesItemRecord& r = c.salesItems[i];
+        const TSalesItem& r = c.salesItems[i];
         // No discount or upgrade is in force in these items: tier 1 is Price1.
-        input.SelectedRows.push_back({{r.price1, r.price2, r.price3, r.price4}, (r.itemFlags & 0x01) != 0});
+        input.SelectedRows.push_back({{r.Price1, r.Price2, r.Price3, r.Price4}, (r.ItemFlags & 0x01) != 0});
     }
     input.QuantityText = std::to_string(quantity);
     input.Tiers = c.Tiers();
@@ -192,7 +192,7 @@ TEST_F(OrderPages, PaperOrderWithoutPrinterKeepsItsRecords) {
     EXPECT_EQ(paid.Encode(), state.PaymentRecord);
     const OrderLines lines = DecodeOrderLines(state.OrderItems);
     EXPECT_EQ(lines[0].ItemName, "Quillex Ledger");
-    EXPECT_FLOAT_EQ(lines[0].UnitPrice, config_.salesItems[0].price2);
+    EXPECT_FLOAT_EQ(lines[0].UnitPrice, config_.salesItems[0].Price2);
     EXPECT_EQ(lines[1].ItemName, "");
     EXPECT_EQ(EncodeOrderLines(lines), state.OrderItems);
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,7 +13,10 @@
 
 #include "win/forms/pricing_form.h"
 #include "win/forms/quan_select_form.h"
+#include "core/library_version.h"
+#include "config_beside.h"
 #include "kdw32_loader.h"
+#include "own_windows.h"
 #include "sample_config.h"
 #include "win/ui/kdg_price_box.h"
 #include "window_picture.h"
@@ -24,44 +26,17 @@
 namespace kdw {
 namespace {
 
-constexpr const char* kCaption = "Ferngate Quillex v2.36.00";
-
 std::string WindowText(HWND window) {
     char text[1024] = {0};
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
 
-struct Search {
-    int childId;
-    std::string childText;
-    HWND found = nullptr;
-};
-
-// Tests run in parallel processes that show dialogs with the same caption: only this
-// process's visible dialogs count, told apart by one of their controls.
-BOOL CALLBACK FindOwnDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[32] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid != GetCurrentProcessId() || lstrcmpA(cls, "#32770") != 0 || WindowText(window) != kCaption ||
-        !IsWindowVisible(window) || WindowText(GetDlgItem(window, search->childId)) != search->childText)
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// Waits up to about thirty seconds.
+// Waits up to about thirty seconds for this process's dialog that shows the control's text.
 HWND WaitForDialog(int childId, const std::string& childText) {
-    for (int i = 0; i < 600; ++i) {
-        Search search{childId, childText};
-        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    }
-    return nullptr;
+    return test::WaitForOwnDialog(WizardCaption(), [&](HWND dialog) {
+        return WindowText(GetDlgItem(dialog, childId)) == childText;
+    });
 }
 HWND WaitForPricing() { return WaitForDialog(TPricingForm::kQuantityPricingButtonId, "&Quantity Pricing"); }
 HWND WaitForQuantities() { return WaitForDialog(TQuanSelectForm::kGroupId, "QUANTITY PRICING"); }
@@ -128,33 +103,26 @@ QuantityTable ReadQuantityTable(const char* picture) {
     return t;
 }
 
-SalesItemRecord Item(int32_t id, const char* name, const char* description, float price1) {
-    SalesItemRecord item;
-    item.itemId = id;
-    item.itemName = name;
-    item.itemDescription = description;
-    item.price1 = price1;
-    item.price2 = price1 - 1;
-    item.price3 = price1 - 2;
-    item.price4 = price1 - 3;
-    item.reBuyPrice = price1 - 4;
-    item.discountPrice = price1 - 5;
+TSalesItem Item(int32_t id, const char* name, const char* description, float price1) {
+    TSalesItem item;
+    item.ItemId = id;
+    item.ItemName = name;
+    item.ItemDescription = description;
+    item.Price1 = price1;
+    item.Price2 = price1 - 1;
+    item.Price3 = price1 - 2;
+    item.Price4 = price1 - 3;
+    item.ReBuyPrice = price1 - 4;
+    item.DiscountPrice = price1 - 5;
     return item;
 }
 
 class PricingForm : public ::testing::Test {
 protected:
-    void Initialise(const std::string& name, const std::vector<SalesItemRecord>& items) {
+    void Initialise(const std::string& name, const std::vector<TSalesItem>& items) {
         ConfigFile c = test::SampleConfig();
         c.salesItems = items;
-        const std::string path = test::ProgramDirectory() + name + ".CFG";
-        const std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-        {
-            std::vector<uint8_t> bytes = EncodeConfigFile(c, BuildConfigKey());
-            std::ofstream out(temp, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        ASSERT_TRUE(MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        test::WriteConfig(c, name);
         ASSERT_EQ(lib.Initialize(name.c_str(), "open-sesame"), 1) << lib.LastError();
     }
     test::Kdw32Library lib;
@@ -162,11 +130,11 @@ protected:
 
 TEST_F(PricingForm, ShowsCurrentPricesDescriptionsAndTheQuantityTable) {
     ASSERT_TRUE(lib.Loaded());
-    SalesItemRecord discounted = Item(100, "Marshwren Atlas", "Every marsh of the coast, mapped.", 49.95f);
-    discounted.itemFlags = 0x08;  // UseDiscount
-    SalesItemRecord overridden = Item(200, "Coastline Pack", "Coasts in detail.", 19.95f);
-    SalesItemRecord upgrade = Item(300, "Tide Tables", "Tides for a year.", 9.95f);
-    upgrade.upgradeRule = 2;  // every module of an empty set was bought before
+    TSalesItem discounted = Item(100, "Marshwren Atlas", "Every marsh of the coast, mapped.", 49.95f);
+    discounted.ItemFlags = 0x08;  // UseDiscount
+    TSalesItem overridden = Item(200, "Coastline Pack", "Coasts in detail.", 19.95f);
+    TSalesItem upgrade = Item(300, "Tide Tables", "Tides for a year.", 9.95f);
+    upgrade.UpgradeRule = 2;  // every module of an empty set was bought before
     Initialise("PRICING", {discounted, overridden, upgrade});
     ASSERT_EQ(EXPORT(KDW_SI_SetPrices)(1, 3, 17.5f, 15.0f, 12.5f, 10.0f, 5.0f, 5.0f), 1) << lib.LastError();
     auto show = EXPORT(KDW_RW_ShowPricing);
@@ -235,7 +203,7 @@ TEST_F(PricingForm, ShowsCurrentPricesDescriptionsAndTheQuantityTable) {
 
 TEST_F(PricingForm, TenItemsScrollAndTheHeadersStayOverTheirColumns) {
     ASSERT_TRUE(lib.Loaded());
-    std::vector<SalesItemRecord> items;
+    std::vector<TSalesItem> items;
     for (int n = 0; n < 10; ++n) items.push_back(Item(n, ("Map " + std::to_string(n)).c_str(), "A map.", 20.0f + n));
     Initialise("PRICE10", items);
     auto show = EXPORT(KDW_RW_ShowPricing);

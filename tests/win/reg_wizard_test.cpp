@@ -146,12 +146,8 @@ TEST_F(RegWizard, EscapeInAFieldPutsBackItsTextAndKeepsTheWizard) {
 // The pop-up menu window of this process, once it shows.
 HWND WaitForOwnMenu() {
     for (int i = 0; i < 100; ++i) {
-        for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu;
-             menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(menu, &pid);
-            if (pid == GetCurrentProcessId() && IsWindowVisible(menu)) return menu;
-        }
+        const std::vector<HWND> menus = OwnWindows(kMenuClass);
+        if (!menus.empty()) return menus.front();
         Sleep(50);
     }
     return nullptr;

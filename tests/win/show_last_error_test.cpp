@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/library_version.h"
 #include "kdw32_loader.h"
+#include "own_windows.h"
 
 namespace kdw {
 namespace {
@@ -18,50 +20,13 @@ struct FoundBox {
     bool found = false;
 };
 
-BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
-    char cls[32] = {0}, text[512] = {0};
-    GetClassNameA(child, cls, sizeof cls);
-    GetWindowTextA(child, text, sizeof text);
-    auto* box = reinterpret_cast<FoundBox*>(param);
-    if (lstrcmpiA(cls, "Static") == 0 && text[0]) box->text = text;
-    return TRUE;
-}
-
-struct Search {
-    const char* caption;
-    HWND found = nullptr;
-};
-
-// Tests run in parallel processes that show boxes with the same caption: only this process's
-// box counts.
-BOOL CALLBACK FindOwnBox(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[32] = {0}, title[128] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    GetWindowTextA(window, title, sizeof title);
-    if (pid == GetCurrentProcessId() && lstrcmpA(cls, "#32770") == 0 && lstrcmpA(title, search->caption) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Waits for the box, reads it and presses OK; gives up after about thirty seconds.
-FoundBox AnswerBox(const char* caption) {
+// Waits for this process's box, reads it and presses OK; gives up after about thirty seconds.
+FoundBox AnswerBox(const std::string& caption) {
     FoundBox box;
-    for (int i = 0; i < 600 && !box.found; ++i) {
-        Search search{caption};
-        EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&search));
-        HWND dialog = search.found;
-        if (dialog && IsWindowVisible(dialog)) {
-            EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&box));
-            box.found = true;
-            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-        } else {
-            Sleep(50);
-        }
+    if (HWND dialog = test::WaitForOwnDialog(caption)) {
+        box.text = test::MessageBoxText(dialog);
+        box.found = true;
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     }
     return box;
 }
@@ -74,7 +39,7 @@ TEST(ShowLastError, ShowsTheTextInAWarningBoxBeforeInitialisation) {
     ASSERT_EQ(lib.GetWizardVersion(&a, &b, &c), -1);  // leaves the readiness message
 
     FoundBox box;
-    std::thread answer([&] { box = AnswerBox("Ferngate Quillex v2.36.00"); });
+    std::thread answer([&] { box = AnswerBox(WizardCaption()); });
     EXPECT_EQ(lib.ShowLastError(), 1);
     answer.join();
     ASSERT_TRUE(box.found) << "no warning box titled with the wizard caption appeared";
@@ -90,7 +55,7 @@ TEST(ShowLastError, BarsBecomeLineBreaks) {
     ASSERT_EQ(lib.Initialize("NO|SUCH", "x"), -1);  // the file name carries a bar into the message
 
     FoundBox box;
-    std::thread answer([&] { box = AnswerBox("Ferngate Quillex v2.36.00"); });
+    std::thread answer([&] { box = AnswerBox(WizardCaption()); });
     EXPECT_EQ(lib.ShowLastError(), 1);
     answer.join();
     ASSERT_TRUE(box.found);

@@ -6,11 +6,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "common/bytes.h"
+#include "config_beside.h"
 #include "kdw32_loader.h"
 #include "state_reading.h"
 #include "sample_config.h"
@@ -53,7 +53,7 @@ protected:
         ConfigFile config = test::SampleConfig();
         config.SetText(ConfigField::ProductName, product);
         config_ = configName;
-        WriteAll(test::ProgramDirectory() + configName + ".CFG", EncodeConfigFile(config, BuildConfigKey()));
+        test::WriteConfig(config, configName);
     }
     void TearDown() override {
         std::error_code ec;

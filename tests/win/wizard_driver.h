@@ -4,18 +4,18 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "config/config_file.h"
+#include "config_beside.h"
+#include "core/library_version.h"
 #include "kdw32_loader.h"
+#include "own_windows.h"
 #include "window_picture.h"
 
 namespace kdw::test {
-
-inline constexpr const char* kWizardCaption = "Ferngate Quillex v2.36.00";
 
 // Control numbers of the wizard dialog.
 namespace wizard_ids {
@@ -40,70 +40,25 @@ inline std::string TextOf(HWND window) {
     return text;
 }
 
-// A visible dialog of this process with the wizard caption: the wizard itself (it has the frame)
-// or a message box (it has none of the wizard's controls).
-struct DialogSearch {
-    bool wizard = true;
-    HWND except = nullptr;
-    HWND found = nullptr;
-};
-
-inline BOOL CALLBACK FindOwnWizardDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<DialogSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[32] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid != GetCurrentProcessId() || lstrcmpA(cls, "#32770") != 0 || TextOf(window) != kWizardCaption ||
-        window == search->except || !IsWindowVisible(window))
-        return TRUE;
-    const bool isWizard = GetDlgItem(window, wizard_ids::Frame) && GetDlgItem(window, wizard_ids::Next);
-    if (isWizard != search->wizard) return TRUE;
-    search->found = window;
-    return FALSE;
+// The wizard has the frame and the Next button; a message box with the wizard caption has none
+// of the wizard's controls.
+inline bool IsWizardDialog(HWND dialog) {
+    return GetDlgItem(dialog, wizard_ids::Frame) && GetDlgItem(dialog, wizard_ids::Next);
 }
 
 // Waits up to about thirty seconds.
-inline HWND WaitForWizard() {
-    for (int i = 0; i < 600; ++i) {
-        DialogSearch search{true};
-        EnumWindows(FindOwnWizardDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    }
-    return nullptr;
-}
+inline HWND WaitForWizard() { return WaitForOwnDialog(WizardCaption(), IsWizardDialog); }
 
 inline HWND WaitForMessageBox(int tries = 200) {
-    for (int i = 0; i < tries; ++i) {
-        DialogSearch search{false};
-        EnumWindows(FindOwnWizardDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    }
-    return nullptr;
+    return WaitForOwnDialog(WizardCaption(), [](HWND dialog) { return !IsWizardDialog(dialog); }, tries);
 }
 
-inline BOOL CALLBACK CollectBoxText(HWND child, LPARAM param) {
-    char cls[32] = {0};
-    GetClassNameA(child, cls, sizeof cls);
-    const std::string text = TextOf(child);
-    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) *reinterpret_cast<std::string*>(param) = text;
-    return TRUE;
-}
-
-// The text of a message box; the box's lines end in CR LF where the message had "|".
-inline std::string BoxText(HWND box) {
-    std::string text;
-    EnumChildWindows(box, CollectBoxText, reinterpret_cast<LPARAM>(&text));
-    return text;
-}
-
-// Answers the next message box (IDOK, IDYES or IDNO) and returns its text, or "(no box)".
+// Answers the next message box (IDOK, IDYES or IDNO) and returns its text, or "(no box)"; the
+// text's lines end in CR LF where the message had "|".
 inline std::string Answer(int button) {
     HWND box = WaitForMessageBox();
     if (!box) return "(no box)";
-    const std::string text = BoxText(box);
+    const std::string text = MessageBoxText(box);
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
     // Wait until it is gone, so that the next search does not find it again.
     for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
@@ -191,19 +146,6 @@ inline void Picture(HWND wizard, const std::string& name) {
     Settle(wizard);
     Sleep(150);  // let the repaint after a page change finish
     SaveWindowPicture(wizard, ArtifactFolder() + "\\" + name);
-}
-
-// Writes a configuration into the test program's directory under `name`.CFG (atomically: tests
-// run in parallel).
-inline void WriteConfig(const ConfigFile& config, const std::string& name) {
-    const std::string path = ProgramDirectory() + name + ".CFG";
-    const std::string temp = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-    {
-        std::vector<uint8_t> bytes = EncodeConfigFile(config, BuildConfigKey());
-        std::ofstream out(temp, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 // Every control of the wizard that is showing lies inside the client area and no two showing

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/library_version.h"
 #include "win/net/connection_routines.h"
 #include "win/net/net_server.h"
 #include "net/sock_messages.h"
@@ -31,7 +32,7 @@ TEST(NetRoutines, ThreeServersAreTriedInRandomOrderEachOnceThenTheDialogGivesUp)
     TNetProgressDialog dialog(options);
     WarningBoxAnswerer box;
     EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
-    EXPECT_EQ(box.Result(), "Ferngate Quillex was unable to connect to\nthe Test Server at this time!");
+    EXPECT_EQ(box.Result(), std::string(kWizardDisplayName) + " was unable to connect to\nthe Test Server at this time!");
 
     std::vector<std::string> tried = dialog.AttemptedAddresses();
     ASSERT_EQ(tried.size(), 3u);
@@ -105,11 +106,11 @@ TEST(NetRoutines, ATimedOutServerEndsWithTheFailureMessage) {
     options.Servers = {"127.0.0.1"};
     options.Port = listener.Port();
     options.TimeOut = 1;
-    options.FailureMessage = "Ferngate Quillex was unable to check your software|version at this time.";
+    options.FailureMessage = "Quillex Ledger was unable to check your software|version at this time.";
     TNetProgressDialog dialog(options);
     WarningBoxAnswerer box;
     EXPECT_EQ(dialog.ShowModal(), IDCANCEL);
-    EXPECT_EQ(box.Result(), "Ferngate Quillex was unable to check your software\nversion at this time.");
+    EXPECT_EQ(box.Result(), "Quillex Ledger was unable to check your software\nversion at this time.");
     EXPECT_EQ(dialog.LogLines(), (std::vector<std::string>{"INFO:\tConnecting to Test Server #1...",
                                                            "INFO:\t<<This can take up to 60 seconds>>",
                                                            "ERROR:\tThe Network Connection Timed Out"}));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/library_version.h"
+#include "own_windows.h"
 
 namespace kdw::test {
 
@@ -160,61 +161,21 @@ LRESULT CALLBACK CallbackWindow::Proc(HWND window, UINT message, WPARAM wParam, 
 
 namespace {
 
-struct BoxSearch {
-    std::string caption;
-    int childId = 0;   // 0: a warning box (a static text, no such child)
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<BoxSearch*>(param);
-    char cls[32] = {0}, title[256] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    GetWindowTextA(window, title, sizeof title);
-    // Test programs run in parallel on one display: another process's dialog is not ours.
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != GetCurrentProcessId()) return TRUE;
-    if (lstrcmpA(cls, "#32770") != 0 || search->caption != title || !IsWindowVisible(window)) return TRUE;
-    const bool hasChild = search->childId != 0 && GetDlgItem(window, search->childId) != nullptr;
-    const bool isBox = search->childId == 0 && GetDlgItem(window, 100) == nullptr && GetDlgItem(window, IDOK) != nullptr;
-    if (hasChild || isBox) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
-    char cls[32] = {0}, text[512] = {0};
-    GetClassNameA(child, cls, sizeof cls);
-    GetWindowTextA(child, text, sizeof text);
-    if (lstrcmpiA(cls, "Static") == 0 && text[0]) *reinterpret_cast<std::string*>(param) = text;
-    return TRUE;
-}
+// A warning box: a static text, an OK button and none of the progress dialog's controls.
+bool IsWarningBox(HWND dialog) { return GetDlgItem(dialog, 100) == nullptr && GetDlgItem(dialog, IDOK) != nullptr; }
 
 }  // namespace
 
 HWND FindDialogWithChild(int childId) {
-    BoxSearch search{WizardCaption(), childId, nullptr};
-    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindOwnDialog(WizardCaption(), [childId](HWND dialog) { return GetDlgItem(dialog, childId) != nullptr; });
 }
 
 WarningBoxAnswerer::WarningBoxAnswerer() {
     thread_ = std::thread([this] {
         text_ = "(no box)";
-        for (int i = 0; i < 1200; ++i) {
-            BoxSearch search{WizardCaption(), 0, nullptr};
-            EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-            if (search.found) {
-                std::string text;
-                EnumChildWindows(search.found, CollectStatic, reinterpret_cast<LPARAM>(&text));
-                text_ = text;
-                PostMessageA(search.found, WM_COMMAND, IDOK, 0);
-                return;
-            }
-            Sleep(50);
+        if (HWND box = WaitForOwnDialog(WizardCaption(), IsWarningBox, 1200)) {
+            text_ = MessageBoxText(box);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
     });
 }

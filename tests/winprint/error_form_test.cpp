@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "core/kdw_wizard.h"
+#include "core/library_version.h"
 #include "win/forms/error_form.h"
+#include "own_windows.h"
 #include "print_test_support.h"
 #include "report/print_abort.h"
 #include "sample_config.h"
@@ -22,7 +24,7 @@
 namespace kdw {
 namespace {
 
-constexpr const char* kCaption = "Ferngate Quillex v2.36.00";
+const std::string kCaption = WizardCaption();
 const std::string kErrorText =
     "Transaction 4471 was refused by the payment processor because the card verification service did not "
     "answer within the allowed time; no charge was made.";
@@ -49,27 +51,10 @@ ConfigFile NumberedConfig(const char* vendorName) {
     return c;
 }
 
-BOOL CALLBACK FindOwnErrorForm(HWND window, LPARAM param) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[32] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid != GetCurrentProcessId() || lstrcmpA(cls, "#32770") != 0 || !IsWindowVisible(window) ||
-        test::ControlText(window, TErrorForm::kFrameId) != "APPLICATION ERROR")
-        return TRUE;
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-}
-
 // This process's visible error dialog, waited for up to about thirty seconds.
 HWND WaitForErrorForm() {
-    for (int i = 0; i < 600; ++i) {
-        HWND found = nullptr;
-        EnumWindows(FindOwnErrorForm, reinterpret_cast<LPARAM>(&found));
-        if (found) return found;
-        Sleep(50);
-    }
-    return nullptr;
+    return test::WaitForOwnDialog(
+        "", [](HWND d) { return test::ControlText(d, TErrorForm::kFrameId) == "APPLICATION ERROR"; });
 }
 
 // Waits until the dialog's thread has put the focus on the control (or about five seconds).

@@ -9,6 +9,7 @@
 #include "win/print/gdi_printer_canvas.h"
 #include "win/print/print_agreement.h"
 #include "win/print/win_report_windows.h"
+#include "own_windows.h"
 #include "print_test_support.h"
 #include "report/kdg_report.h"
 #include "report/print_abort.h"
@@ -43,22 +44,8 @@ private:
     std::thread thread_;
 };
 
-// Counts this process's message boxes: none may appear for an abort.
-BOOL CALLBACK CountOwnBoxes(HWND window, LPARAM param) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[32] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid == GetCurrentProcessId() && lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(window))
-        ++*reinterpret_cast<int*>(param);
-    return TRUE;
-}
-
-int OwnDialogs() {
-    int count = 0;
-    EnumWindows(CountOwnBoxes, reinterpret_cast<LPARAM>(&count));
-    return count;
-}
+// This process's dialogs and message boxes: none may appear for an abort.
+int OwnDialogs() { return static_cast<int>(test::OwnWindows(test::kDialogClass).size()); }
 
 // An abandoned job leaves no complete printout behind.
 bool CompleteJobAt(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "core/library_version.h"
+#include "own_windows.h"
 #include "win/print/abort_form.h"
 
 namespace kdw::test {
@@ -36,31 +37,6 @@ std::string Latin1FromUtf8(const std::string& utf8) {
     return out;
 }
 
-struct Search {
-    std::string caption;
-    bool abortDialog = true;  // the abort dialog, or else a message box with the same caption
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindOwn(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[32] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    // The caption is read without a message to the window's thread, which may be busy printing.
-    wchar_t caption[128] = {0};
-    InternalGetWindowText(window, caption, 128);
-    const std::string title(caption, caption + lstrlenW(caption));
-    if (pid == GetCurrentProcessId() && lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(window) &&
-        (GetDlgItem(window, TAbortForm::kAbortButtonId) != nullptr) == search->abortDialog &&
-        title == search->caption) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 }  // namespace
 
 std::string ArtifactPath(const std::string& name) {
@@ -81,41 +57,24 @@ std::string ReadFile(const std::string& windowsPath) {
 
 std::vector<std::string> ExampleAgreementLines() { return SplitLines(Latin1FromUtf8(kExampleAgreement)); }
 
-HWND FindOwnAbortDialog() {
-    Search search{WizardCaption(), true};
-    EnumWindows(FindOwn, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND FindOwnMessageBox() {
-    Search search{WizardCaption(), false};
-    EnumWindows(FindOwn, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 namespace {
 
-BOOL CALLBACK CollectStatic(HWND child, LPARAM param) {
-    char cls[32] = {0};
-    GetClassNameA(child, cls, sizeof cls);
-    const std::string text = WindowText(child);
-    if (lstrcmpiA(cls, "Static") == 0 && !text.empty()) *reinterpret_cast<std::string*>(param) = text;
-    return TRUE;
-}
+bool HasAbortButton(HWND dialog) { return GetDlgItem(dialog, TAbortForm::kAbortButtonId) != nullptr; }
+bool IsMessageBox(HWND dialog) { return !HasAbortButton(dialog); }
 
 }  // namespace
 
+// The captions are read without a message to the dialog's thread, which may be busy printing.
+HWND FindOwnAbortDialog() { return FindOwnDialog(WizardCaption(), HasAbortButton); }
+
+HWND FindOwnMessageBox() { return FindOwnDialog(WizardCaption(), IsMessageBox); }
+
 std::string AnswerMessageBox() {
-    for (int i = 0; i < 600; ++i) {
-        if (HWND box = FindOwnMessageBox()) {
-            std::string message;
-            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&message));
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-            return message;
-        }
-        Sleep(50);
-    }
-    return "(no box)";
+    HWND box = WaitForOwnDialog(WizardCaption(), IsMessageBox);
+    if (!box) return "(no box)";
+    const std::string message = MessageBoxText(box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return message;
 }
 
 std::string WindowText(HWND window) {

@@ -302,24 +302,24 @@ private:
         }
     }
 
-    SalesItemRecord salesItem(const toml::table& table, const std::string& where) const {
-        SalesItemRecord item;
-        const std::pair<std::string_view, float SalesItemRecord::*> prices[] = {
-            {"DiscountPrice", &SalesItemRecord::discountPrice}, {"ReBuyPrice", &SalesItemRecord::reBuyPrice},
-            {"Price1", &SalesItemRecord::price1}, {"Price2", &SalesItemRecord::price2},
-            {"Price3", &SalesItemRecord::price3}, {"Price4", &SalesItemRecord::price4},
+    TSalesItem salesItem(const toml::table& table, const std::string& where) const {
+        TSalesItem item;
+        const std::pair<std::string_view, float TSalesItem::*> prices[] = {
+            {"DiscountPrice", &TSalesItem::DiscountPrice}, {"ReBuyPrice", &TSalesItem::ReBuyPrice},
+            {"Price1", &TSalesItem::Price1}, {"Price2", &TSalesItem::Price2},
+            {"Price3", &TSalesItem::Price3}, {"Price4", &TSalesItem::Price4},
         };
         for (auto&& [key, value] : table) {
             const std::string_view name = key.str();
             const std::string field = where + "." + std::string(name);
-            if (name == "ItemId") item.itemId = static_cast<int32_t>(integer(value, field, INT32_MIN, INT32_MAX));
-            else if (name == "ItemName") item.itemName = text(value, field, kItemNameMax);
-            else if (name == "ItemDescription") item.itemDescription = text(value, field, kItemDescriptionMax);
-            else if (name == "PriceClass") item.priceClass = static_cast<int16_t>(integer(value, field, INT16_MIN, INT16_MAX));
-            else if (name == "ItemFlags") item.itemFlags = static_cast<uint8_t>(integer(value, field, 0, UINT8_MAX));
-            else if (name == "UpgradeRule") item.upgradeRule = static_cast<uint8_t>(integer(value, field, 0, UINT8_MAX));
-            else if (name == "ModuleSet") item.moduleSet = bitSet(value, field, kModuleNumberMax);
-            else if (name == "ExcludedItems") item.excludedItems = static_cast<uint16_t>(bitSet(value, field, kItemNumberMax));
+            if (name == "ItemId") item.ItemId = static_cast<int32_t>(integer(value, field, INT32_MIN, INT32_MAX));
+            else if (name == "ItemName") item.ItemName = text(value, field, kItemNameMax);
+            else if (name == "ItemDescription") item.ItemDescription = text(value, field, kItemDescriptionMax);
+            else if (name == "PriceClass") item.PriceClass = static_cast<int16_t>(integer(value, field, INT16_MIN, INT16_MAX));
+            else if (name == "ItemFlags") item.ItemFlags = static_cast<uint8_t>(integer(value, field, 0, UINT8_MAX));
+            else if (name == "UpgradeRule") item.UpgradeRule = static_cast<uint8_t>(integer(value, field, 0, UINT8_MAX));
+            else if (name == "ModuleSet") item.ModuleSet = bitSet(value, field, kModuleNumberMax);
+            else if (name == "ExcludedItems") item.ExcludedItems = static_cast<uint16_t>(bitSet(value, field, kItemNumberMax));
             else {
                 bool isPrice = false;
                 for (const auto& [priceName, member] : prices) {
@@ -331,6 +331,7 @@ private:
                 if (!isPrice) fail(key.source(), field, "unknown key in [[SalesItem]]");
             }
         }
+        item.TakePricesAsDefaults();
         return item;
     }
 

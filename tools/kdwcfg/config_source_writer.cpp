@@ -82,22 +82,22 @@ void writeModules(std::ostream& out, const ConfigFile& config) {
 
 void writeSalesItems(std::ostream& out, const ConfigFile& config) {
     size_t number = 0;
-    for (const SalesItemRecord& item : config.salesItems) {
+    for (const TSalesItem& item : config.salesItems) {
         out << "[[" << kSalesItemTables << "]]  # item " << number++ << "\n"
-            << "ItemId = " << item.itemId << "\n"
-            << "ItemName = " << quoted(item.itemName) << "\n"
-            << "ItemDescription = " << quoted(item.itemDescription) << "\n"
-            << "PriceClass = " << item.priceClass << "\n"
-            << "DiscountPrice = " << FormatTomlFloat(item.discountPrice) << "\n"
-            << "ReBuyPrice = " << FormatTomlFloat(item.reBuyPrice) << "\n"
-            << "Price1 = " << FormatTomlFloat(item.price1) << "\n"
-            << "Price2 = " << FormatTomlFloat(item.price2) << "\n"
-            << "Price3 = " << FormatTomlFloat(item.price3) << "\n"
-            << "Price4 = " << FormatTomlFloat(item.price4) << "\n"
-            << "ItemFlags = " << FormatTomlHex(item.itemFlags, 2) << "  # 0x01 Taxable, 0x08 UseDiscount\n"
-            << "UpgradeRule = " << int{item.upgradeRule} << "\n"
-            << "ModuleSet = " << bitList(item.moduleSet) << "\n"
-            << "ExcludedItems = " << bitList(item.excludedItems) << "\n\n";
+            << "ItemId = " << item.ItemId << "\n"
+            << "ItemName = " << quoted(item.ItemName) << "\n"
+            << "ItemDescription = " << quoted(item.ItemDescription) << "\n"
+            << "PriceClass = " << item.PriceClass << "\n"
+            << "DiscountPrice = " << FormatTomlFloat(item.DiscountPrice) << "\n"
+            << "ReBuyPrice = " << FormatTomlFloat(item.ReBuyPrice) << "\n"
+            << "Price1 = " << FormatTomlFloat(item.Price1) << "\n"
+            << "Price2 = " << FormatTomlFloat(item.Price2) << "\n"
+            << "Price3 = " << FormatTomlFloat(item.Price3) << "\n"
+            << "Price4 = " << FormatTomlFloat(item.Price4) << "\n"
+            << "ItemFlags = " << FormatTomlHex(item.ItemFlags, 2) << "  # 0x01 Taxable, 0x08 UseDiscount\n"
+            << "UpgradeRule = " << int{item.UpgradeRule} << "\n"
+            << "ModuleSet = " << bitList(item.ModuleSet) << "\n"
+            << "ExcludedItems = " << bitList(item.ExcludedItems) << "\n\n";
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "win/forms/form_building.h"
 #include "pricing/price_model.h"
-#include "pricing/sales_item.h"
+#include "config/sales_item.h"
 #include "win/ui/kdg_price_box.h"
 
 namespace kdw {

@@ -1,5 +1,5 @@
-// Turning a configured sales-item record into the wizard's sales item, and price access by type.
-#include "pricing/sales_item.h"
+// Price access by type, and the return of a sales item to its configured prices.
+#include "config/sales_item.h"
 
 #include <cstddef>
 
@@ -12,24 +12,13 @@ constexpr std::array<size_t, kPriceTypeCount> kDefaultSlot{2, 3, 4, 5, 0, 1};
 
 }  // namespace
 
-TSalesItem TSalesItem::FromRecord(const SalesItemRecord& r) {
-    TSalesItem s;
-    s.ItemId = r.itemId;
-    s.ItemName = r.itemName;
-    s.ItemDescription = r.itemDescription;
-    s.PriceClass = -1;
-    s.DiscountPrice = r.discountPrice;
-    s.ReBuyPrice = r.reBuyPrice;
-    s.Price1 = r.price1;
-    s.Price2 = r.price2;
-    s.Price3 = r.price3;
-    s.Price4 = r.price4;
-    s.ItemFlags = r.itemFlags;
-    s.UpgradeRule = r.upgradeRule;
-    s.ModuleSet = r.moduleSet;
-    s.ExcludedItems = r.excludedItems;
-    s.DefaultPrices = {r.discountPrice, r.reBuyPrice, r.price1, r.price2, r.price3, r.price4};
-    return s;
+void TSalesItem::TakePricesAsDefaults() {
+    for (int t = 0; t < kPriceTypeCount; ++t) DefaultPrices[kDefaultSlot[static_cast<size_t>(t)]] = *PriceOf(t);
+}
+
+void TSalesItem::ResetPrices() {
+    for (int t = 0; t < kPriceTypeCount; ++t) *PriceOf(t) = DefaultPriceOf(t);
+    PriceClass = -1;
 }
 
 float* TSalesItem::PriceOf(int priceType) {
