@@ -139,6 +139,43 @@ TEST(NetClient, OpenAndCloseChecks) {
     EXPECT_EQ(SockErrorOf([&] { client.Close(); }), "Socket not open");
 }
 
+// Waits, without handling it, until a network event for the window is queued.
+bool NetworkEventQueued(HWND window) {
+    MSG message;
+    for (int i = 0; i < 400; ++i) {
+        if (PeekMessageA(&message, window, WM_SOCKSELECT, WM_SOCKSELECT, PM_NOREMOVE)) return true;
+        Sleep(25);
+    }
+    return false;
+}
+
+TEST(NetClient, ALateConnectOfAServerGivenUpOnIsDropped) {
+    // The first server answers (accepts or refuses) after the client gave up on it; the client
+    // is already waiting for the next server, which never answers.
+    PlainListener accepting;
+    struct Case { const char* answer; uint16_t port; } cases[] = {
+        {"accepted", accepting.Port()},
+        {"refused", test::ClosedPort()},
+    };
+    for (const Case& c : cases) {
+        SilentServer next;
+        TKDGNetClient client;
+        std::vector<int> outcomes;
+        client.OnConnect = [&](TSockCtrl&, TSocketBase* socket) { outcomes.push_back(socket->LastError()); };
+        client.SetAddress("127.0.0.1");
+        client.SetPort(std::to_string(c.port));
+        client.Open();
+        ASSERT_TRUE(NetworkEventQueued(client.WindowHandle())) << c.answer;
+        // Given up on, as after its time-out, and the next server tried.
+        client.Socket()->Close();
+        client.SetPort(std::to_string(next.listener.Port()));
+        client.Open();
+        test::PumpFor(500);
+        EXPECT_TRUE(outcomes.empty()) << c.answer << ": the old server's connect counted for the new attempt";
+        EXPECT_FALSE(client.Connected()) << c.answer;
+    }
+}
+
 TEST(NetClient, TimeOutIsNeverNegative) {
     TKDGNetClient client;
     client.SetTimeOut(-5);

@@ -3,12 +3,14 @@
 
 #include "net/sock_error.h"
 #include "net/sock_messages.h"
+#include "win/net/sock_unit.h"
 
 namespace kdw {
 
 void TKDGCustomNetClient::Open(TSocketClass socketClass) {
     if (Connected()) RaiseSockMessage(kSockAlreadyOpenedMessage);
     socket_.reset();
+    ForgetStaleEvents();
     socket_ = socketClass(this);
     socket_->Connect(HostName(), PortNumber(), ServiceName(), IPAddressText());
 }
@@ -19,10 +21,20 @@ void TKDGCustomNetClient::Close() {
     socket_->Close();
 }
 
+void TKDGCustomNetClient::ForgetStaleEvents() {
+    // Every network event still waiting belongs to a socket that is gone (the system may give
+    // the next socket the same handle, so the handle alone cannot tell them apart).
+    ForgetDeferredEvents(this);
+    MSG stale;
+    while (PeekMessageA(&stale, WindowHandle(), WM_SOCKSELECT, WM_SOCKSELECT, PM_REMOVE)) {
+    }
+}
+
 void TKDGCustomNetClient::SocketEvent(const MSG& message) {
-    // The message's socket handle is not examined: the client has one socket at a time.
+    // Only the current socket's events count: a late connect from a server already given up on
+    // is no outcome of the attempt under way.
     TSocketBase* socket = socket_.get();
-    if (!socket) return;
+    if (!socket || !socket->IsOpen() || socket->Handle() != static_cast<SOCKET>(message.wParam)) return;
     socket->SetLastError(WSAGETSELECTERROR(message.lParam));
     switch (WSAGETSELECTEVENT(message.lParam)) {
         case FD_READ: DoRead(socket); break;

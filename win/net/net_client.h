@@ -21,9 +21,14 @@ public:
     void Close();
     bool Connected() const { return socket_ && socket_->Connected(); }
 
+    // Events of a socket other than the current one are dropped.
     void SocketEvent(const MSG& message) override;
     void DoDisconnect(TSocketBase* socket) override;
     virtual void DoConnect(TSocketBase* socket);
+
+private:
+    // Drops the queued network events of the sockets before the one being opened.
+    void ForgetStaleEvents();
 };
 
 class TKDGNetClient : public TKDGCustomNetClient {
