@@ -24,7 +24,7 @@ class TProgressForm : public TCodeBuiltDialog, public ConnectionReport {
 public:
     // Shows the form modally over `opener`; socket failures that reach no caller meanwhile are
     // shown in a warning box over it.
-    int ShowModal(HWND opener);
+    int ShowModal(HWND opener = nullptr);
 
     void Log(TLogKind kind, std::string_view text) override;
     void LogBlankLine() override;

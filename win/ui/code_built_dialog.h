@@ -19,7 +19,7 @@ public:
 
     // Runs the dialog modally over `opener` (may be NULL), with visual styles; returns the result
     // given to Close, or -1 when the window could not be made.
-    int ShowModal(HWND opener);
+    int ShowModal(HWND opener = nullptr);
     // Makes the dialog without showing it or waiting; Close destroys it. False when it could not
     // be made.
     bool CreateModeless(HWND owner);
