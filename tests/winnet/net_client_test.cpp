@@ -343,7 +343,7 @@ TEST(NetClient, EventsWaitForTheOutermostLookup) {
         EXPECT_EQ(inner.WaitForLookup(innerTask), 0);
         sequence.push_back("inner done");
         // The outer wait is still in progress: this event must wait for it.
-        PostMessageA(reader.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
+        PostMessageA(reader.WindowHandle(), WM_SOCKSELECT, reader.Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
         callbacks.Post([&] {
             PostMessageA(outer.WindowHandle(), WM_SOCKLOOKUP, reinterpret_cast<WPARAM>(outerTask), 0);
         });
@@ -368,10 +368,10 @@ TEST(NetClient, DeferredEventsReplayInArrivalOrderAcrossComponents) {
         c->OnWrite = record("write");
     }
     const HANDLE task = reinterpret_cast<HANDLE>(0x3333);
-    PostMessageA(b.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_WRITE, 0));
-    PostMessageA(a.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
-    PostMessageA(b.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
-    PostMessageA(a.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_WRITE, 0));
+    PostMessageA(b.WindowHandle(), WM_SOCKSELECT, b.Socket()->Handle(), WSAMAKESELECTREPLY(FD_WRITE, 0));
+    PostMessageA(a.WindowHandle(), WM_SOCKSELECT, a.Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(b.WindowHandle(), WM_SOCKSELECT, b.Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(a.WindowHandle(), WM_SOCKSELECT, a.Socket()->Handle(), WSAMAKESELECTREPLY(FD_WRITE, 0));
     PostMessageA(waiter.WindowHandle(), WM_SOCKLOOKUP, reinterpret_cast<WPARAM>(task), 0);
     EXPECT_EQ(waiter.WaitForLookup(task), 0);
     EXPECT_TRUE(sequence.empty()) << "nothing is delivered during the wait";
@@ -390,8 +390,8 @@ TEST(NetClient, AComponentDestroyedWithQueuedEventsIsSkipped) {
     kept.OnRead = [&](TSockCtrl&, TSocketBase*) { ++keptReads; };
     const HANDLE task = reinterpret_cast<HANDLE>(0x4444);
     CallbackWindow callbacks;
-    PostMessageA(doomed->WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
-    PostMessageA(kept.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(doomed->WindowHandle(), WM_SOCKSELECT, doomed->Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(kept.WindowHandle(), WM_SOCKSELECT, kept.Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
     callbacks.Post([&] {
         doomed.reset();  // while its event is queued
         PostMessageA(waiter.WindowHandle(), WM_SOCKLOOKUP, reinterpret_cast<WPARAM>(task), 0);

@@ -34,7 +34,7 @@ void TKDGCustomNetClient::SocketEvent(const MSG& message) {
     // Only the current socket's events count: a late connect from a server already given up on
     // is no outcome of the attempt under way.
     TSocketBase* socket = socket_.get();
-    if (!socket || !socket->IsOpen() || socket->Handle() != static_cast<SOCKET>(message.wParam)) return;
+    if (!socket || socket->Handle() != static_cast<SOCKET>(message.wParam)) return;
     socket->SetLastError(WSAGETSELECTERROR(message.lParam));
     switch (WSAGETSELECTEVENT(message.lParam)) {
         case FD_READ: DoRead(socket); break;
