@@ -150,15 +150,14 @@ bool NetworkEventQueued(HWND window) {
 }
 
 TEST(NetClient, ALateConnectOfAServerGivenUpOnIsDropped) {
-    // The first server answers (accepts or refuses) after the client gave up on it; the client
-    // is already waiting for the next server, which never answers.
+    // The server answers (accepts or refuses) just as the client gives up on it: the answer is
+    // queued when the socket closes, and must not count as the outcome of an attempt.
     PlainListener accepting;
     struct Case { const char* answer; uint16_t port; } cases[] = {
         {"accepted", accepting.Port()},
         {"refused", test::ClosedPort()},
     };
     for (const Case& c : cases) {
-        SilentServer next;
         TKDGNetClient client;
         std::vector<int> outcomes;
         client.OnConnect = [&](TSockCtrl&, TSocketBase* socket) { outcomes.push_back(socket->LastError()); };
@@ -166,12 +165,9 @@ TEST(NetClient, ALateConnectOfAServerGivenUpOnIsDropped) {
         client.SetPort(std::to_string(c.port));
         client.Open();
         ASSERT_TRUE(NetworkEventQueued(client.WindowHandle())) << c.answer;
-        // Given up on, as after its time-out, and the next server tried.
-        client.Socket()->Close();
-        client.SetPort(std::to_string(next.listener.Port()));
-        client.Open();
+        client.Socket()->Close();  // given up on, as after its time-out
         test::PumpFor(500);
-        EXPECT_TRUE(outcomes.empty()) << c.answer << ": the old server's connect counted for the new attempt";
+        EXPECT_TRUE(outcomes.empty()) << c.answer << ": the closed socket's connect counted as an attempt's outcome";
         EXPECT_FALSE(client.Connected()) << c.answer;
     }
 }

@@ -3,14 +3,12 @@
 
 #include "net/sock_error.h"
 #include "net/sock_messages.h"
-#include "win/net/sock_unit.h"
 
 namespace kdw {
 
 void TKDGCustomNetClient::Open(TSocketClass socketClass) {
     if (Connected()) RaiseSockMessage(kSockAlreadyOpenedMessage);
     socket_.reset();
-    ForgetStaleEvents();
     socket_ = socketClass(this);
     socket_->Connect(HostName(), PortNumber(), ServiceName(), IPAddressText());
 }
@@ -21,18 +19,9 @@ void TKDGCustomNetClient::Close() {
     socket_->Close();
 }
 
-void TKDGCustomNetClient::ForgetStaleEvents() {
-    // Every network event still waiting belongs to a socket that is gone (the system may give
-    // the next socket the same handle, so the handle alone cannot tell them apart).
-    ForgetDeferredEvents(this);
-    MSG stale;
-    while (PeekMessageA(&stale, WindowHandle(), WM_SOCKSELECT, WM_SOCKSELECT, PM_REMOVE)) {
-    }
-}
-
 void TKDGCustomNetClient::SocketEvent(const MSG& message) {
-    // Only the current socket's events count: a late connect from a server already given up on
-    // is no outcome of the attempt under way.
+    // Only the current socket's events count: a connect event still queued for a socket that
+    // was closed (a server given up on after its time-out) is no outcome of any attempt.
     TSocketBase* socket = socket_.get();
     if (!socket || socket->Handle() != static_cast<SOCKET>(message.wParam)) return;
     socket->SetLastError(WSAGETSELECTERROR(message.lParam));

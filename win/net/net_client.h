@@ -25,10 +25,6 @@ public:
     void SocketEvent(const MSG& message) override;
     void DoDisconnect(TSocketBase* socket) override;
     virtual void DoConnect(TSocketBase* socket);
-
-private:
-    // Drops the queued network events of the sockets before the one being opened.
-    void ForgetStaleEvents();
 };
 
 class TKDGNetClient : public TKDGCustomNetClient {
