@@ -29,8 +29,8 @@ public:
     void Show(const std::string& frameCaption, const std::string& document, const std::string& printer);
     void SetFrameCaption(const std::string& caption);
     // Handles the input that is waiting (among it a click on Abort) and returns.
+    // Open() stays true until the user aborts or the report closes the dialog.
     void ProcessMessages();
-    // Open (still there) until the user aborts or the report closes it.
 
 private:
     void CreateControls() override;
