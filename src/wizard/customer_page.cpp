@@ -126,6 +126,10 @@ void CustomerPage::FaxNumberExit() { ReformatPhone(CustomerField::FaxNumber); }
 
 std::optional<CustomerCheckFailure> CustomerPage::Required(CustomerField field) const {
     if (!TrimBlanksAndControls(Text(field)).empty()) return std::nullopt;
+    return Missing(field);
+}
+
+CustomerCheckFailure CustomerPage::Missing(CustomerField field) {
     const std::string_view hint = InfoOf(field).hint;
     if (hint.empty()) return CustomerCheckFailure{field, std::string(text::kRequiredNoHint)};
     return CustomerCheckFailure{field, Format(text::kFieldRequired, {UpperCase(hint)})};
@@ -144,6 +148,8 @@ std::optional<CustomerCheckFailure> CustomerPage::CheckCustomer() {
         return CustomerCheckFailure{Text(F::FirstName).size() == 1 ? F::FirstName : F::LastName,
                                     std::string(text::kFullName)};
     if (auto f = Required(F::Country)) return f;
+    // A name that is no entry of the list is no country: no id, no tax, none on the order form.
+    if (!selected_) return Missing(F::Country);
     if (auto f = Required(F::Address1)) return f;
     const bool domestic = Domestic();
     if (domestic) {

@@ -88,6 +88,8 @@ public:
 private:
     void ReformatPhone(CustomerField field);
     std::optional<CustomerCheckFailure> Required(CustomerField field) const;
+    // The required-field message for the field.
+    static CustomerCheckFailure Missing(CustomerField field);
 
     std::vector<CountryChoice> countries_;
     int16_t homeCountryId_;

@@ -83,6 +83,7 @@ const CheckCase kChecks[] = {
     {"NamesBeforeCountry", true, {{F::LastName, "S"}, {F::Country, ""}}, F::LastName,
      "Please enter your FULL NAME, without abbreviations!"},
     {"CountryRequired", true, {{F::Country, ""}}, F::Country, "The COUNTRY field is required!"},
+    {"CountryNamingNoEntry", false, {{F::Country, "Atlantis"}}, F::Country, "The COUNTRY field is required!"},
     {"Address1Required", true, {{F::Address1, ""}}, F::Address1, "The ADDRESS (LINE #1) field is required!"},
     {"CityRequired", true, {{F::City, ""}}, F::City, "The CITY field is required!"},
     {"ProvinceRequired", true, {{F::Province, ""}}, F::Province, "The STATE/PROVINCE field is required!"},

@@ -2,6 +2,7 @@
 // card checks, and the records the finished order leaves in the host program's state.
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -287,6 +288,45 @@ TEST_F(OrderPages, QuantityAndTotalLimitsResetTheQuantity) {
     EXPECT_EQ(afterTier, "1 Qty 1");
     EXPECT_EQ(overTotal, "The TOTAL DUE amount may not exceed\n$200.00!  The QUANTITY was reset to 1.");
     EXPECT_EQ(afterTotal, "1 Qty 1");
+}
+
+// The numbers of a dialog's own controls, each with how many controls carry it.
+struct ControlNumbers {
+    HWND dialog;
+    std::map<int, int> count;
+};
+
+BOOL CALLBACK CountControlNumber(HWND child, LPARAM param) {
+    auto* numbers = reinterpret_cast<ControlNumbers*>(param);
+    // The parts of a control (a combo box's edit and list) are not the dialog's.
+    if (GetParent(child) == numbers->dialog) ++numbers->count[GetDlgCtrlID(child)];
+    return TRUE;
+}
+
+// GetDlgItem finds a control only when no other control of the wizard has its number: the
+// quantity label once shared one with the pay-type list and hid it from the payment page.
+TEST_F(OrderPages, EveryControlOfTheWizardHasItsOwnNumber) {
+    ASSERT_TRUE(lib.Loaded());
+    Start(0x06);
+    ControlNumbers numbers{};
+    std::string payTypeClass, quantityLabel;
+    const int result = Run(0, [&](HWND w) {
+        ToModules(w);
+        numbers.dialog = w;
+        EnumChildWindows(w, CountControlNumber, reinterpret_cast<LPARAM>(&numbers));
+        char cls[32] = {0};
+        GetClassNameA(GetDlgItem(w, PayType), cls, sizeof cls);
+        payTypeClass = cls;
+        quantityLabel = Caption(w, QuantityLabel);
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_FALSE(numbers.count.empty());
+    for (const auto& [id, count] : numbers.count) EXPECT_EQ(count, 1) << "control number " << id;
+    EXPECT_EQ(numbers.count.count(0), 0u) << "a control without a number";
+    EXPECT_STRCASEEQ(payTypeClass.c_str(), "ComboBox");
+    EXPECT_EQ(quantityLabel, "&Quantity:");
 }
 
 }  // namespace

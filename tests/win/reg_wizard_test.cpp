@@ -286,6 +286,29 @@ TEST_F(RegWizard, ForeignCustomerLayoutMovesTheThirdLineUp) {
     EXPECT_EQ(back, "USER INFORMATION");
 }
 
+TEST_F(RegWizard, TheCountryIsChosenFromTheListNeverTyped) {
+    // A typed name that matched no entry once passed the check as a country without an id:
+    // foreign, untaxed and missing from the order form.
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false, .payOptions = 0});
+    std::string typed, title;
+    const int result = Run(0, [&](HWND w) {
+        AcceptShortAgreement(w);
+        FillDomestic(w);
+        Type(w, ids::Address2, "Harbour Road");
+        Type(w, ids::Country, "Atlantis");
+        typed = TextOf(FieldOf(w, ids::Country));
+        Press(w, ids::Next);
+        Settle(w);
+        title = Title(w);
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(typed, "United States") << "the list keeps its entry";
+    EXPECT_EQ(title, "ORDER DETAILS (Page 1 of 2)") << "the customer passes as the domestic one chosen";
+}
+
 TEST_F(RegWizard, SurveyPagesCheckTheirAnswersAndAreSkippedOnceDone) {
     ASSERT_TRUE(lib.Loaded());
     Initialise({.longAgreement = false});

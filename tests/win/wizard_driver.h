@@ -25,7 +25,7 @@ inline constexpr int FieldBase = 300, LabelBase = 330;
 // The order pages.
 inline constexpr int ExtPrice = 501, SalesTax = 502, Handling = 503, TotalDue = 504, Quantity = 511, PriceBox = 521,
                      QuantityNum = 522, ModuleDesc = 523, PayType = 531, CardHolder = 532, CardNumber = 533,
-                     CardExpires = 534;
+                     CardExpires = 534, QuantityLabel = 513;
 inline constexpr int SurveyComboBase = 410, AppTypeBase = 420, SysTypeBase = 450;
 // Customer fields in page order.
 enum Field {

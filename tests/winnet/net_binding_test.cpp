@@ -75,7 +75,8 @@ TEST(NetBinding, AnotherSocketLibraryByName) {
 
 TEST(NetBinding, LoadAndLookupFailuresAreGeneralErrors) {
     struct Case { const char* dll; const char* message; } cases[] = {
-        {"NOSUCHSOCK", "Unable to load library \"NOSUCHSOCK.DLL\", Error: 0"},
+        // The loader's own error number: the module was not found.
+        {"NOSUCHSOCK", "Unable to load library \"NOSUCHSOCK.DLL\", Error: 126"},
         {"KERNEL32", "Unable to locate function in DLL"},
     };
     for (const Case& c : cases) {

@@ -139,6 +139,39 @@ TEST(NetClient, OpenAndCloseChecks) {
     EXPECT_EQ(SockErrorOf([&] { client.Close(); }), "Socket not open");
 }
 
+// Waits, without handling it, until a network event for the window is queued.
+bool NetworkEventQueued(HWND window) {
+    MSG message;
+    for (int i = 0; i < 400; ++i) {
+        if (PeekMessageA(&message, window, WM_SOCKSELECT, WM_SOCKSELECT, PM_NOREMOVE)) return true;
+        Sleep(25);
+    }
+    return false;
+}
+
+TEST(NetClient, ALateConnectOfAServerGivenUpOnIsDropped) {
+    // The server answers (accepts or refuses) just as the client gives up on it: the answer is
+    // queued when the socket closes, and must not count as the outcome of an attempt.
+    PlainListener accepting;
+    struct Case { const char* answer; uint16_t port; } cases[] = {
+        {"accepted", accepting.Port()},
+        {"refused", test::ClosedPort()},
+    };
+    for (const Case& c : cases) {
+        TKDGNetClient client;
+        std::vector<int> outcomes;
+        client.OnConnect = [&](TSockCtrl&, TSocketBase* socket) { outcomes.push_back(socket->LastError()); };
+        client.SetAddress("127.0.0.1");
+        client.SetPort(std::to_string(c.port));
+        client.Open();
+        ASSERT_TRUE(NetworkEventQueued(client.WindowHandle())) << c.answer;
+        client.Socket()->Close();  // given up on, as after its time-out
+        test::PumpFor(500);
+        EXPECT_TRUE(outcomes.empty()) << c.answer << ": the closed socket's connect counted as an attempt's outcome";
+        EXPECT_FALSE(client.Connected()) << c.answer;
+    }
+}
+
 TEST(NetClient, TimeOutIsNeverNegative) {
     TKDGNetClient client;
     client.SetTimeOut(-5);
@@ -306,7 +339,7 @@ TEST(NetClient, EventsWaitForTheOutermostLookup) {
         EXPECT_EQ(inner.WaitForLookup(innerTask), 0);
         sequence.push_back("inner done");
         // The outer wait is still in progress: this event must wait for it.
-        PostMessageA(reader.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
+        PostMessageA(reader.WindowHandle(), WM_SOCKSELECT, reader.Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
         callbacks.Post([&] {
             PostMessageA(outer.WindowHandle(), WM_SOCKLOOKUP, reinterpret_cast<WPARAM>(outerTask), 0);
         });
@@ -331,10 +364,10 @@ TEST(NetClient, DeferredEventsReplayInArrivalOrderAcrossComponents) {
         c->OnWrite = record("write");
     }
     const HANDLE task = reinterpret_cast<HANDLE>(0x3333);
-    PostMessageA(b.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_WRITE, 0));
-    PostMessageA(a.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
-    PostMessageA(b.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
-    PostMessageA(a.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_WRITE, 0));
+    PostMessageA(b.WindowHandle(), WM_SOCKSELECT, b.Socket()->Handle(), WSAMAKESELECTREPLY(FD_WRITE, 0));
+    PostMessageA(a.WindowHandle(), WM_SOCKSELECT, a.Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(b.WindowHandle(), WM_SOCKSELECT, b.Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(a.WindowHandle(), WM_SOCKSELECT, a.Socket()->Handle(), WSAMAKESELECTREPLY(FD_WRITE, 0));
     PostMessageA(waiter.WindowHandle(), WM_SOCKLOOKUP, reinterpret_cast<WPARAM>(task), 0);
     EXPECT_EQ(waiter.WaitForLookup(task), 0);
     EXPECT_TRUE(sequence.empty()) << "nothing is delivered during the wait";
@@ -353,8 +386,8 @@ TEST(NetClient, AComponentDestroyedWithQueuedEventsIsSkipped) {
     kept.OnRead = [&](TSockCtrl&, TSocketBase*) { ++keptReads; };
     const HANDLE task = reinterpret_cast<HANDLE>(0x4444);
     CallbackWindow callbacks;
-    PostMessageA(doomed->WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
-    PostMessageA(kept.WindowHandle(), WM_SOCKSELECT, 0, WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(doomed->WindowHandle(), WM_SOCKSELECT, doomed->Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(kept.WindowHandle(), WM_SOCKSELECT, kept.Socket()->Handle(), WSAMAKESELECTREPLY(FD_READ, 0));
     callbacks.Post([&] {
         doomed.reset();  // while its event is queued
         PostMessageA(waiter.WindowHandle(), WM_SOCKLOOKUP, reinterpret_cast<WPARAM>(task), 0);

@@ -1,6 +1,7 @@
-// A small progress dialog built in code, used to test the connection routines the way the
-// real progress dialogs use them: it starts on its first paint by posting WM_CONNECTNEXT,
-// tries the servers in random order, logs into its memo and ends with 1 (connected) or 2.
+// A small progress dialog on the forms' progress base, used to test the connection routines the
+// way the real progress dialogs use them: it starts on its first paint by posting
+// WM_CONNECTNEXT, tries the servers in random order, logs into its memo and ends with 1
+// (connected) or 2.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "win/forms/progress_form.h"
 #include "win/net/net_client.h"
 
 namespace kdw::test {
@@ -25,13 +27,9 @@ struct TNetProgressOptions {
     std::string FailureMessage = "Test failure message";
 };
 
-class TNetProgressDialog {
+class TNetProgressDialog : public TProgressForm {
 public:
     explicit TNetProgressDialog(TNetProgressOptions options);
-    ~TNetProgressDialog();
-
-    // Shows the dialog modally; returns its modal result.
-    INT_PTR ShowModal(HWND owner = nullptr);
 
     // What the dialog saw, kept after it closed.
     const std::vector<std::string>& LogLines() const { return logLines_; }
@@ -42,14 +40,14 @@ public:
     int Attempts() const { return attempt_; }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
-    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls() override;
+    bool Command(int id, int code) override;
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    void Destroy() override;
     void CreateClient();
     void ConnectNext();
 
     TNetProgressOptions options_;
-    HWND form_ = nullptr;
-    HWND memo_ = nullptr;
     std::unique_ptr<TKDGNetClient> client_;
     bool painted_ = false;
     bool connected_ = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/library_version.h"
+#include "win/forms/progress_form.h"
 #include "win/net/connection_routines.h"
 #include "win/net/net_server.h"
 #include "net/sock_messages.h"
@@ -21,6 +22,20 @@ namespace {
 using test::TNetProgressDialog;
 using test::TNetProgressOptions;
 using test::WarningBoxAnswerer;
+
+// The routines' report into a bare memo, for the lines they log before any answer.
+class MemoReport : public ConnectionReport {
+public:
+    explicit MemoReport(HWND memo) : memo_(memo) {}
+    void Log(TLogKind kind, std::string_view text) override { LogLine(memo_, kind, text); }
+    void LogBlankLine() override { AppendMemoLine(memo_, ""); }
+    int LoggedLines() const override { return MemoLineCount(memo_); }
+    void ConnectNextLater() override {}
+    void GiveUp(std::string_view) override {}
+
+private:
+    HWND memo_;
+};
 
 TEST(NetRoutines, ThreeServersAreTriedInRandomOrderEachOnceThenTheDialogGivesUp) {
     TNetProgressOptions options;
@@ -153,7 +168,8 @@ TEST(NetRoutines, LogLinesAndTheBlankLineBetweenAttempts) {
         TKDGNetClient client;
         std::vector<std::string> servers{"127.0.0.1"};
         int attempt = 0;
-        ConnectNextServer(nullptr, memo, client, "Test", attempt, 20, test::ClosedPort(), servers);
+        MemoReport report(memo);
+        ConnectNextServer(report, client, "Test", attempt, 20, test::ClosedPort(), servers);
         char text[512] = {0};
         GetWindowTextA(memo, text, sizeof text);
         EXPECT_STREQ(text, c.expected) << c.linesBefore;

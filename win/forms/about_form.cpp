@@ -17,11 +17,6 @@ std::string Capitals(std::string text) {
 
 }  // namespace
 
-int TAboutForm::ShowModal(HWND opener) {
-    opener_ = opener;
-    return static_cast<int>(ShowCodeBuiltDialog(opener, DialogProc, this));
-}
-
 void TAboutForm::CreateControls() {
     SetClientSize(window_, kClientWidth, kClientHeight);
 
@@ -45,36 +40,17 @@ void TAboutForm::CreateControls() {
 }
 
 void TAboutForm::FormShow() {
-    CentreOver(window_, opener_);
+    CentreOver(window_, Opener());
     SetWindowTextA(window_, WizardCaption().c_str());
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
-INT_PTR CALLBACK TAboutForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = DialogForm<TAboutForm>(window, message, lParam);
-    switch (message) {
-        case WM_INITDIALOG:
-            form->window_ = window;
-            form->CreateControls();
-            form->FormShow();
-            return FALSE;  // the focus is on OK already
-        case WM_COMMAND:
-            if (!form || HIWORD(wParam) != BN_CLICKED) return FALSE;
-            if (LOWORD(wParam) == kMoreInfoButtonId) {
-                EndDialog(window, kDownloadDemoResult);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == kOKButtonId) {
-                EndDialog(window, kOKResult);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_NCDESTROY:
-            if (form) form->window_ = nullptr;
-            return FALSE;
-        default:
-            return FALSE;
-    }
+bool TAboutForm::Command(int id, int code) {
+    if (code != BN_CLICKED) return false;
+    if (id == kMoreInfoButtonId) Close(kDownloadDemoResult);
+    else if (id == kOKButtonId) Close(kOKResult);
+    else return false;
+    return true;
 }
 
 int ShowAboutForm(HWND opener, const ConfigFile& config) {

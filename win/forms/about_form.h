@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "win/forms/form_building.h"
+#include "win/ui/code_built_dialog.h"
+#include "win/ui/form_building.h"
 
 namespace kdw {
 
 struct ConfigFile;
 
-class TAboutForm {
+class TAboutForm : public TCodeBuiltDialog {
 public:
     // Control identifiers, for the dialog's own use and for tests that look at it.
     static constexpr int kGroupId = 101;         // bold group box: the product name in capitals
@@ -27,21 +28,16 @@ public:
 
     TAboutForm(std::string productName, std::string vendorName)
         : productName_(std::move(productName)), vendorName_(std::move(vendorName)) {}
-    TAboutForm(const TAboutForm&) = delete;
-    TAboutForm& operator=(const TAboutForm&) = delete;
 
-    // Shows the box modally, centred over `opener`: 1 for "Download Demo", 2 for OK or Escape.
-    int ShowModal(HWND opener);
+    // ShowModal shows the box centred over its opener: 1 for "Download Demo", 2 for OK or Escape.
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void CreateControls();
-    void FormShow();
+    void CreateControls() override;
+    void FormShow() override;
+    bool Command(int id, int code) override;
 
     std::string productName_;
     std::string vendorName_;
-    HWND window_ = nullptr;
-    HWND opener_ = nullptr;
     BoldFont boldFont_;
 };
 

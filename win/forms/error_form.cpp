@@ -40,17 +40,13 @@ TErrorForm::TErrorForm(ErrorReportFields fields, std::string caption, PrintTarge
     if (!beep_) beep_ = [] { MessageBeep(MB_OK); };
 }
 
-int TErrorForm::ShowModal(HWND owner) {
-    return static_cast<int>(ShowCodeBuiltDialog(owner, DialogProc, this));
-}
-
 void TErrorForm::AddField(const char* label, int labelId, const std::string& value, int id, int y) {
     AddChild(window_, "STATIC", label, SS_LEFT | SS_NOPREFIX, 0, labelId, kLabelX, y + 3, kLabelWidth, 16);
     AddChild(window_, "EDIT", value.c_str(), WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, id, kFieldX,
              y, kFieldWidth, kFieldHeight);
 }
 
-void TErrorForm::FormCreate() {
+void TErrorForm::CreateControls() {
     // The beep belongs to this dialog's first appearance, not to its return after printing.
     beepArmed_ = true;
     SetWindowTextA(window_, caption_.c_str());
@@ -97,39 +93,21 @@ void TErrorForm::PrintButtonClick() {
     PrintAside(window_, [&] { PrintErrorReport(window_, fields_, caption_, target_); });
 }
 
-INT_PTR CALLBACK TErrorForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = DialogForm<TErrorForm>(window, message, lParam);
-    switch (message) {
-        case WM_INITDIALOG:
-            form->window_ = window;
-            form->FormCreate();
-            return FALSE;  // the focus is on Close already
-        case WM_SHOWWINDOW:
-            if (form && wParam) form->FormShow();
-            return FALSE;
-        case WM_CTLCOLORSTATIC:
-            // Read-only edits ask too; only the frame's caption is coloured.
-            if (reinterpret_cast<HWND>(lParam) != GetDlgItem(window, kFrameId)) return FALSE;
-            SetTextColor(reinterpret_cast<HDC>(wParam), kFrameCaptionColour);
-            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-        case WM_COMMAND:
-            if (!form || HIWORD(wParam) != BN_CLICKED) return FALSE;
-            if (LOWORD(wParam) == kPrintButtonId) {
-                form->PrintButtonClick();
-                return TRUE;
-            }
-            if (LOWORD(wParam) == kCloseButtonId) {
-                EndDialog(window, kCloseResult);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_NCDESTROY:
-            if (form) form->window_ = nullptr;
-            return FALSE;
-        default:
-            return FALSE;
-    }
+bool TErrorForm::Command(int id, int code) {
+    if (code != BN_CLICKED) return false;
+    if (id == kPrintButtonId) PrintButtonClick();
+    else if (id == kCloseButtonId) Close(kCloseResult);
+    else return false;
+    return true;
+}
+
+bool TErrorForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    // Read-only edits ask too; only the frame's caption is coloured.
+    if (message != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lParam) != GetDlgItem(window_, kFrameId)) return false;
+    SetTextColor(reinterpret_cast<HDC>(wParam), kFrameCaptionColour);
+    SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+    result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    return true;
 }
 
 int ShowErrorForm(HWND owner, const TKDWizard& wizard, const std::string& errorText, const std::string& errorHandler,

@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "win/forms/form_building.h"
+#include "win/ui/code_built_dialog.h"
+#include "win/ui/form_building.h"
 #include "win/print/print_target.h"
 #include "report/error_report.h"
 
@@ -15,7 +16,7 @@ namespace kdw {
 
 class TKDWizard;
 
-class TErrorForm {
+class TErrorForm : public TCodeBuiltDialog {
 public:
     // Control identifiers, for the dialog's own use and for tests that look at it.
     static constexpr int kFrameId = 101;  // group box "APPLICATION ERROR", bold maroon caption
@@ -37,16 +38,14 @@ public:
     // empty).
     TErrorForm(ErrorReportFields fields, std::string caption, PrintTarget target = {},
                std::function<void()> beep = {});
-    TErrorForm(const TErrorForm&) = delete;
-    TErrorForm& operator=(const TErrorForm&) = delete;
 
-    // Shows the dialog modally over `owner` (may be NULL); returns 2 when it was closed.
-    int ShowModal(HWND owner);
+    // ShowModal returns 2 when the dialog was closed.
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void FormCreate();
-    void FormShow();
+    void CreateControls() override;
+    void FormShow() override;
+    bool Command(int id, int code) override;
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void PrintButtonClick();
     void AddField(const char* label, int labelId, const std::string& value, int id, int y);
 
@@ -55,7 +54,6 @@ private:
     PrintTarget target_;
     std::function<void()> beep_;
     bool beepArmed_ = false;
-    HWND window_ = nullptr;
     BoldFont boldFont_;
 };
 

@@ -21,11 +21,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-int TLicenseForm::ShowModal(HWND owner) {
-    return static_cast<int>(ShowCodeBuiltDialog(owner, DialogProc, this));
-}
-
-void TLicenseForm::FormCreate() {
+void TLicenseForm::CreateControls() {
     SetWindowTextA(window_, WizardCaption().c_str());
     SetClientSize(window_, kClientWidth, kClientHeight);
 
@@ -55,33 +51,12 @@ void TLicenseForm::PrintButtonClick() {
     PrintAside(window_, [&] { PrintAgreement(window_, lines_); });
 }
 
-INT_PTR CALLBACK TLicenseForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = DialogForm<TLicenseForm>(window, message, lParam);
-    switch (message) {
-        case WM_INITDIALOG:
-            form->window_ = window;
-            form->FormCreate();
-            return FALSE;  // the focus is on Close already
-        case WM_SHOWWINDOW:
-            if (form && wParam) form->FormShow();
-            return FALSE;
-        case WM_COMMAND:
-            if (!form || HIWORD(wParam) != BN_CLICKED) return FALSE;
-            if (LOWORD(wParam) == kPrintButtonId) {
-                form->PrintButtonClick();
-                return TRUE;
-            }
-            if (LOWORD(wParam) == kCloseButtonId) {
-                EndDialog(window, kCloseResult);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_NCDESTROY:
-            if (form) form->window_ = nullptr;
-            return FALSE;
-        default:
-            return FALSE;
-    }
+bool TLicenseForm::Command(int id, int code) {
+    if (code != BN_CLICKED) return false;
+    if (id == kPrintButtonId) PrintButtonClick();
+    else if (id == kCloseButtonId) Close(kCloseResult);
+    else return false;
+    return true;
 }
 
 int ShowLicenseForm(HWND owner, const std::vector<std::string>& lines) {

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "win/forms/form_building.h"
+#include "win/ui/code_built_dialog.h"
+#include "win/ui/form_building.h"
 #include "win/ui/kdw_memo.h"
 
 namespace kdw {
 
-class TLicenseForm {
+class TLicenseForm : public TCodeBuiltDialog {
 public:
     // Control identifiers, for the dialog's own use and for tests that look at it.
     static constexpr int kGroupId = 101;        // bold group box "LICENSE AGREEMENT"
@@ -24,20 +25,16 @@ public:
     static constexpr int kCloseResult = 2;
 
     explicit TLicenseForm(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    TLicenseForm(const TLicenseForm&) = delete;
-    TLicenseForm& operator=(const TLicenseForm&) = delete;
 
-    // Shows the dialog modally over `owner` (may be NULL); returns 2 when it was closed.
-    int ShowModal(HWND owner);
+    // ShowModal returns 2 when the dialog was closed.
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void FormCreate();
-    void FormShow();
+    void CreateControls() override;
+    void FormShow() override;
+    bool Command(int id, int code) override;
     void PrintButtonClick();
 
     std::vector<std::string> lines_;
-    HWND window_ = nullptr;
     TKDWMemo licenseMemo_;
     BoldFont boldFont_;
 };

@@ -73,8 +73,7 @@ TMainForm::~TMainForm() {
 }
 
 WizardResult TMainForm::ShowModal(HWND owner) {
-    owner_ = owner;
-    if (ShowCodeBuiltDialog(owner, DialogProc, this) == -1) throw EKDWError("The ordering wizard's window could not be created");
+    if (TCodeBuiltDialog::ShowModal(owner) == -1) throw EKDWError("The ordering wizard's window could not be created");
     return flow_.Result();
 }
 
@@ -87,7 +86,7 @@ HWND TMainForm::AddPageControl(int page, const char* cls, const char* caption, D
     return control;
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::CreateControls() {
     SetWindowTextA(window_, WizardCaption().c_str());
     SetClientSize(window_, kClientWidth, kClientHeight);
     // The frame comes first so that it lies below every control drawn inside it.
@@ -138,7 +137,7 @@ void TMainForm::CreateButtons() {
     SendMessageA(window_, DM_SETDEFID, kNextButtonId, 0);
 }
 
-void TMainForm::FormShow() {
+void TMainForm::FormShown() {
     if (shown_) return;
     shown_ = true;
     bool fitsWhole = false;
@@ -254,7 +253,7 @@ void TMainForm::BackButtonClick() {
     flow_.Back();
     if (flow_.Closed()) {
         ShowWindow(window_, SW_HIDE);
-        if (const auto& message = flow_.Message()) WarningBox(owner_, message->text);
+        if (const auto& message = flow_.Message()) WarningBox(Opener(), message->text);
         return CloseIfDone();
     }
     ApplyView();
@@ -265,7 +264,7 @@ void TMainForm::CancelButtonClick() {
     bool yes = true;
     if (const auto question = flow_.CancelQuestion()) {
         ShowWindow(window_, SW_HIDE);
-        yes = QuestionBox(owner_, question->text);
+        yes = QuestionBox(Opener(), question->text);
     }
     flow_.Cancel(yes);
     if (flow_.Closed()) return CloseIfDone();
@@ -335,38 +334,43 @@ void TMainForm::OptionsPopupAboutClick() {
     OpenAside([&] { return ShowAboutForm(window_, wizard_.Config()); });
 }
 
-INT_PTR CALLBACK TMainForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = DialogForm<TMainForm>(window, message, lParam);
-    if (message == WM_INITDIALOG) form->window_ = window;
-    if (!form) return FALSE;
-    try {
-        return form->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& e) {
-        // A failure inside a handler is reported where it happened; the form stays usable.
-        WarningBox(window, e.what());
-    } catch (...) {
-        WarningBox(window, "An unexpected internal error occurred");
-    }
-    return TRUE;
+void TMainForm::FormShow() {
+    if (!shown_) PostMessageA(window_, kFormShownMessage, 0, 0);
 }
 
-INT_PTR TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool TMainForm::Command(int id, int code) {
+    switch (id) {
+    case kNextButtonId: case IDOK: NextButtonClick(); return true;
+    case kBackButtonId: BackButtonClick(); return true;
+    case kCancelButtonId: CancelButtonClick(); return true;
+    case kHelpButtonId: HelpButtonClick(); return true;
+    case IDCANCEL: return true;  // Escape: only the Cancel button cancels
+    case kOptionsPrintId: OptionsPopupPrintClick(); return true;
+    case kOptionsAboutId: OptionsPopupAboutClick(); return true;
+    case kEditUndoId: case kEditCutId: case kEditCopyId: case kEditPasteId: case kEditDeleteId:
+    case kEditSelectAllId: EditCommand(id); return true;
+    default: break;
+    }
+    if (id == kCustomerFieldBase + static_cast<int>(CustomerField::Country)) {
+        if (code == CBN_SELCHANGE) CountryChange();
+        if (code == CBN_KILLFOCUS) CountryExit();
+        return true;
+    }
+    return order_->Command(id, code, Control(id));
+}
+
+bool TMainForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    result = TRUE;
     switch (message) {
-    case WM_INITDIALOG:
-        FormCreate();
-        return FALSE;
-    case WM_SHOWWINDOW:
-        if (wParam && !shown_) PostMessageA(window_, WM_APP, 0, 0);  // after the window is visible
-        return FALSE;
-    case WM_APP:
-        FormShow();
-        return TRUE;
+    case kFormShownMessage:
+        FormShown();
+        return true;
     case WM_CLOSE:
         if (FormCloseQuery()) CloseIfDone();
-        return TRUE;
+        return true;
     case WM_TIMER:
         if (wParam == kTimerId) TimerTimer();
-        return TRUE;
+        return true;
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == Control(kScrollInfoId)) {
             HDC dc = reinterpret_cast<HDC>(wParam);
@@ -374,33 +378,13 @@ INT_PTR TMainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (view.scrollInfoEnabled)
                 SetTextColor(dc, view.scrollInfoColour == ScrollInfoColour::Red ? kRed : kBlack);
             SetBkMode(dc, TRANSPARENT);
-            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+            result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        } else {
+            result = order_->ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         }
-        return order_->ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam), code = HIWORD(wParam);
-        HWND from = reinterpret_cast<HWND>(lParam);
-        switch (id) {
-        case kNextButtonId: case IDOK: NextButtonClick(); return TRUE;
-        case kBackButtonId: BackButtonClick(); return TRUE;
-        case kCancelButtonId: CancelButtonClick(); return TRUE;
-        case kHelpButtonId: HelpButtonClick(); return TRUE;
-        case IDCANCEL: return TRUE;  // Escape: only the Cancel button cancels
-        case kOptionsPrintId: OptionsPopupPrintClick(); return TRUE;
-        case kOptionsAboutId: OptionsPopupAboutClick(); return TRUE;
-        case kEditUndoId: case kEditCutId: case kEditCopyId: case kEditPasteId: case kEditDeleteId:
-        case kEditSelectAllId: EditCommand(id); return TRUE;
-        default: break;
-        }
-        if (id == kCustomerFieldBase + static_cast<int>(CustomerField::Country)) {
-            if (code == CBN_SELCHANGE) CountryChange();
-            if (code == CBN_KILLFOCUS) CountryExit();
-            return TRUE;
-        }
-        return order_->Command(id, code, from) ? TRUE : FALSE;
-    }
+        return true;
     default:
-        return FALSE;
+        return false;
     }
 }
 

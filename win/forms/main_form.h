@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "core/kdw_wizard.h"
-#include "win/forms/form_building.h"
+#include "win/ui/code_built_dialog.h"
+#include "win/ui/form_building.h"
 #include "win/ui/kdg_menu_button.h"
 #include "win/ui/kdw_edit.h"
 #include "win/ui/kdw_memo.h"
@@ -22,7 +23,7 @@ namespace kdw {
 
 class TOrderPages;
 
-class TMainForm : private PageHooks {
+class TMainForm : public TCodeBuiltDialog, private PageHooks {
 public:
     // Control identifiers, for the dialog's own use and for tests that drive it.
     static constexpr int kFrameId = 200;          // bold group box titled with the page
@@ -53,17 +54,15 @@ public:
     static constexpr int kClientWidth = 428, kClientHeight = 259;
     static constexpr UINT_PTR kTimerId = 1;
     static constexpr UINT kTimerInterval = 500;
+    // Posted to itself when first shown: the pages are filled once the window is visible.
+    static constexpr UINT kFormShownMessage = WM_APP;
 
     // moduleNum: the module whose sales items start ticked, or -1.
     TMainForm(TKDWizard& wizard, WizardEntry entry, int moduleNum = -1);
     ~TMainForm() override;
-    TMainForm(const TMainForm&) = delete;
-    TMainForm& operator=(const TMainForm&) = delete;
-
     // Shows the wizard modally over `owner` (may be NULL) and returns the code it closed with.
     WizardResult ShowModal(HWND owner);
 
-    HWND Handle() const { return window_; }
     TKDWizard& Wizard() { return wizard_; }
     CustomerPage& Customer() { return customer_; }
 
@@ -85,12 +84,13 @@ public:
     HWND Control(int id) const { return GetDlgItem(window_, id); }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls() override;
+    void FormShow() override;
+    bool Command(int id, int code) override;
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
     // Form events.
-    void FormCreate();
-    void FormShow();
+    void FormShown();
     bool FormCloseQuery();
     void NextButtonClick();
     void BackButtonClick();
@@ -158,8 +158,6 @@ private:
     PageFlow flow_;
     std::unique_ptr<TOrderPages> order_;
 
-    HWND window_ = nullptr;
-    HWND owner_ = nullptr;
     HWND tooltips_ = nullptr;
     HMENU optionsPopup_ = nullptr;
     HMENU editMenu_ = nullptr;

@@ -63,8 +63,9 @@ void TMainForm::CreateCustomerPage() {
         const int id = kCustomerFieldBase + Num(place.field);
         HWND control = nullptr;
         if (place.field == F::Country) {
-            control = AddPageControl(page, "COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
-                                     id, place.x, RowY(place.row), place.width, 200);
+            // A list to choose from, not to type into: a country must be one of its entries.
+            control = AddPageControl(page, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, id, place.x,
+                                     RowY(place.row), place.width, 200);
             for (const CountryChoice& country : customer_.Countries()) {
                 const auto index = SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(country.name.c_str()));
                 SendMessageA(control, CB_SETITEMDATA, static_cast<WPARAM>(index), country.id);

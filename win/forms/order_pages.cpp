@@ -97,17 +97,18 @@ void TOrderPages::Create(std::vector<HWND>& pageControls) {
     const char* rows[] = {"Ext. Price:", "Sales Tax:", "Handling:"};
     const int amountIds[] = {kExtPriceId, kSalesTaxId, kHandlingId};
     for (int i = 0; i < 3; ++i) {
-        Add(all, nullptr, "STATIC", rows[i], SS_LEFT, 0, 0, kRightX + 8, kTop + 20 + i * 17, 64, 15);
+        Add(all, nullptr, "STATIC", rows[i], SS_LEFT, 0, kExtPriceLabelId + i, kRightX + 8, kTop + 20 + i * 17, 64, 15);
         Add(all, nullptr, "STATIC", "0.00", SS_RIGHT, 0, amountIds[i], kRightX + 72, kTop + 20 + i * 17, 72, 15);
     }
-    Add(all, nullptr, "STATIC", "", SS_ETCHEDHORZ, 0, 0, kRightX + 8, kTop + 73, kRightWidth - 16, 2);
-    boldFont_.Apply(dialog, Add(all, nullptr, "STATIC", "Total Due:", SS_LEFT, 0, 0, kRightX + 8, kTop + 80, 64, 15));
+    Add(all, nullptr, "STATIC", "", SS_ETCHEDHORZ, 0, kTotalsRuleId, kRightX + 8, kTop + 73, kRightWidth - 16, 2);
+    boldFont_.Apply(dialog, Add(all, nullptr, "STATIC", "Total Due:", SS_LEFT, 0, kTotalDueLabelId, kRightX + 8,
+                                kTop + 80, 64, 15));
     boldFont_.Apply(dialog,
                     Add(all, nullptr, "STATIC", "0.00", SS_RIGHT, 0, kTotalDueId, kRightX + 72, kTop + 80, 72, 15));
 
     boldFont_.Apply(dialog, Add(all, nullptr, "BUTTON", kQuantityCaption, BS_GROUPBOX, 0, kQuantityGroupId, kRightX,
                                 kTop + 112, kRightWidth, 76));
-    Add(all, nullptr, "STATIC", "&Quantity:", SS_LEFT, 0, kQuantityId + kLabelOffset, kRightX + 8, kTop + 133, 60, 16);
+    Add(all, nullptr, "STATIC", "&Quantity:", SS_LEFT, 0, kQuantityLabelId, kRightX + 8, kTop + 133, 60, 16);
     AddEdit(quantity_, all, nullptr, kQuantityId, kRightX + 72, kTop + 130, 32, 2, "1234567890");
     quantity_.SetText("1");
     quantity_.OnChange = [this](TKDWEdit&) { QuantityChange(); };

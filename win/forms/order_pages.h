@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "win/forms/form_building.h"
+#include "win/ui/form_building.h"
 #include "pricing/price_model.h"
 #include "win/ui/kdg_price_box.h"
 #include "win/ui/kdw_edit.h"
@@ -20,14 +20,18 @@ class TMainForm;
 class TOrderPages {
 public:
     // Control identifiers, for the page's own use and for tests that drive it.
+    // Every control has its own: GetDlgItem finds a control by it whatever the creation order.
     static constexpr int kTotalsGroupId = 500, kExtPriceId = 501, kSalesTaxId = 502, kHandlingId = 503,
                          kTotalDueId = 504;
-    static constexpr int kQuantityGroupId = 510, kQuantityId = 511, kQuantityPricingButtonId = 512;
+    // The totals' row labels 505..507 (in the order of the amounts above), line and total label.
+    static constexpr int kExtPriceLabelId = 505, kTotalsRuleId = 508, kTotalDueLabelId = 509;
+    static constexpr int kQuantityGroupId = 510, kQuantityId = 511, kQuantityPricingButtonId = 512,
+                         kQuantityLabelId = 513;
     static constexpr int kModulesGroupId = 520, kPriceBoxId = 521, kQuantityNumId = 522, kModuleDescId = 523,
                          kBoughtNoteId = 524, kBoughtMarkId = 525;
     static constexpr int kPaymentGroupId = 530, kPayTypeId = 531, kCardHolderId = 532, kCardNumberId = 533,
                          kCardExpiresId = 534;
-    static constexpr int kLabelOffset = 20;  // a payment field's label: the field's number + 20
+    static constexpr int kLabelOffset = 20;  // a payment field's label: the field's number + 20 (551..554)
 
     // moduleNum: the module whose sales items start ticked, or -1.
     TOrderPages(TMainForm& form, int moduleNum);

@@ -8,9 +8,7 @@
 
 namespace kdw {
 
-int TPricingForm::ShowModal(HWND owner) { return static_cast<int>(ShowCodeBuiltDialog(owner, DialogProc, this)); }
-
-void TPricingForm::FormCreate() {
+void TPricingForm::CreateControls() {
     SetWindowTextA(window_, wizard_.Caption().c_str());
     SetClientSize(window_, kClientWidth, kClientHeight);
     HWND group = AddChild(window_, "BUTTON", kPricingGroup, BS_GROUPBOX, 0, kGroupId, 8, 6, 296, 192);
@@ -57,28 +55,13 @@ void TPricingForm::QuantityPricingButtonClick() {
     SetForegroundWindow(window_);
 }
 
-INT_PTR CALLBACK TPricingForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = DialogForm<TPricingForm>(window, message, lParam);
-    if (!form) return FALSE;
-    if (message == WM_INITDIALOG) {
-        form->window_ = window;
-        form->FormCreate();
-        return FALSE;  // the focus is on the price box already
-    }
-    if (message == WM_SHOWWINDOW && wParam) form->FormShow();
-    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
-    switch (LOWORD(wParam)) {
-        case kQuantityPricingButtonId:
-            form->QuantityPricingButtonClick();
-            return TRUE;
-        case kOKButtonId:
-            EndDialog(window, kOKResult);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(window, kCancelResult);
-            return TRUE;
-        default:
-            return FALSE;
+bool TPricingForm::Command(int id, int code) {
+    if (code != BN_CLICKED) return false;
+    switch (id) {
+        case kQuantityPricingButtonId: QuantityPricingButtonClick(); return true;
+        case kOKButtonId: Close(kOKResult); return true;
+        case IDCANCEL: Close(kCancelResult); return true;
+        default: return false;
     }
 }
 

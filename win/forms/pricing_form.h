@@ -6,14 +6,15 @@
 
 #include <string>
 
-#include "win/forms/form_building.h"
+#include "win/ui/code_built_dialog.h"
+#include "win/ui/form_building.h"
 #include "win/ui/kdg_price_box.h"
 
 namespace kdw {
 
 class TKDWizard;
 
-class TPricingForm {
+class TPricingForm : public TCodeBuiltDialog {
 public:
     // Control identifiers, for the dialog's own use and for tests that look at it.
     static constexpr int kGroupId = 101;       // bold group box "PRICING"
@@ -27,20 +28,15 @@ public:
     static constexpr int kCancelResult = 2;  // Escape or the close box
 
     explicit TPricingForm(TKDWizard& wizard) : wizard_(wizard) {}
-    TPricingForm(const TPricingForm&) = delete;
-    TPricingForm& operator=(const TPricingForm&) = delete;
-
-    int ShowModal(HWND owner);
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void FormCreate();
-    void FormShow();
+    void CreateControls() override;
+    void FormShow() override;
+    bool Command(int id, int code) override;
     void PriceBoxChange(const std::string& description);
     void QuantityPricingButtonClick();
 
     TKDWizard& wizard_;
-    HWND window_ = nullptr;
     bool filled_ = false;  // the price box is filled on the first showing only
     TKDGPriceBox priceBox_;
     BoldFont boldFont_;

@@ -15,12 +15,7 @@ constexpr int kHeaderTop = 26, kHeaderHeight = 16;
 
 }  // namespace
 
-int TQuanSelectForm::ShowModal(HWND opener) {
-    opener_ = opener;
-    return static_cast<int>(ShowCodeBuiltDialog(opener, DialogProc, this));
-}
-
-void TQuanSelectForm::FormCreate() {
+void TQuanSelectForm::CreateControls() {
     SetClientSize(window_, kClientWidth, kClientHeight);
     HWND group = AddChild(window_, "BUTTON", kQuantityPricingGroup, BS_GROUPBOX, 0, kGroupId, 8, 6, 502, 226);
     boldFont_.Apply(window_, group);
@@ -41,7 +36,7 @@ void TQuanSelectForm::FormCreate() {
 }
 
 void TQuanSelectForm::FormShow() {
-    CentreOver(window_, opener_);
+    CentreOver(window_, Opener());
     SetWindowTextA(window_, caption_.c_str());
     if (!shown_) {
         shown_ = true;
@@ -63,22 +58,11 @@ void TQuanSelectForm::FormShow() {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
-INT_PTR CALLBACK TQuanSelectForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = DialogForm<TQuanSelectForm>(window, message, lParam);
-    if (!form) return FALSE;
-    if (message == WM_INITDIALOG) {
-        form->window_ = window;
-        form->FormCreate();
-        return FALSE;  // the focus is on OK already
-    }
-    if (message == WM_SHOWWINDOW && wParam) form->FormShow();
+bool TQuanSelectForm::Command(int id, int code) {
     // OK is the default and the cancel button: Enter, Escape and the close box all end here.
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED &&
-        (LOWORD(wParam) == kOKButtonId || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(window, kOKResult);
-        return TRUE;
-    }
-    return FALSE;
+    if (code != BN_CLICKED || (id != kOKButtonId && id != IDCANCEL)) return false;
+    Close(kOKResult);
+    return true;
 }
 
 int ShowQuanSelectForm(HWND owner, TKDWizard& wizard) {

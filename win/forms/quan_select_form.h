@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "win/forms/form_building.h"
+#include "win/ui/code_built_dialog.h"
+#include "win/ui/form_building.h"
 #include "pricing/price_model.h"
 #include "config/sales_item.h"
 #include "win/ui/kdg_price_box.h"
@@ -15,7 +16,7 @@ namespace kdw {
 
 class TKDWizard;
 
-class TQuanSelectForm {
+class TQuanSelectForm : public TCodeBuiltDialog {
 public:
     // Control identifiers, for the dialog's own use and for tests that look at it.
     static constexpr int kGroupId = 101;             // bold group box "QUANTITY PRICING"
@@ -31,22 +32,17 @@ public:
 
     TQuanSelectForm(std::string caption, std::vector<TSalesItem> items, const QuantityTiers& tiers)
         : caption_(std::move(caption)), items_(std::move(items)), tiers_(tiers) {}
-    TQuanSelectForm(const TQuanSelectForm&) = delete;
-    TQuanSelectForm& operator=(const TQuanSelectForm&) = delete;
 
-    // Shows the dialog modally, centred over `opener` (may be NULL); returns 1.
-    int ShowModal(HWND opener);
+    // ShowModal shows the dialog centred over its opener; returns 1.
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void FormCreate();
-    void FormShow();
+    void CreateControls() override;
+    void FormShow() override;
+    bool Command(int id, int code) override;
 
     std::string caption_;
     std::vector<TSalesItem> items_;
     QuantityTiers tiers_;
-    HWND window_ = nullptr;
-    HWND opener_ = nullptr;
     bool shown_ = false;
     TKDGMultiPriceBox multiPriceBox_;
     BoldFont boldFont_;

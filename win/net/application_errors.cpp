@@ -1,4 +1,4 @@
-// The application's exception handler: the warning box unless replaced.
+// The application's exception handler: whatever the window working with sockets installed.
 #include "win/net/application_errors.h"
 
 #include <windows.h>
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/export_frame.h"
-#include "win/ui/message_box.h"
 
 namespace kdw {
 
@@ -20,7 +19,11 @@ TApplicationExceptionHandler& Handler() {
 
 }  // namespace
 
-void SetApplicationExceptionHandler(TApplicationExceptionHandler handler) { Handler() = std::move(handler); }
+TApplicationExceptionHandler SetApplicationExceptionHandler(TApplicationExceptionHandler handler) {
+    TApplicationExceptionHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
 
 void HandleApplicationException(TComponent* sender) noexcept {
     std::string message = kUnexpectedFailureMessage;
@@ -30,9 +33,17 @@ void HandleApplicationException(TComponent* sender) noexcept {
         message = e.what();
     } catch (...) {
     }
+    ReportApplicationError(sender, message);
+}
+
+void ReportApplicationError(TComponent* sender, std::string_view message) noexcept {
     try {
-        if (Handler()) Handler()(sender, message);
-        else WarningBox(GetActiveWindow(), message);
+        if (Handler()) {
+            Handler()(sender, message);
+        } else {
+            const std::string line = std::string(message) + "\n";
+            OutputDebugStringA(line.c_str());
+        }
     } catch (...) {
         // A failing handler has nowhere further to report to.
     }

@@ -1,9 +1,7 @@
 // The routines with which every progress dialog connects to one of several equivalent servers
 // in random order, logs its progress as "INFO:" and "ERROR:" lines and gives up with a message.
-// A form is a modal dialog; its log memo is a multi-line edit control.
+// They report to the form through ConnectionReport and show nothing themselves.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 #include <span>
@@ -11,34 +9,29 @@
 #include <string_view>
 #include <vector>
 
-#include "net/connection_steps.h"
+#include "win/net/connection_report.h"
 #include "win/net/net_client.h"
 
 namespace kdw {
 
-// Appends one line "INFO:<tab>text" or "ERROR:<tab>text" to the memo.
-void LogLine(HWND memo, TLogKind kind, std::string_view text);
-
 // Connects the client to a server taken at random from the list (and removed from it), after
 // counting the attempt and logging it. Does nothing when the list is empty. A failure to start
 // the connection (such as a failed host lookup) is raised to the caller.
-void ConnectNextServer(HWND form, HWND memo, TKDGNetClient& client, std::string_view kindName, int& attempt,
+void ConnectNextServer(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName, int& attempt,
                        int seconds, uint16_t port, std::vector<std::string>& servers);
 
 // Evaluates a connect outcome (OnConnect). Connected: empties the list, logs, sets the flag,
 // zeroes the current header and returns true. Otherwise logs the failure and tries the next
-// server (posting WM_CONNECTNEXT to the form) or, with none left, gives up through
-// AbortConnection; returns false.
-bool HandleConnect(HWND form, HWND memo, TKDGNetClient& client, std::string_view kindName,
+// server or, with none left, gives up through AbortConnection; returns false.
+bool HandleConnect(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName,
                    std::span<uint8_t> currentHeader, bool& connected, int attempt, std::vector<std::string>& servers);
 
 // Gives up on the current server after a time-out: closes its socket, logs, then the next
 // server or AbortConnection with the failure message.
-void HandleTimeOut(HWND form, HWND memo, TKDGNetClient& client, std::string_view failureMessage,
+void HandleTimeOut(ConnectionReport& report, TKDGNetClient& client, std::string_view failureMessage,
                    std::vector<std::string>& servers);
 
-// Ends the form's work: closes a connected client, hides the form, shows the message in the
-// warning box and ends the dialog with Cancel (2).
-void AbortConnection(HWND form, TKDGNetClient& client, std::string_view message);
+// Ends the form's work: closes a connected client and gives up with the message.
+void AbortConnection(ConnectionReport& report, TKDGNetClient& client, std::string_view message);
 
 }  // namespace kdw

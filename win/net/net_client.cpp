@@ -20,9 +20,10 @@ void TKDGCustomNetClient::Close() {
 }
 
 void TKDGCustomNetClient::SocketEvent(const MSG& message) {
-    // The message's socket handle is not examined: the client has one socket at a time.
+    // Only the current socket's events count: a connect event still queued for a socket that
+    // was closed (a server given up on after its time-out) is no outcome of any attempt.
     TSocketBase* socket = socket_.get();
-    if (!socket) return;
+    if (!socket || socket->Handle() != static_cast<SOCKET>(message.wParam)) return;
     socket->SetLastError(WSAGETSELECTERROR(message.lParam));
     switch (WSAGETSELECTEVENT(message.lParam)) {
         case FD_READ: DoRead(socket); break;

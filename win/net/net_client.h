@@ -21,6 +21,7 @@ public:
     void Close();
     bool Connected() const { return socket_ && socket_->Connected(); }
 
+    // Events of a socket other than the current one are dropped.
     void SocketEvent(const MSG& message) override;
     void DoDisconnect(TSocketBase* socket) override;
     virtual void DoConnect(TSocketBase* socket);

@@ -3,8 +3,8 @@
 #include "win/net/net_server.h"
 
 #include "net/sock_messages.h"
+#include "win/net/application_errors.h"
 #include "win/net/winsock_api.h"
-#include "win/ui/message_box.h"
 
 namespace kdw {
 
@@ -52,8 +52,8 @@ void TKDGCustomNetServer::DoAccept(TSocketBase* listening) {
     const SOCKET handle =
         api.accept(listening->Handle(), reinterpret_cast<sockaddr*>(&accepted->SockAddr()), &length);
     if (handle == INVALID_SOCKET) {
-        WarningBox(GetActiveWindow(), kUnexpectedAcceptErrorMessage);
         api.WSAGetLastError();
+        ReportApplicationError(this, kUnexpectedAcceptErrorMessage);
         return;
     }
     accepted->SetHandle(handle);

@@ -52,11 +52,15 @@ FARPROC TWinsockAPI::LoadProc(const char* name) {
     if (!Loaded()) {
         if (dllName_.empty()) dllName_ = kDefaultWinsockDll;
         const std::string path = SystemLibraryPath(dllName_);
-        module_ = path.empty() ? nullptr : LoadLibraryA(path.c_str());
+        DWORD loadError = ERROR_PATH_NOT_FOUND;  // no system directory to load from
+        if (!path.empty()) {
+            module_ = LoadLibraryA(path.c_str());
+            // The loader's reason, taken before any other call can replace it.
+            loadError = GetLastError();
+        }
         if (!Loaded()) {
-            const auto result = static_cast<long long>(reinterpret_cast<UINT_PTR>(module_));
             module_ = nullptr;
-            throw EKDWError(FormatAnyCase(kUnableToLoadLibraryMessage, dllName_, result));
+            throw EKDWError(FormatAnyCase(kUnableToLoadLibraryMessage, dllName_, static_cast<long long>(loadError)));
         }
     }
     FARPROC proc = GetProcAddress(module_, name);

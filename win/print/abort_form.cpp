@@ -1,75 +1,36 @@
-// The abort dialog, built in code from an in-memory dialog template.
+// The abort dialog: document and printer in a frame, and an Abort button.
 #include "win/print/abort_form.h"
-
-#include <vector>
 
 #include "core/library_version.h"
 #include "report/print_abort.h"
 #include "report/report_messages.h"
-#include "win/ui/visual_styles.h"
+#include "win/ui/form_building.h"
 
 namespace kdw {
 
 namespace {
 
-constexpr short kWidth = 200, kHeight = 92;  // dialog units
+// The frame without a close box: only Abort ends the printout.
+constexpr DWORD kAbortFormStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT;
+constexpr int kWidth = 200, kHeight = 92;  // dialog units
 
-void AppendText(std::vector<WORD>& t, const wchar_t* text) {
-    do t.push_back(static_cast<WORD>(*text));
-    while (*text++);
-}
-
-void AppendDword(std::vector<WORD>& t, DWORD value) {
-    t.push_back(LOWORD(value));
-    t.push_back(HIWORD(value));
-}
-
-// A dialog without controls (they are made in WM_INITDIALOG) in the shell dialog font.
-std::vector<WORD> DialogTemplate() {
-    std::vector<WORD> t;
-    AppendDword(t, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
-    AppendDword(t, 0);  // extended style
-    t.push_back(0);     // no controls
-    for (short v : {short(0), short(0), kWidth, kHeight}) t.push_back(static_cast<WORD>(v));
-    t.push_back(0);  // no menu
-    t.push_back(0);  // the standard dialog class
-    AppendText(t, L"");
-    t.push_back(8);
-    AppendText(t, L"MS Shell Dlg");
-    return t;
-}
-
+// A control placed in dialog units.
 HWND AddControl(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, RECT r) {
     MapDialogRect(dialog, &r);
-    HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
-                                   r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   CodeModule(), nullptr);
-    SendMessageA(control, WM_SETFONT, SendMessageA(dialog, WM_GETFONT, 0, 0), FALSE);
-    return control;
-}
-
-void CentreOnScreen(HWND window) {
-    RECT r;
-    GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0,
-                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return AddChild(dialog, cls, text, style, exStyle, id, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 }  // namespace
 
-TAbortForm::TAbortForm(HWND owner, std::function<void()> abortJob) : abortJob_(std::move(abortJob)) {
-    VisualStylesScope styles;
-    const std::vector<WORD> tmpl = DialogTemplate();
-    CreateDialogIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner, DialogProc,
-                               reinterpret_cast<LPARAM>(this));
-}
-
-TAbortForm::~TAbortForm() {
-    if (window_) DestroyWindow(window_);
+TAbortForm::TAbortForm(HWND owner, std::function<void()> abortJob)
+    : TCodeBuiltDialog(kAbortFormStyle), abortJob_(std::move(abortJob)) {
+    CreateModeless(owner);
 }
 
 void TAbortForm::CreateControls() {
+    RECT size{0, 0, kWidth, kHeight};
+    MapDialogRect(window_, &size);
+    SetClientSize(window_, size.right, size.bottom);
     const DWORD readOnly = ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP;
     AddControl(window_, "BUTTON", kPrintingFrameCaption, BS_GROUPBOX, 0, kFrameId, {7, 4, 193, 62});
     AddControl(window_, "STATIC", kDocumentLabel, SS_LEFT, 0, kDocumentLabelId, {15, 20, 45, 28});
@@ -114,30 +75,13 @@ void TAbortForm::ProcessMessages() {
 void TAbortForm::AbortClick() {
     SetAborted(true);
     if (abortJob_) abortJob_();
-    DestroyWindow(window_);
+    Close(IDCANCEL);
 }
 
-INT_PTR CALLBACK TAbortForm::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* form = reinterpret_cast<TAbortForm*>(GetWindowLongPtrA(window, DWLP_USER));
-    switch (message) {
-        case WM_INITDIALOG:
-            form = reinterpret_cast<TAbortForm*>(lParam);
-            SetWindowLongPtrA(window, DWLP_USER, lParam);
-            form->window_ = window;
-            form->CreateControls();
-            return FALSE;  // the focus is on the Abort button already
-        case WM_COMMAND:
-            if (form && LOWORD(wParam) == kAbortButtonId && HIWORD(wParam) == BN_CLICKED) {
-                form->AbortClick();
-                return TRUE;
-            }
-            return FALSE;
-        case WM_NCDESTROY:
-            if (form) form->window_ = nullptr;
-            return FALSE;
-        default:
-            return FALSE;
-    }
+bool TAbortForm::Command(int id, int code) {
+    if (id != kAbortButtonId || code != BN_CLICKED) return false;
+    AbortClick();
+    return true;
 }
 
 }  // namespace kdw

@@ -7,9 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "win/ui/code_built_dialog.h"
+
 namespace kdw {
 
-class TAbortForm {
+class TAbortForm : public TCodeBuiltDialog {
 public:
     // Control identifiers, for the dialog's own use and for tests that look at it.
     static constexpr int kFrameId = 101;          // group box "PRINTING" / "PRINTING - Page %d"
@@ -22,25 +24,19 @@ public:
     // Creates the dialog, hidden, titled with the wizard caption and centred on the screen.
     // The Abort button sets Aborted, runs abortJob and closes the dialog.
     TAbortForm(HWND owner, std::function<void()> abortJob);
-    ~TAbortForm();
-    TAbortForm(const TAbortForm&) = delete;
-    TAbortForm& operator=(const TAbortForm&) = delete;
 
     // Fills the texts, shows the dialog without waiting and paints it at once.
     void Show(const std::string& frameCaption, const std::string& document, const std::string& printer);
     void SetFrameCaption(const std::string& caption);
     // Handles the input that is waiting (among it a click on Abort) and returns.
+    // Open() stays true until the user aborts or the report closes the dialog.
     void ProcessMessages();
-    // Still open: the user has not aborted and the report has not closed it.
-    bool Open() const { return window_ != nullptr; }
-    HWND Handle() const { return window_; }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void CreateControls();
+    void CreateControls() override;
+    bool Command(int id, int code) override;
     void AbortClick();
 
-    HWND window_ = nullptr;
     std::function<void()> abortJob_;
 };
 

@@ -6,26 +6,21 @@
 #include <functional>
 #include <string_view>
 
+#include "win/ui/subclassed_control.h"
+
 namespace kdw {
 
 // Drops its menu at its lower-left corner instead of firing a command: the wizard's "&Options".
-class TKDGMenuButton {
+class TKDGMenuButton : public TSubclassedControl {
 public:
     // Called before the menu drops; setting `allow` to false keeps it up.
     using PopupEvent = std::function<void(TKDGMenuButton& sender, bool& allow)>;
 
-    TKDGMenuButton() = default;
-    // Gives an attached button back; destroys a button this object created.
-    ~TKDGMenuButton();
-    TKDGMenuButton(const TKDGMenuButton&) = delete;
-    TKDGMenuButton& operator=(const TKDGMenuButton&) = delete;
+    TKDGMenuButton() : TSubclassedControl(ParentHook::Required) {}
 
     // Creates the button as a child of `parent` (the caption may hold an access key, "&Options").
+    // Attach takes over an existing push button, such as a dialog's control.
     bool Create(HWND parent, int id, std::string_view caption, int x, int y, int width, int height);
-    // Takes over an existing push button, such as a dialog's control.
-    bool Attach(HWND button);
-    void Detach();
-    HWND Handle() const { return hwnd_; }
 
     // The menu to drop; none by default. It stays the caller's to destroy. Its commands reach
     // the button's parent as WM_COMMAND, as from any menu.
@@ -39,14 +34,9 @@ public:
     void Click();
 
 private:
-    static LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref);
-    static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref);
-    void Unhook();
+    bool ParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    HWND hwnd_ = nullptr;
-    HWND parent_ = nullptr;
     HMENU menu_ = nullptr;
-    bool created_ = false;
 };
 
 }  // namespace kdw

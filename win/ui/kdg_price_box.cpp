@@ -6,7 +6,6 @@
 
 #include "pricing/money_format.h"
 #include "pricing/pricing_texts.h"
-#include "win/ui/visual_styles.h"
 
 namespace kdw {
 
@@ -48,32 +47,18 @@ void TextAt(HDC dc, int x, int y, const RECT& clip, const std::string& text) {
 // ---- TPriceListBase
 
 TPriceListBase::~TPriceListBase() {
-    if (hwnd_) DestroyWindow(hwnd_);
+    Release();
     if (font_) DeleteObject(font_);
     if (bold_) DeleteObject(bold_);
 }
 
 bool TPriceListBase::Create(HWND parent, int id, const RECT& bounds) {
-    if (hwnd_ || !IsWindow(parent)) return false;
-    VisualStylesScope styles;
-    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-                                    LBS_MULTIPLESEL | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | ExtraStyle(),
-                                bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), CodeModule(), nullptr);
-    if (!list) return false;
-    const UINT_PTR key = reinterpret_cast<UINT_PTR>(this);
-    if (!SetWindowSubclass(list, ListProc, key, key)) {
-        DestroyWindow(list);
+    if (!CreateControl(parent, "LISTBOX", "",
+                       WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTIPLESEL |
+                           LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | ExtraStyle(),
+                       WS_EX_CLIENTEDGE, id, bounds))
         return false;
-    }
-    if (!SetWindowSubclass(parent, ParentProc, key, key)) {
-        RemoveWindowSubclass(list, ListProc, key);
-        DestroyWindow(list);
-        return false;
-    }
-    hwnd_ = list;
-    parent_ = parent;
+    HWND list = Handle();
 
     if (!font_) font_ = MakeRowFont(false);
     if (!bold_) bold_ = MakeRowFont(true);
@@ -91,19 +76,15 @@ bool TPriceListBase::Create(HWND parent, int id, const RECT& bounds) {
 }
 
 void TPriceListBase::Clear() {
-    if (hwnd_) SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0);
+    if (Handle()) SendMessageA(Handle(), LB_RESETCONTENT, 0, 0);
     names_.clear();
     RowsCleared();
 }
 
 size_t TPriceListBase::AppendRow(const std::string& name) {
     names_.push_back(name);
-    if (hwnd_) SendMessageA(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    if (Handle()) SendMessageA(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     return names_.size() - 1;
-}
-
-LRESULT TPriceListBase::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return DefSubclassProc(hwnd_, message, wParam, lParam);
 }
 
 int TPriceListBase::TextWidth(HDC dc, const std::string& text) const {
@@ -124,49 +105,29 @@ void TPriceListBase::Draw(const DRAWITEMSTRUCT& item) {
     RestoreDC(dc, saved);
 }
 
-void TPriceListBase::Unhook() {
-    const UINT_PTR key = reinterpret_cast<UINT_PTR>(this);
-    if (hwnd_) RemoveWindowSubclass(hwnd_, ListProc, key);
-    if (parent_) RemoveWindowSubclass(parent_, ParentProc, key);
-    hwnd_ = nullptr;
-    parent_ = nullptr;
-}
-
-LRESULT CALLBACK TPriceListBase::ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<TPriceListBase*>(ref);
-    if (msg == WM_NCDESTROY) {
-        self->Unhook();
-        return DefSubclassProc(hwnd, msg, wParam, lParam);
-    }
+bool TPriceListBase::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     static const UINT rowTextMessage = RegisterWindowMessageA(kPriceRowTextMessageName);
-    if (msg == rowTextMessage) {
+    if (message == rowTextMessage) {
         char* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer || wParam >= self->Count()) return -1;
-        const std::string text = self->RowText(wParam).substr(0, kRowTextMax - 1);
+        if (!buffer || wParam >= Count()) {
+            result = -1;
+            return true;
+        }
+        const std::string text = RowText(wParam).substr(0, kRowTextMax - 1);
         text.copy(buffer, text.size());
         buffer[text.size()] = '\0';
-        return static_cast<LRESULT>(text.size());
+        result = static_cast<LRESULT>(text.size());
+        return true;
     }
-    LRESULT result = 0;
-    if (self->ListMessage(msg, wParam, lParam, result)) return result;
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return ListMessage(message, wParam, lParam, result);
 }
 
-// Owner-drawn rows are drawn by the parent; several boxes may share one parent, so each takes
-// only the rows of its own list.
-LRESULT CALLBACK TPriceListBase::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<TPriceListBase*>(ref);
-    if (msg == WM_DRAWITEM) {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && self->hwnd_ && item->hwndItem == self->hwnd_) {
-            self->Draw(*item);
-            return TRUE;
-        }
-    } else if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, ParentProc, id);
-        self->parent_ = nullptr;
-    }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+bool TPriceListBase::ParentMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (message != WM_DRAWITEM || !item || item->hwndItem != Handle()) return false;
+    Draw(*item);
+    result = TRUE;
+    return true;
 }
 
 // ---- TKDGPriceBox

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pricing/price_rows.h"
+#include "win/ui/subclassed_control.h"
 
 namespace kdw {
 
@@ -21,17 +22,14 @@ inline constexpr const char* kPriceRowTextMessageName = "KdgPriceBoxRowText";
 inline constexpr size_t kRowTextMax = 256;
 
 // What both boxes share: the list, its font and row height, and the drawing hook at the parent.
-class TPriceListBase {
+class TPriceListBase : public TSubclassedControl {
 public:
-    TPriceListBase() = default;
-    // Destroys the list (its WM_NCDESTROY removes the subclasses) and frees the fonts.
-    virtual ~TPriceListBase();
-    TPriceListBase(const TPriceListBase&) = delete;
-    TPriceListBase& operator=(const TPriceListBase&) = delete;
+    TPriceListBase() : TSubclassedControl(ParentHook::Required) {}
+    // Destroys the list, then frees the fonts.
+    ~TPriceListBase() override;
 
     // Creates the list as a child of `parent`; `bounds` is in the parent's client pixels.
     bool Create(HWND parent, int id, const RECT& bounds);
-    HWND Handle() const { return hwnd_; }
 
     size_t Count() const { return names_.size(); }
     const std::string& Name(size_t row) const { return names_.at(row); }
@@ -56,18 +54,17 @@ protected:
 
     // Appends a row with this display string; returns its index.
     size_t AppendRow(const std::string& name);
-    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) const;
     HFONT BoldRowFont() const { return bold_; }
     int TextWidth(HDC dc, const std::string& text) const;
 
 private:
-    static LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref);
-    static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref);
+    // The row-text message, then ListMessage.
+    bool ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // Owner-drawn rows are drawn by the parent; several boxes may share one parent, so each takes
+    // only the rows of its own list.
+    bool ParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Draw(const DRAWITEMSTRUCT& item);
-    void Unhook();
 
-    HWND hwnd_ = nullptr;
-    HWND parent_ = nullptr;
     HFONT font_ = nullptr;
     HFONT bold_ = nullptr;
     int rowHeight_ = 13;

@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include "controls/edit_keys.h"
-#include "win/ui/visual_styles.h"
 #include "win/ui/window_text.h"
 
 namespace kdw {
@@ -50,74 +49,29 @@ BeepFunction SetEditBeep(BeepFunction beep) {
 
 const std::string& TKDWEdit::TextAtEntry() { return EntryBuffer(); }
 
-TKDWEdit::TKDWEdit() {
+TKDWEdit::TKDWEdit() : TSubclassedControl(ParentHook::IfAny) {
     OnEnter = [](TKDWEdit& sender) { sender.StandardEnter(); };
     OnExit = [](TKDWEdit& sender) { sender.StandardExit(); };
 }
 
-TKDWEdit::~TKDWEdit() {
-    if (hwnd_ && created_)
-        DestroyWindow(hwnd_);  // its WM_NCDESTROY removes the subclasses
-    else
-        Detach();
-}
-
 bool TKDWEdit::Create(HWND parent, int id, int x, int y, int width, int height) {
-    if (hwnd_) return false;
-    VisualStylesScope styles;
-    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, x, y,
-                                width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), CodeModule(),
-                                nullptr);
-    if (!edit) return false;
-    if (HFONT font = reinterpret_cast<HFONT>(SendMessageA(parent, WM_GETFONT, 0, 0)))
-        SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (!Attach(edit)) {
-        DestroyWindow(edit);
-        return false;
-    }
-    created_ = true;
-    return true;
+    return CreateControl(parent, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, id,
+                         RECT{x, y, x + width, y + height});
 }
 
-bool TKDWEdit::Attach(HWND edit) {
-    if (hwnd_ || !IsWindow(edit)) return false;
-    const UINT_PTR id = reinterpret_cast<UINT_PTR>(this);
-    if (!SetWindowSubclass(edit, EditProc, id, reinterpret_cast<DWORD_PTR>(this))) return false;
-    hwnd_ = edit;
-    parent_ = GetParent(edit);
-    if (parent_ && !SetWindowSubclass(parent_, ParentProc, id, reinterpret_cast<DWORD_PTR>(this))) parent_ = nullptr;
-    created_ = false;
-    ApplyCaseStyle();
-    return true;
-}
-
-void TKDWEdit::Detach() {
-    if (!hwnd_) return;
-    Unhook();
-}
-
-void TKDWEdit::Unhook() {
-    const UINT_PTR id = reinterpret_cast<UINT_PTR>(this);
-    RemoveWindowSubclass(hwnd_, EditProc, id);
-    if (parent_) RemoveWindowSubclass(parent_, ParentProc, id);
-    hwnd_ = nullptr;
-    parent_ = nullptr;
-    created_ = false;
-}
-
-std::string TKDWEdit::Text() const { return WindowTextOf(hwnd_); }
+std::string TKDWEdit::Text() const { return WindowTextOf(Handle()); }
 
 void TKDWEdit::SetText(std::string_view text) {
-    if (hwnd_) SetWindowTextA(hwnd_, std::string(text).c_str());
+    if (Handle()) SetWindowTextA(Handle(), std::string(text).c_str());
 }
 
 void TKDWEdit::SetCharCase(TCharCase charCase) {
     charCase_ = charCase;
-    if (!hwnd_) return;
+    if (!Handle()) return;
     ApplyCaseStyle();
     // A changed case style alone leaves the text as it is: convert what the control holds.
     DWORD selStart = 0, selEnd = 0;
-    SendMessageA(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     const std::string text = Text();
     const std::string cased = charCase == TCharCase::ecProperCase ? ProperCase(text) : InControlCase(text, charCase);
     if (cased != text) ReplaceText(cased, selStart, selEnd);
@@ -127,9 +81,9 @@ void TKDWEdit::SetValidChars(std::string_view chars) {
     std::string normalised = NormaliseValidChars(chars);
     if (normalised == validChars_) return;
     validChars_ = std::move(normalised);
-    if (!hwnd_) return;
+    if (!Handle()) return;
     DWORD selStart = 0, selEnd = 0;
-    SendMessageA(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     const std::string text = Text();
     const std::string filtered = InControlCase(FilterValidChars(text, validChars_), charCase_);
     if (filtered != text)
@@ -138,33 +92,33 @@ void TKDWEdit::SetValidChars(std::string_view chars) {
 
 void TKDWEdit::StandardEnter() {
     EntryBuffer() = EntryText(Text());
-    if (hwnd_) SendMessageA(hwnd_, EM_EMPTYUNDOBUFFER, 0, 0);
+    if (Handle()) SendMessageA(Handle(), EM_EMPTYUNDOBUFFER, 0, 0);
 }
 
 void TKDWEdit::StandardExit() {
-    if (!hwnd_) return;
+    if (!Handle()) return;
     const std::string text = Text();
     const std::string trimmed = TextOnExit(text, charCase_, TextAtEntry().empty());
-    if (trimmed != text) SetWindowTextA(hwnd_, trimmed.c_str());
+    if (trimmed != text) SetWindowTextA(Handle(), trimmed.c_str());
 }
 
 void TKDWEdit::ApplyCaseStyle() {
-    LONG_PTR style = GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(ES_UPPERCASE | ES_LOWERCASE);
+    LONG_PTR style = GetWindowLongPtrA(Handle(), GWL_STYLE) & ~static_cast<LONG_PTR>(ES_UPPERCASE | ES_LOWERCASE);
     if (charCase_ == TCharCase::ecUpperCase) style |= ES_UPPERCASE;
     if (charCase_ == TCharCase::ecLowerCase) style |= ES_LOWERCASE;
-    SetWindowLongPtrA(hwnd_, GWL_STYLE, style);
+    SetWindowLongPtrA(Handle(), GWL_STYLE, style);
 }
 
 void TKDWEdit::ReplaceText(const std::string& text, std::size_t selStart, std::size_t selEnd) {
-    SetWindowTextA(hwnd_, text.c_str());
-    SendMessageA(hwnd_, EM_SETSEL, selStart, static_cast<LPARAM>(selEnd));
+    SetWindowTextA(Handle(), text.c_str());
+    SendMessageA(Handle(), EM_SETSEL, selStart, static_cast<LPARAM>(selEnd));
 }
 
 // After a released key or a paste: proper case for a field empty at entry, then the ValidChars
 // filter, keeping the selection on the same characters.
 void TKDWEdit::CleanText() {
     DWORD selStart = 0, selEnd = 0;
-    SendMessageA(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     const EditContent before{Text(), selStart, selEnd};
     const EditContent after = CleanEditContent(before, charCase_, TextAtEntry().empty(), validChars_);
     // In a lower-case field the filter's capitals would only be turned back by the control: a
@@ -172,12 +126,12 @@ void TKDWEdit::CleanText() {
     if (InControlCase(after.text, charCase_) != before.text) ReplaceText(after.text, after.selStart, after.selEnd);
 }
 
-LRESULT TKDWEdit::KeyPress(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+LRESULT TKDWEdit::KeyPress(WPARAM wParam, LPARAM lParam) {
     // A comctl32 subclass procedure receives the Unicode form of every message.
     char key = 0;
     const bool ansi = AnsiChar(static_cast<wchar_t>(wParam), key);
     DWORD caret = 0;
-    SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+    SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
     const std::string text = Text();
     KeyPressContext context;
     context.text = text;
@@ -192,12 +146,12 @@ LRESULT TKDWEdit::KeyPress(HWND hwnd, WPARAM wParam, LPARAM lParam) {
             g_beep();
             return 0;
         }
-        return DefSubclassProc(hwnd, WM_CHAR, wParam, lParam);
+        return DefaultProc(WM_CHAR, wParam, lParam);
     }
     const KeyPressDecision decision = DecideKeyPress(key, context);
     switch (decision.action) {
         case KeyPressAction::RestoreEntryText:
-            SetWindowTextA(hwnd, TextAtEntry().c_str());
+            SetWindowTextA(Handle(), TextAtEntry().c_str());
             return 0;
         case KeyPressAction::Refuse:
             g_beep();
@@ -206,61 +160,50 @@ LRESULT TKDWEdit::KeyPress(HWND hwnd, WPARAM wParam, LPARAM lParam) {
             break;
     }
     if (decision.key != key) wParam = static_cast<unsigned char>(decision.key);  // a-z to A-Z only
-    return DefSubclassProc(hwnd, WM_CHAR, wParam, lParam);
+    return DefaultProc(WM_CHAR, wParam, lParam);
 }
 
-LRESULT CALLBACK TKDWEdit::EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<TKDWEdit*>(ref);
-    switch (msg) {
-        case WM_SETFOCUS: {
-            const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-            if (self->OnEnter) self->OnEnter(*self);
-            return result;
-        }
-        case WM_KILLFOCUS: {
-            const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-            if (self->OnExit) self->OnExit(*self);
-            return result;
-        }
+bool TKDWEdit::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_SETFOCUS:
+            result = DefaultProc(message, wParam, lParam);
+            if (OnEnter) OnEnter(*this);
+            return true;
+        case WM_KILLFOCUS:
+            result = DefaultProc(message, wParam, lParam);
+            if (OnExit) OnExit(*this);
+            return true;
         case WM_KEYDOWN:
-            self->shortcutDown_ = IsClipboardShortcut(static_cast<int>(wParam), KeyHeld(VK_CONTROL), KeyHeld(VK_SHIFT),
-                                                      KeyHeld(VK_MENU));
-            break;
+            shortcutDown_ =
+                IsClipboardShortcut(static_cast<int>(wParam), KeyHeld(VK_CONTROL), KeyHeld(VK_SHIFT), KeyHeld(VK_MENU));
+            return false;
         case WM_CHAR:
-            return self->KeyPress(hwnd, wParam, lParam);
+            result = KeyPress(wParam, lParam);
+            return true;
         case WM_GETDLGCODE: {
             // In a dialog, Escape would close it (or be dropped) before reaching the field; the
             // field takes it to put back its text from entry.
-            const LRESULT code = DefSubclassProc(hwnd, msg, wParam, lParam);
+            result = DefaultProc(message, wParam, lParam);
             const auto* key = reinterpret_cast<const MSG*>(lParam);
             if (key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) && key->wParam == VK_ESCAPE)
-                return code | DLGC_WANTMESSAGE;
-            return code;
+                result |= DLGC_WANTMESSAGE;
+            return true;
         }
         case WM_KEYUP:
-        case WM_PASTE: {
+        case WM_PASTE:
             // A paste from the context menu has no key to release: it is cleaned at once too.
-            const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-            if (self->hwnd_ == hwnd) self->CleanText();
-            return result;
-        }
-        case WM_NCDESTROY:
-            self->Unhook();
-            break;
+            result = DefaultProc(message, wParam, lParam);
+            if (Handle()) CleanText();
+            return true;
+        default:
+            return false;
     }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK TKDWEdit::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<TKDWEdit*>(ref);
-    if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && self->hwnd_ &&
-        reinterpret_cast<HWND>(lParam) == self->hwnd_ && self->OnChange)
-        self->OnChange(*self);
-    if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, ParentProc, id);
-        self->parent_ = nullptr;
-    }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+bool TKDWEdit::ParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == Handle() && OnChange)
+        OnChange(*this);
+    return false;
 }
 
 }  // namespace kdw

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "controls/edit_rules.h"
+#include "win/ui/subclassed_control.h"
 
 namespace kdw {
 
@@ -17,24 +18,16 @@ BeepFunction SetEditBeep(BeepFunction beep);
 
 // Accepts only the characters of its ValidChars set, keeps a letter case (proper case too), trims
 // its text when the focus leaves and puts back the text it had at entry when Escape is pressed.
-class TKDWEdit {
+class TKDWEdit : public TSubclassedControl {
 public:
     using Event = std::function<void(TKDWEdit& sender)>;
 
     // OnEnter and OnExit start as the built-in routines StandardEnter and StandardExit.
     TKDWEdit();
-    // Gives an attached control back; destroys a control this object created.
-    ~TKDWEdit();
-    TKDWEdit(const TKDWEdit&) = delete;
-    TKDWEdit& operator=(const TKDWEdit&) = delete;
 
-    // Creates the field as a child of `parent` (bordered, tab stop, the parent's font).
+    // Creates the field as a child of `parent` (bordered, tab stop, the parent's font). Attach
+    // takes over an existing EDIT, such as a dialog's control; its case style follows CharCase.
     bool Create(HWND parent, int id, int x, int y, int width, int height);
-    // Takes over an existing EDIT, such as a dialog's control; its case style follows CharCase.
-    bool Attach(HWND edit);
-    // Removes the subclass; the window stays as a plain EDIT.
-    void Detach();
-    HWND Handle() const { return hwnd_; }
 
     TCharCase CharCase() const { return charCase_; }
     // ecProperCase sets the normal case style and puts the text in proper case; the other modes
@@ -62,18 +55,16 @@ public:
     static const std::string& TextAtEntry();
 
 private:
-    static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref);
-    static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref);
+    void Attached() override { ApplyCaseStyle(); }
+    bool ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // EN_CHANGE reaches the parent: OnChange.
+    bool ParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    LRESULT KeyPress(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    LRESULT KeyPress(WPARAM wParam, LPARAM lParam);
     void CleanText();
     void ApplyCaseStyle();
     void ReplaceText(const std::string& text, std::size_t selStart, std::size_t selEnd);
-    void Unhook();
 
-    HWND hwnd_ = nullptr;
-    HWND parent_ = nullptr;
-    bool created_ = false;
     bool shortcutDown_ = false;
     TCharCase charCase_ = TCharCase::ecNormal;
     std::string validChars_;

@@ -8,27 +8,21 @@
 #include <string_view>
 
 #include "controls/memo_scroll.h"
+#include "win/ui/subclassed_control.h"
 
 namespace kdw {
 
 // Reports when it was scrolled and when its last lines are in view; the licence page enables its
 // accept button on the latter.
-class TKDWMemo {
+class TKDWMemo : public TSubclassedControl {
 public:
     using Event = std::function<void(TKDWMemo& sender)>;
 
-    TKDWMemo() = default;
-    // Gives an attached control back; destroys a control this object created.
-    ~TKDWMemo();
-    TKDWMemo(const TKDWMemo&) = delete;
-    TKDWMemo& operator=(const TKDWMemo&) = delete;
+    TKDWMemo() : TSubclassedControl(ParentHook::None) {}
 
     // Creates the memo as a child of `parent`: read-only, word-wrapped, with a vertical scroll bar.
+    // Attach takes over an existing multi-line EDIT (made read-only).
     bool Create(HWND parent, int id, int x, int y, int width, int height);
-    // Takes over an existing multi-line EDIT (made read-only).
-    bool Attach(HWND edit);
-    void Detach();
-    HWND Handle() const { return hwnd_; }
 
     std::string Text() const;
     // Lines end in CR LF, as the edit control wants them.
@@ -45,12 +39,10 @@ public:
     VerticalScroll ScrollState() const;
 
 private:
-    static LRESULT CALLBACK MemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR ref);
+    void Attached() override;
+    bool ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Scrolled();
     int VisibleLines() const;
-
-    HWND hwnd_ = nullptr;
-    bool created_ = false;
 };
 
 }  // namespace kdw

@@ -48,7 +48,7 @@ int ShowBox(HWND owner, std::string_view message, UINT type) {
     const std::string caption = WizardCaption();
     t_owner = owner;
     t_hook = SetWindowsHookExA(WH_CBT, CentringHook, nullptr, GetCurrentThreadId());
-    int answer = MessageBoxA(owner, text.c_str(), caption.c_str(), type | (owner ? 0 : MB_TASKMODAL));
+    int answer = MessageBoxA(owner, text.c_str(), caption.c_str(), type);
     if (t_hook) {
         UnhookWindowsHookEx(t_hook);
         t_hook = nullptr;
@@ -65,13 +65,14 @@ std::string MessageBoxText(std::string_view message) {
     return text;
 }
 
-void WarningBox(HWND owner, std::string_view message) {
-    MessageBeep(MB_ICONWARNING);
-    ShowBox(owner, message, MB_OK | MB_ICONWARNING);
-}
+UINT WarningBoxType(HWND owner) { return MB_OK | MB_ICONWARNING | (owner ? 0 : MB_TASKMODAL); }
+
+UINT QuestionBoxType(HWND owner) { return MB_YESNO | MB_ICONQUESTION | (owner ? 0 : MB_TASKMODAL); }
+
+void WarningBox(HWND owner, std::string_view message) { ShowBox(owner, message, WarningBoxType(owner)); }
 
 bool QuestionBox(HWND owner, std::string_view message) {
-    return ShowBox(owner, message, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return ShowBox(owner, message, QuestionBoxType(owner)) == IDYES;
 }
 
 }  // namespace kdw

@@ -1,10 +1,11 @@
 // Building dialogs in code: the template, child controls, sizing, centring and the bold font.
-#include "win/forms/form_building.h"
+#include "win/ui/form_building.h"
 
 #include <exception>
 #include <string>
 
 #include "win/ui/message_box.h"
+#include "core/export_frame.h"
 #include "win/ui/visual_styles.h"
 
 namespace kdw {
@@ -23,9 +24,9 @@ void AppendDword(std::vector<WORD>& t, DWORD value) {
 
 }  // namespace
 
-std::vector<WORD> EmptyDialogTemplate() {
+std::vector<WORD> EmptyDialogTemplate(DWORD style) {
     std::vector<WORD> t;
-    AppendDword(t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
+    AppendDword(t, style);
     AppendDword(t, 0);  // extended style
     t.push_back(0);     // no controls
     // Position and size are replaced in pixels during WM_INITDIALOG.
@@ -36,13 +37,6 @@ std::vector<WORD> EmptyDialogTemplate() {
     t.push_back(8);
     AppendText(t, L"MS Shell Dlg");
     return t;
-}
-
-INT_PTR ShowCodeBuiltDialog(HWND owner, DLGPROC proc, void* form) {
-    VisualStylesScope styles;
-    const std::vector<WORD> tmpl = EmptyDialogTemplate();
-    return DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner, proc,
-                                   reinterpret_cast<LPARAM>(form));
 }
 
 int WithHourglass(const std::function<int()>& show) {
@@ -103,7 +97,7 @@ void PrintAside(HWND dialog, const std::function<void()>& print) {
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
-        failure = "An unexpected internal error occurred";
+        failure = kUnexpectedFailureMessage;
     }
     ShowWindow(dialog, SW_SHOW);
     SetForegroundWindow(dialog);

@@ -1,4 +1,4 @@
-// Pieces shared by the dialogs built in code: an empty in-memory template, child controls placed
+// Pieces shared by the dialogs built in code (TCodeBuiltDialog runs them): an empty in-memory template, child controls placed
 // in client pixels, exact client sizes, centring and a bold variant of the dialog font.
 #pragma once
 
@@ -9,21 +9,9 @@
 
 namespace kdw {
 
-// A captioned modal dialog without controls (they are made in WM_INITDIALOG), in the shell
-// dialog font; its real size is set in pixels once it exists.
-std::vector<WORD> EmptyDialogTemplate();
-
-// Runs a code-built modal dialog over `owner` (may be NULL) with visual styles; `form` reaches
-// the dialog procedure as WM_INITDIALOG's lParam. Returns the dialog's result.
-INT_PTR ShowCodeBuiltDialog(HWND owner, DLGPROC proc, void* form);
-
-// The form object of a code-built dialog: taken from WM_INITDIALOG's lParam and kept with the
-// window, so later messages find it. NULL for messages that come before WM_INITDIALOG.
-template <class Form>
-Form* DialogForm(HWND window, UINT message, LPARAM lParam) {
-    if (message == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
-    return reinterpret_cast<Form*>(GetWindowLongPtrA(window, DWLP_USER));
-}
+// A dialog of the given frame style without controls (they are made in WM_INITDIALOG), in the
+// shell dialog font; its real size is set in pixels once it exists.
+std::vector<WORD> EmptyDialogTemplate(DWORD style);
 
 // Shows the hourglass while `show` makes its dialog (which resets the cursor once it is
 // visible), and puts back the cursor from before when it returns.

@@ -1,0 +1,86 @@
+// The dialog procedure shared by the code-built dialogs: it binds the window to its form object
+// and turns the messages into the form's virtual calls.
+#include "win/ui/code_built_dialog.h"
+
+#include <exception>
+#include <vector>
+
+#include "core/export_frame.h"
+#include "win/ui/form_building.h"
+#include "win/ui/message_box.h"
+#include "win/ui/visual_styles.h"
+
+namespace kdw {
+
+TCodeBuiltDialog::~TCodeBuiltDialog() {
+    if (window_ && !modal_) DestroyWindow(window_);
+}
+
+int TCodeBuiltDialog::ShowModal(HWND opener) {
+    opener_ = opener;
+    modal_ = true;
+    VisualStylesScope styles;
+    const std::vector<WORD> tmpl = EmptyDialogTemplate(style_);
+    return static_cast<int>(DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()),
+                                                    opener, DialogProc, reinterpret_cast<LPARAM>(this)));
+}
+
+bool TCodeBuiltDialog::CreateModeless(HWND owner) {
+    opener_ = owner;
+    modal_ = false;
+    VisualStylesScope styles;
+    const std::vector<WORD> tmpl = EmptyDialogTemplate(style_);
+    return CreateDialogIndirectParamA(CodeModule(), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner, DialogProc,
+                                      reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+void TCodeBuiltDialog::Close(int result) {
+    if (!window_) return;
+    if (modal_) EndDialog(window_, result);
+    else DestroyWindow(window_);
+}
+
+INT_PTR CALLBACK TCodeBuiltDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        reinterpret_cast<TCodeBuiltDialog*>(lParam)->window_ = window;
+    }
+    // Messages before WM_INITDIALOG have no form yet.
+    auto* form = reinterpret_cast<TCodeBuiltDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    if (!form) return FALSE;
+    try {
+        return form->Dispatch(message, wParam, lParam);
+    } catch (const std::exception& e) {
+        // A failure inside a handler is reported where it happened; the dialog stays usable.
+        WarningBox(window, e.what());
+    } catch (...) {
+        WarningBox(window, kUnexpectedFailureMessage);
+    }
+    return TRUE;
+}
+
+INT_PTR TCodeBuiltDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            CreateControls();
+            return FALSE;  // the form has set the focus
+        case WM_SHOWWINDOW:
+            if (wParam) FormShow();
+            return FALSE;
+        case WM_COMMAND:
+            return Command(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+        case WM_DESTROY:
+            Destroy();
+            return FALSE;
+        case WM_NCDESTROY:
+            SetWindowLongPtrA(window_, DWLP_USER, 0);
+            window_ = nullptr;
+            return FALSE;
+        default: {
+            INT_PTR result = FALSE;
+            return Message(message, wParam, lParam, result) ? result : FALSE;
+        }
+    }
+}
+
+}  // namespace kdw
