@@ -2,6 +2,7 @@
 // kind of damage is recognised with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -92,7 +93,7 @@ TEST(StateCodec, CardFieldsTravelOnlySealed) {
         EXPECT_FALSE(test::Contains(*bytes, test::kTestCardNumber));
         EXPECT_FALSE(test::Contains(*bytes, "Card Holder 4"));
     }
-    for (size_t i = 0; i < kCardFieldsSize; ++i) ASSERT_EQ(body[kPaymentRecord + kCardFieldsOffset + i], 0) << i;
+    EXPECT_EQ(DecodePaymentRecord(body, kPaymentRecord).Card, TCardDetails{}) << "none inside the payment record";
     EXPECT_GT(GetU32(body.data(), body.size(), kCardBlobLength), 0u);
     EXPECT_EQ(test::CardNumberOf(DecodeState(file, user)), test::kTestCardNumber);
 }
@@ -119,13 +120,19 @@ TEST(StateCodec, UnreadableCardBlobClearsOnlyTheCardFields) {
     struct WrongLengths : CardProtector {
         std::vector<uint8_t> Protect(const std::vector<uint8_t>& p) override { return p; }
         std::vector<uint8_t> Unprotect(const std::vector<uint8_t>&) override {
-            std::vector<uint8_t> card(kCardFieldsSize);
-            card[33] = 21;  // a card number longer than its width
+            std::vector<uint8_t> card(kCardDetailsRecordSize);
+            card[0] = kCardHolderMax + 1;  // a holder longer than its width
             return card;
         }
     } wrongLengths;
+    struct OneByteMore : CardProtector {
+        std::vector<uint8_t> Protect(const std::vector<uint8_t>& p) override { return p; }
+        std::vector<uint8_t> Unprotect(const std::vector<uint8_t>&) override {
+            return std::vector<uint8_t>(kCardDetailsRecordSize + 1);
+        }
+    } oneByteMore;
     TestUserProtector otherUser(2);
-    CardProtector* readers[] = {&otherUser, &garbled, &wrongLengths};
+    CardProtector* readers[] = {&otherUser, &garbled, &wrongLengths, &oneByteMore};
 
     WizardState expected = s;
     test::PutCard(expected, "", "", "");
@@ -166,7 +173,8 @@ TEST(StateCodec, DamageIsNamed) {
         {"magic only", {'K', 'D', 'W'}, "the file is cut short"},
         {"other file", edited([](auto& f) { f[0] = 'X'; }), "it is not a wizard state file"},
         {"text file", {'h', 'e', 'l', 'l', 'o'}, "it is not a wizard state file"},
-        {"newer format", SealStateEnvelope(body, kNonce, 2), "it was written in format 2, which this version cannot read"},
+        {"newer format", SealStateEnvelope(body, kNonce, 3), "it was written in format 3, which this version cannot read"},
+        {"format 0", SealStateEnvelope(body, kNonce, 0), "it was written in format 0, which this version cannot read"},
         {"header cut", edited([](auto& f) { f.resize(kHeaderSize - 1); }), "the file is cut short"},
         {"half", edited([](auto& f) { f.resize(f.size() / 2); }), "the file is cut short"},
         {"last byte missing", edited([](auto& f) { f.pop_back(); }), "the file is cut short"},
@@ -197,6 +205,7 @@ TEST(StateCodec, FieldsOutOfRangeAreDamage) {
         {"ApplicationTypes is out of range", [](auto& b) { b[kApplicationTypes + 19] = 2; }},
         {"SystemTypes is out of range", [](auto& b) { b[kSystemTypes] = 0xFF; }},
         {"SurveyDone is out of range", [](auto& b) { b[kSurveyDone] = 7; }},
+        {"the pending order mark is out of range", [](auto& b) { b[kPendingOrder] = 2; }},
         {"LastUploadAttempt is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastUploadAttempt, nan); }},
         {"LastVersionUpgrade is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastVersionUpgrade, inf); }},
         {"LastCheckDate is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastCheckDate, nan); }},
@@ -212,6 +221,68 @@ TEST(StateCodec, FieldsOutOfRangeAreDamage) {
         c.edit(edited);
         EXPECT_EQ(damageOf(SealStateEnvelope(edited, kNonce)), c.reason);
     }
+}
+
+// A body written by a faulty build can hold amounts that are no numbers: damage, not an order.
+TEST(StateCodec, PendingOrderAmountsMustBeNumbers) {
+    TestUserProtector user;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::function<void(TPendingOrder&)> edits[] = {
+        [&](TPendingOrder& o) { o.Payment.ExtPrice = nan; },
+        [&](TPendingOrder& o) { o.Payment.HandlingSplit = -inf; },
+        [&](TPendingOrder& o) { o.Lines[7].UnitPrice = inf; },
+    };
+    for (const auto& edit : edits) {
+        WizardState s = FilledState(1);
+        edit(*s.PendingOrder);
+        EXPECT_EQ(damageOf(EncodeState(s, user, kNonce)), "the pending order is out of range");
+    }
+}
+
+TEST(StateCodec, NoPendingOrderLeavesItsRecordsZero) {
+    TestUserProtector user;
+    WizardState s = FilledState(2);
+    s.PendingOrder.reset();
+    const std::vector<uint8_t> body = EncodeStateBody(s, user);
+    EXPECT_EQ(user.protects, 0) << "no order, no card details to seal";
+    EXPECT_EQ(body[kPendingOrder], 0);
+    EXPECT_TRUE(std::all_of(body.begin() + kPaymentRecord, body.begin() + kLastServer, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(DecodeStateBody(body, user), s);
+    // An order of no amounts and no lines is an order all the same.
+    s.PendingOrder.emplace();
+    EXPECT_EQ(DecodeStateBody(EncodeStateBody(s, user), user), s);
+}
+
+// Format 1, as the previous builds wrote it: the same fields without the pending-order mark, the
+// card blob's length right after the modules. An order was pending when its records were not zero.
+std::vector<uint8_t> Format1File(const WizardState& s, CardProtector& protector) {
+    std::vector<uint8_t> body = EncodeStateBody(s, protector);
+    body.erase(body.begin() + kPendingOrder);
+    EXPECT_EQ(GetU32(body.data(), body.size(), v1::kCardBlobLength), body.size() - v1::kFixedBodySize);
+    return SealStateEnvelope(body, kNonce, 1);
+}
+
+TEST(StateCodec, Format1StatesAreStillRead) {
+    TestUserProtector user;
+    const WizardState cardOrder = FilledState(1);
+    WizardState paperOrder = FilledState(2);
+    paperOrder.PendingOrder->Payment.PayTypeFlags = ptfCheck;
+    paperOrder.PendingOrder->Payment.Card = {};
+    WizardState noOrder = FilledState(3);
+    noOrder.PendingOrder.reset();
+    const WizardState* states[] = {&cardOrder, &paperOrder, &noOrder};
+    for (const WizardState* s : states) {
+        const std::vector<uint8_t> file = Format1File(*s, user);
+        bool cleared = true;
+        EXPECT_EQ(DecodeState(file, user, &cleared), *s);
+        EXPECT_FALSE(cleared);
+    }
+    // The next save is format 2, with the same contents.
+    const WizardState read = DecodeState(Format1File(cardOrder, user), user);
+    const std::vector<uint8_t> saved = EncodeState(read, user, kNonce);
+    EXPECT_EQ(GetU16(saved.data(), saved.size(), kVersionOffset), 2);
+    EXPECT_EQ(DecodeState(saved, user), cardOrder);
 }
 
 TEST(StateCodec, TextsLongerThanTheirWidthsAreRefused) {
