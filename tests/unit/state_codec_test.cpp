@@ -13,6 +13,7 @@
 #include "state/state_codec.h"
 #include "state/state_envelope.h"
 #include "state/state_layout.h"
+#include "state_format1_fixture.h"
 #include "state_test_support.h"
 
 namespace kdw {
@@ -283,6 +284,62 @@ TEST(StateCodec, Format1StatesAreStillRead) {
     const std::vector<uint8_t> saved = EncodeState(read, user, kNonce);
     EXPECT_EQ(GetU16(saved.data(), saved.size(), kVersionOffset), 2);
     EXPECT_EQ(DecodeState(saved, user), cardOrder);
+}
+
+// The state the previous build's encoder wrote into kFormat1Body.
+WizardState Format1FixtureState() {
+    WizardState s;
+    s.Customer = {"Grace", 'B', "Hopper", "Navy", 7, "1 Harbour Rd", "Unit 9", "", "Arlington", "VA", "22201",
+                  "grace@navy.example", "703-555-0100", "12", "703-555-0101"};
+    for (size_t i = 0; i < s.CustomerExtra.size(); ++i) s.CustomerExtra[i] = static_cast<uint8_t>(i * 3);
+    s.ContactTexts[1] = "pay@service.example";
+    s.ContactTexts[7] = "https://service.example/refund";
+    s.NetStamp = {17, -23};
+    s.UserBuckets[0] = 4242;
+    s.UserBuckets[15] = -7;
+    s.UserFlags = 0x8001;
+    s.StateFlags = sfAgreementShown | sfApprovalPending;
+    s.Survey.Answers[0] = 2;
+    s.Survey.ApplicationTypes[3] = true;
+    s.Survey.SystemTypes[7] = true;
+    s.Survey.SurveyDone = true;
+    TPendingOrder& o = s.PendingOrder.emplace();
+    o.Payment.ItemIds[0] = 100;
+    o.Payment.ItemIds[1] = 200;
+    o.Payment.Quantity = 2;
+    o.Payment.ExtPrice = 139.8f;
+    o.Payment.SalesTax = 11.53f;
+    o.Payment.Handling = 7.5f;
+    o.Payment.HandlingSplit = 0.5f;
+    o.Payment.PayTypeFlags = ptfCardByInternet;
+    o.Payment.Card = {"Grace B. Hopper", "4111111111111111", "1230"};
+    o.Lines[0] = {"Quillex Ledger", 49.95f};
+    o.Lines[1] = {"Quillex Charts", 19.95f};
+    s.LastServer = "orders1.example";
+    s.ConfirmRetries = 1;
+    s.UploadRetries = 3;
+    s.CompletedUploads = 5;
+    s.LastUploadAttempt = 46000.5;
+    s.LastUploadSuccess = 45999.25;
+    s.VersionUpgradeCount = 2;
+    s.LastVersionUpgrade = 45900.75;
+    s.CheckCount = 9;
+    s.LastCheckDate = 45950.125;
+    s.PublishedVersion = 3.5f;
+    s.ModulesOwned = 0x18;
+    s.ModulesBoughtBefore = 0x1C;
+    return s;
+}
+
+TEST(StateCodec, AFileOfThePreviousBuildIsRead) {
+    TestUserProtector user;
+    const std::vector<uint8_t> body(std::begin(test::kFormat1Body), std::end(test::kFormat1Body));
+    bool cleared = true;
+    EXPECT_EQ(DecodeState(SealStateEnvelope(body, kNonce, 1), user, &cleared), Format1FixtureState());
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(user.unprotects, 1);
+    // Read as this build's own format it is damage, not a misread state.
+    EXPECT_THROW(DecodeState(SealStateEnvelope(body, kNonce, 2), user), EStateDamaged);
 }
 
 TEST(StateCodec, TextsLongerThanTheirWidthsAreRefused) {
