@@ -182,12 +182,14 @@ KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const cha
 ** Opens the ordering wizard modally and processes its result. An order paid on paper (cash,
 ** check, money order, purchase order, card by fax or mail) then prints its order form on the
 ** current printer; an order paid by card over the Internet stays pending for its upload
-** (KDW_RW_GetUploadPending). Returns an outcome code (1 when the wizard finished and nothing is
-** left to send, else 0) or -1.
+** (KDW_RW_GetUploadPending), and the customer is told in a warning box that it was saved and
+** will be sent later. Returns an outcome code (1 when the wizard finished and nothing is left
+** to send, else 0) or -1.
 **
 ** ShowType (0..6, else "Invalid ShowWizard Type"):
 **   0, 1, 2  the whole wizard: agreement, customer details, survey, items, payment;
-**   3        the same, with Cancel available even while an earlier order waits;
+**   3        the same, with Cancel available even while an earlier order waits for its
+**            payment approval (an order only kept for its upload never withholds Cancel);
 **   4        the agreement (until accepted once), customer details and survey, then Finish;
 **   5        the licence agreement alone, read-only;
 **   6        as 4, and Back from the first page shown returns to the host with the details kept.

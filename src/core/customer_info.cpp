@@ -1,11 +1,10 @@
-// The customer record's stored layout, the US address checks and the rules for host input.
+// The US address checks and the rules for the host's customer details.
 #include "core/customer_info.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string_view>
 
-#include "common/bytes.h"
 #include "common/format.h"
 #include "common/kdw_error.h"
 
@@ -13,42 +12,27 @@ namespace kdw {
 
 namespace {
 
-enum FieldKind { fkText, fkChar, fkInt16 };
-
-// One field of the stored record, in stored order. Texts also name the host input they come from.
-struct Field {
-    FieldKind kind;
-    std::string TCustomerInfo::*text;
+// The host's texts and the record's fields they fill.
+struct TextField {
+    std::string TCustomerInfo::*field;
     std::string CustomerInput::*input;
-    size_t width;  // characters of a text; bytes otherwise
-
-    constexpr size_t Bytes() const { return kind == fkText ? width + 1 : width; }
 };
 
-constexpr std::array<Field, 15> kLayout{{
-    {fkText, &TCustomerInfo::FirstName, &CustomerInput::FirstName, 14},
-    {fkChar, nullptr, nullptr, 1},  // Initial
-    {fkText, &TCustomerInfo::LastName, &CustomerInput::LastName, 18},
-    {fkText, &TCustomerInfo::Company, &CustomerInput::Company, 32},
-    {fkInt16, nullptr, nullptr, 2},  // CountryId
-    {fkText, &TCustomerInfo::Address1, &CustomerInput::Address1, 32},
-    {fkText, &TCustomerInfo::Address2, &CustomerInput::Address2, 32},
-    {fkText, &TCustomerInfo::Address3, &CustomerInput::Address3, 32},
-    {fkText, &TCustomerInfo::City, &CustomerInput::City, 18},
-    {fkText, &TCustomerInfo::Province, &CustomerInput::Province, 2},
-    {fkText, &TCustomerInfo::PostalCode, &CustomerInput::PostalCode, 10},
-    {fkText, &TCustomerInfo::EMailAddress, &CustomerInput::EMailAddress, 48},
-    {fkText, &TCustomerInfo::PhoneNumber, &CustomerInput::PhoneNumber, 16},
-    {fkText, &TCustomerInfo::Extension, &CustomerInput::Extension, 5},
-    {fkText, &TCustomerInfo::FaxNumber, &CustomerInput::FaxNumber, 16},
-}};
-
-constexpr size_t LayoutBytes() {
-    size_t total = 0;
-    for (const Field& f : kLayout) total += f.Bytes();
-    return total;
-}
-static_assert(LayoutBytes() == kCustomerRecordSize, "customer fields must fill the stored record exactly");
+constexpr TextField kTextFields[] = {
+    {&TCustomerInfo::FirstName, &CustomerInput::FirstName},
+    {&TCustomerInfo::LastName, &CustomerInput::LastName},
+    {&TCustomerInfo::Company, &CustomerInput::Company},
+    {&TCustomerInfo::Address1, &CustomerInput::Address1},
+    {&TCustomerInfo::Address2, &CustomerInput::Address2},
+    {&TCustomerInfo::Address3, &CustomerInput::Address3},
+    {&TCustomerInfo::City, &CustomerInput::City},
+    {&TCustomerInfo::Province, &CustomerInput::Province},
+    {&TCustomerInfo::PostalCode, &CustomerInput::PostalCode},
+    {&TCustomerInfo::EMailAddress, &CustomerInput::EMailAddress},
+    {&TCustomerInfo::PhoneNumber, &CustomerInput::PhoneNumber},
+    {&TCustomerInfo::Extension, &CustomerInput::Extension},
+    {&TCustomerInfo::FaxNumber, &CustomerInput::FaxNumber},
+};
 
 constexpr std::string_view kStateCodes[] = {
     "AK", "AL", "AR", "AS", "AZ", "CA", "CM", "CO", "CT", "DC", "DE", "FL", "GA", "GU", "HI",
@@ -81,49 +65,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::array<uint8_t, kCustomerRecordSize> TCustomerInfo::Encode() const {
-    std::array<uint8_t, kCustomerRecordSize> record{};
-    size_t offset = 0;
-    for (const Field& f : kLayout) {
-        switch (f.kind) {
-        case fkText: {
-            const std::string& text = this->*f.text;
-            PutText(record.data(), record.size(), offset, f.width,
-                    std::string_view(text).substr(0, f.width));
-            break;
-        }
-        case fkChar:
-            PutU8(record.data(), record.size(), offset, static_cast<uint8_t>(Initial));
-            break;
-        case fkInt16:
-            PutU16(record.data(), record.size(), offset, static_cast<uint16_t>(CountryId));
-            break;
-        }
-        offset += f.Bytes();
-    }
-    return record;
-}
-
-TCustomerInfo TCustomerInfo::Decode(const uint8_t* record) {
-    TCustomerInfo info;
-    size_t offset = 0;
-    for (const Field& f : kLayout) {
-        switch (f.kind) {
-        case fkText:
-            info.*f.text = GetText(record, kCustomerRecordSize, offset, f.width);
-            break;
-        case fkChar:
-            info.Initial = static_cast<char>(GetU8(record, kCustomerRecordSize, offset));
-            break;
-        case fkInt16:
-            info.CountryId = static_cast<int16_t>(GetU16(record, kCustomerRecordSize, offset));
-            break;
-        }
-        offset += f.Bytes();
-    }
-    return info;
-}
-
 bool IsValidStateCode(const std::string& code) {
     return std::find(std::begin(kStateCodes), std::end(kStateCodes), code) != std::end(kStateCodes);
 }
@@ -149,8 +90,8 @@ bool FormatPhoneNumber(std::string& field) {
 TCustomerInfo BuildCustomerInfo(const CustomerInput& in, int16_t homeCountryId,
                                 const std::function<bool(int16_t)>& countryExists) {
     TCustomerInfo c;
-    for (const Field& f : kLayout)
-        if (f.kind == fkText) c.*f.text = TrimControls(in.*f.input).substr(0, f.width);
+    for (const TextField& f : kTextFields) c.*f.field = TrimControls(in.*f.input);
+    CutToRecordWidths(c);
     c.Initial = in.Initial.empty() ? 0 : in.Initial[0];
     c.CountryId = static_cast<int16_t>(static_cast<uint16_t>(in.CountryId));
 

@@ -1,40 +1,14 @@
-// TCustomerInfo: the customer's name, address and contact numbers, its 291-byte stored layout,
-// and the rules a customer record must pass before the wizard keeps it.
+// The rules a customer record (TCustomerInfo) must pass before the wizard keeps it, and the US
+// address checks the customer page shares.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "state/wizard_state.h"
+#include "orders/customer_record.h"
 
 namespace kdw {
-
-struct TCustomerInfo {
-    std::string FirstName;     // max 14
-    char Initial = 0;          // 0 when none
-    std::string LastName;      // max 18
-    std::string Company;       // max 32, optional
-    int16_t CountryId = 0;     // an id of the country list
-    std::string Address1;      // max 32
-    std::string Address2;      // max 32
-    std::string Address3;      // max 32
-    std::string City;          // max 18
-    std::string Province;      // max 2
-    std::string PostalCode;    // max 10
-    std::string EMailAddress;  // max 48
-    std::string PhoneNumber;   // max 16
-    std::string Extension;     // max 5, optional
-    std::string FaxNumber;     // max 16, optional
-
-    // Texts longer than their field are cut to it, as filling the record always does.
-    std::array<uint8_t, kCustomerRecordSize> Encode() const;
-    // Reads kCustomerRecordSize bytes; a length byte above its field's width is cut to the width.
-    static TCustomerInfo Decode(const uint8_t* record);
-
-    bool operator==(const TCustomerInfo&) const = default;
-};
 
 // The customer details as the host hands them over, before trimming and checking.
 struct CustomerInput {

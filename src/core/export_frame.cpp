@@ -55,17 +55,19 @@ int16_t AppInitialize(const char* configFileName, const char* initPassword,
     return Protected([&]() -> int16_t {
         LibraryState& lib = Library();
         if (!lib.Environment) lib.Environment = makeEnvironment();
-        if (!lib.Store) lib.Store = makeStore();
 
-        // The new wizard is loaded on its own; it replaces the active one only once it is
-        // complete, so a failed second call never leaves the host with a half-loaded wizard.
-        auto wizard = std::make_unique<TKDWizard>(nullptr, *lib.Environment, *lib.Store);
+        // The new wizard is loaded on its own, with its own store bound to its own product; it
+        // replaces the active one only once it is complete, so a failed second call never
+        // leaves the host with a half-loaded wizard nor moves the old one's state elsewhere.
+        auto wizard = std::make_unique<TKDWizard>(nullptr, *lib.Environment, makeStore());
         wizard->SetConfigFileName(NormalizeConfigFileName(name));
-        wizard->LoadConfig();
-        if (password != wizard->Config().Text(ConfigField::InitPassword)) throw EKDWError(kInvalidPasswordMessage);
+        // The password is checked before the state is loaded: a refused call writes no state.
+        wizard->LoadConfig("", [&](const ConfigFile& config) {
+            if (password != config.Text(ConfigField::InitPassword)) throw EKDWError(kInvalidPasswordMessage);
+        });
 
         const bool replacing = lib.ActiveWizard != nullptr;
-        lib.ActiveWizard.reset();  // writes the old wizard's state
+        lib.ActiveWizard.reset();  // writes the old wizard's state into the old wizard's store
         lib.ActiveWizard = std::move(wizard);
         if (replacing && lib.ActiveWizard->StateLoaded()) lib.ActiveWizard->SaveState();  // the newer state wins
         lib.Initialized = true;

@@ -20,10 +20,9 @@ inline constexpr const char* kUnexpectedFailureMessage = "An unexpected internal
 inline constexpr const char* kMissingOutputMessage = "An output argument is missing (NULL)";
 inline constexpr size_t kLastErrorMax = 255;
 
-// Library-wide state: one copy per loaded library.
+// Library-wide state: one copy per loaded library. The active wizard owns its state store.
 struct LibraryState {
     std::unique_ptr<HostEnvironment> Environment;
-    std::unique_ptr<StateStore> Store;
     std::unique_ptr<TKDWizard> ActiveWizard;
     bool Initialized = false;
     std::string LastErrorText;
@@ -78,9 +77,10 @@ void RequireOutputs(Ptr*... ptrs) {
 // The active wizard; only called from framed bodies, where it exists.
 TKDWizard& Wizard();
 
-// KDW_APP_Initialize: creates the wizard, loads the named configuration from the host program's
-// directory and checks the initialization password. On success the new wizard replaces any
-// earlier one; on failure an earlier wizard stays as it was.
+// KDW_APP_Initialize: creates the wizard with a state store of its own, loads the named
+// configuration from the host program's directory and checks the initialization password. On
+// success the new wizard replaces any earlier one (which writes its state into its own store
+// first); on failure an earlier wizard and its store stay exactly as they were.
 int16_t AppInitialize(const char* configFileName, const char* initPassword,
                       std::unique_ptr<HostEnvironment> (*makeEnvironment)(),
                       std::unique_ptr<StateStore> (*makeStore)());

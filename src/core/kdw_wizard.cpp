@@ -24,6 +24,11 @@ constexpr std::array<ConfigField, 8> kContactDefaults{
 
 }  // namespace
 
+TKDWizard::TKDWizard(TComponent* owner, HostEnvironment& environment, std::unique_ptr<StateStore> store)
+    : TKDWizard(owner, environment, *store) {
+    ownStore_ = std::move(store);
+}
+
 TKDWizard::TKDWizard(TComponent* owner, HostEnvironment& environment, StateStore& store)
     : TComponent(owner), environment_(environment), store_(store) {
     random_.seed(static_cast<std::mt19937::result_type>(
@@ -45,12 +50,13 @@ TKDWizard::~TKDWizard() {
     }
 }
 
-void TKDWizard::LoadConfig(const std::string& fileName) {
+void TKDWizard::LoadConfig(const std::string& fileName, const std::function<void(const ConfigFile&)>& accept) {
     if (!fileName.empty()) configFileName_ = fileName;
     const std::string path = environment_.ApplicationDirectory() + configFileName_;
     if (!environment_.FileExists(path)) throw EKDWError(Format(kConfigMissingTemplate, {UpperCase(path)}));
 
     config_ = DecodeConfigFile(environment_.ReadFile(path), BuildConfigKey());
+    if (accept) accept(config_);
 
     for (size_t i = 0; i < kContactDefaults.size(); ++i) contactDefaults_[i] = config_.Text(kContactDefaults[i]);
     quantityTiers_ = config_.Tiers();
@@ -104,7 +110,11 @@ void TKDWizard::LoadState() {
     if (!notice.empty()) stateNotice_ = notice;
 }
 
-void TKDWizard::SaveState() { store_.Save(state_); }
+void TKDWizard::SaveState() {
+    unsaved_ = true;
+    store_.Save(state_);
+    unsaved_ = false;
+}
 
 }  // namespace kdw
 
@@ -119,8 +129,10 @@ void TKDWizard::SetUserBucket(int num, int32_t value, bool commit) {
     int32_t& bucket = state_.UserBuckets.at(static_cast<size_t>(num));
     if (bucket != value) {
         bucket = value;
-        SaveState();
+        unsaved_ = true;
     }
+    // An unchanged value is written too while an earlier write has failed.
+    if (unsaved_) SaveState();
     if (commit) SaveState();
 }
 
@@ -135,7 +147,7 @@ void TKDWizard::SetCustomerInfo(const CustomerInput& input) {
     const int16_t home = static_cast<int16_t>(config_.Number(ConfigField::HomeCountryId));
     const TCustomerInfo info =
         BuildCustomerInfo(input, home, [this](int16_t id) { return countries_.NameOf(id).has_value(); });
-    StoreCustomerRecord(info.Encode());
+    StoreCustomerInfo(info);
 }
 
 double TKDWizard::Now() const {
@@ -143,18 +155,14 @@ double TKDWizard::Now() const {
     return EncodeDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
 }
 
-void TKDWizard::StoreCustomerRecord(const std::array<uint8_t, kCustomerRecordSize>& record) {
-    state_.CustomerRecord = record;
+void TKDWizard::StoreCustomerInfo(const TCustomerInfo& info) {
+    state_.Customer = info;
+    CutToRecordWidths(state_.Customer);
     SaveState();
 }
 
-void TKDWizard::StorePaymentRecord(const std::array<uint8_t, kPaymentRecordSize>& record) {
-    state_.PaymentRecord = record;
-    SaveState();
-}
-
-void TKDWizard::StoreOrderItems(const std::array<uint8_t, kOrderItemBlockSize>& block) {
-    state_.OrderItems = block;
+void TKDWizard::StorePendingOrder(const TPendingOrder& order) {
+    state_.PendingOrder = order;
     SaveState();
 }
 
@@ -169,8 +177,7 @@ void TKDWizard::SetLastServer(const std::string& host) {
 }
 
 void TKDWizard::FinishOrder() {
-    state_.PaymentRecord.fill(0);
-    state_.OrderItems.fill(0);
+    state_.PendingOrder.reset();
     state_.StateFlags &= ~static_cast<uint32_t>(sfApprovalPending);
     state_.LastServer.clear();
     SaveState();

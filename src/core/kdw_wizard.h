@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,13 +24,17 @@
 
 namespace kdw {
 
-// Offset of PayTypeFlags inside the 272-byte payment record.
-inline constexpr size_t kPayTypeOffset = 114;
+// PendingMask bits: what waits for an upload.
+enum : uint32_t {
+    pmOrder = 0x02,  // an order paid by card over the Internet
+};
 
 class TKDWizard : public TComponent {
 public:
     // The environment and the state store must outlive the wizard.
     TKDWizard(TComponent* owner, HostEnvironment& environment, StateStore& store);
+    // The same with a store of the wizard's own: its state binding lives and dies with it.
+    TKDWizard(TComponent* owner, HostEnvironment& environment, std::unique_ptr<StateStore> store);
     // Writes the persistent state (when it was loaded) before the lists are freed.
     ~TKDWizard() override;
 
@@ -38,8 +44,11 @@ public:
     const std::string& HelpFile() const { return helpFile_; }
 
     // Reads and checks the configuration file in the host program's directory, fills the
-    // lists and loads the persistent state. A non-empty name replaces ConfigFileName.
-    void LoadConfig(const std::string& fileName = "");
+    // lists and loads the persistent state. A non-empty name replaces ConfigFileName. `accept`,
+    // when given, sees the configuration before the state is touched and may refuse it by
+    // raising; the state is then neither loaded nor written.
+    void LoadConfig(const std::string& fileName = "",
+                    const std::function<void(const ConfigFile&)>& accept = nullptr);
 
     void LoadState();
     void SaveState();
@@ -64,7 +73,9 @@ public:
 
     const WizardState& State() const { return state_; }
 
-    // State setters: each changes the state and writes it at once.
+    // State setters: each changes the state and writes it at once. When writing fails the
+    // change stays in memory and the state stays marked unsaved, so that the next write (by
+    // any setter, even one that changes nothing) tries again.
     void SetStateFlags(uint32_t set, uint32_t clear);
     bool HasStateFlag(uint32_t bit) const { return (state_.StateFlags & bit) != 0; }
     // Host-defined values. A bucket is written only when it changed, and again with Commit;
@@ -77,25 +88,25 @@ public:
     // Checks the customer's details by the domestic or foreign rules, then stores and writes
     // them; the first failing rule raises its message and nothing is stored.
     void SetCustomerInfo(const CustomerInput& input);
-    TCustomerInfo CustomerInfo() const { return TCustomerInfo::Decode(state_.CustomerRecord.data()); }
+    const TCustomerInfo& CustomerInfo() const { return state_.Customer; }
     // The local date and time as a date-time value (days since 1899-12-30).
     double Now() const;
 
-    // The customer record (291 bytes); storing keeps the 64 further bytes as they are.
-    void StoreCustomerRecord(const std::array<uint8_t, kCustomerRecordSize>& record);
-    // The order being processed.
-    void StorePaymentRecord(const std::array<uint8_t, kPaymentRecordSize>& record);
-    void StoreOrderItems(const std::array<uint8_t, kOrderItemBlockSize>& block);
+    // The customer's details; storing keeps the 64 further bytes as they are.
+    void StoreCustomerInfo(const TCustomerInfo& info);
+    // The order being processed: its payment record and order lines, replacing any earlier one.
+    void StorePendingOrder(const TPendingOrder& order);
+    const std::optional<TPendingOrder>& PendingOrder() const { return state_.PendingOrder; }
     // The survey answers and SurveyDone, as the survey pages confirmed them.
     void SetSurveyAnswers(const SurveyAnswers& answers);
     void SetLastServer(const std::string& host);  // at most 48 characters are kept
-    // Empties the pending order record and the item block, clears the waiting-for-approval
-    // flag and the last server, and writes the state.
+    // Drops the pending order, clears the waiting-for-approval flag and the last server, and
+    // writes the state.
     void FinishOrder();
-    // The pay-type byte of the pending order record (0x04: card over the Internet).
-    uint8_t PendingPayKind() const { return state_.PaymentRecord[kPayTypeOffset]; }
-    // Bit 0x02: an order paid by card over the Internet waits for its upload.
-    uint32_t PendingMask() const { return PendingPayKind() == 0x04 ? 0x02u : 0u; }
+    // pmOrder: an order paid by card over the Internet waits for its upload.
+    uint32_t PendingMask() const {
+        return state_.PendingOrder && state_.PendingOrder->NeedsUpload() ? pmOrder : 0u;
+    }
 
     // Records the modules of an approved order as owned now and bought before.
     void MarkModulesBought(uint64_t modules);
@@ -108,6 +119,7 @@ public:
 
 private:
     HostEnvironment& environment_;
+    std::unique_ptr<StateStore> ownStore_;  // empty when the store is borrowed
     StateStore& store_;
     std::mt19937 random_;
     std::string caption_;
@@ -132,6 +144,7 @@ private:
 
     WizardState state_;
     bool stateLoaded_ = false;
+    bool unsaved_ = false;  // memory holds changes that the store does not have yet
     std::string stateNotice_;
 };
 

@@ -31,7 +31,8 @@ bool UpgradeRuleHolds(const TSalesItem& item, uint64_t modulesBoughtBefore) {
 }
 
 bool AlreadyBought(const TSalesItem& item, uint64_t modulesOwned) {
-    return (item.ModuleSet & ~modulesOwned) == 0;
+    // An item that enables no module (support, a service) is never owned: it can always be ordered.
+    return item.ModuleSet != 0 && (item.ModuleSet & ~modulesOwned) == 0;
 }
 
 float EffectiveBasePrice(const TSalesItem& item, uint64_t modulesBoughtBefore) {

@@ -24,7 +24,7 @@ inline constexpr const char* kTotalDueLimitMessage = "The TOTAL DUE amount may n
 // UpgradeRule 1: some module of the item was bought before; 2: every one was (an empty set
 // qualifies for 2, never for 1); other values: never. Bit n of the sets is module n.
 bool UpgradeRuleHolds(const TSalesItem& item, uint64_t modulesBoughtBefore);
-// Every module of the item is owned now; an item without modules counts as bought.
+// Every module of the item is owned now; an item without modules is never bought already.
 bool AlreadyBought(const TSalesItem& item, uint64_t modulesOwned);
 // DiscountPrice when UseDiscount is set, else ReBuyPrice when the upgrade rule holds, else Price1.
 float EffectiveBasePrice(const TSalesItem& item, uint64_t modulesBoughtBefore);

@@ -111,6 +111,8 @@ void TKDGReport::Print(std::string_view text) {
     });
 }
 
+int32_t TKDGReport::TextWidth(std::string_view text) { return canvas_.TextWidth(text); }
+
 void TKDGReport::PrintLn(std::string_view text) {
     Print(text);
     NewLine();
@@ -124,9 +126,13 @@ void TKDGReport::PrintCentered(std::string_view text) {
 }
 
 void TKDGReport::PrintWrapped(std::string_view text, bool lineBreakAfterLast) {
+    PrintWrappedWithin(text, right_, lineBreakAfterLast);
+}
+
+void TKDGReport::PrintWrappedWithin(std::string_view text, int32_t rightEdge, bool lineBreakAfterLast) {
     AbortAware([&] {
         WrapMeasure measure;
-        measure.lineWidth = right_ - left_;
+        measure.lineWidth = std::clamp(rightEdge, left_, std::max(left_, right_)) - left_;
         measure.offsetEveryLine = indent_ != 0;
         const int32_t indentPixels = InchesToPixels(indent_, pixelsPerInchX_);
         measure.firstOffset = measure.offsetEveryLine ? indentPixels : currentX_ - left_;

@@ -60,6 +60,10 @@ public:
     void PrintLn(std::string_view text);
     void PrintCentered(std::string_view text);
     void PrintWrapped(std::string_view text, bool lineBreakAfterLast);
+    // The same, with the lines kept left of rightEdge (a column's edge) instead of the right margin.
+    void PrintWrappedWithin(std::string_view text, int32_t rightEdge, bool lineBreakAfterLast);
+    // The width of a text in the current font, in printer pixels.
+    int32_t TextWidth(std::string_view text);
     // Appends a stop at the left margin + position; returns its index from 0. Stops depend on
     // the printer's resolution: add them after BeginDoc, which clears them.
     int AddTab(TTabAlignment alignment, float positionInches);

@@ -46,9 +46,19 @@ private:
         Style(text::kTextSize, fsBold);
         r_.PrintWrapped(s, false);
     }
+    // The customer's texts have no fixed length, so the left column wraps them at its own edge,
+    // one blank before the item column, and they never run into the items beside them.
+    void Left(const std::string& s, int n) {
+        Style(text::kTextSize, 0);
+        r_.PrintWrappedWithin(s, leftColumnEdge_, false);
+        for (int i = 0; i < n; ++i) r_.NewLine();
+    }
+    // The label, then the value at the value stop; a long value wraps back to the value stop.
     void Labelled(const char* label, const std::string& value) {
-        Paragraph(label, 0);
-        r_.PrintTab(stValue, value);
+        Left(label, 0);
+        r_.SetIndent(text::kValueStop);
+        r_.PrintWrappedWithin(value, leftColumnEdge_, false);
+        r_.SetIndent(0);
         r_.NewLine();
     }
     void Row(std::initializer_list<std::pair<Stop, std::string>> cells) {
@@ -96,6 +106,8 @@ private:
         r_.AddTab(taRight, text::kAmountStop);
         int32_t topX = 0, topY = 0;
         r_.GetPosition(topX, topY);
+        Style(text::kTextSize, 0);
+        leftColumnEdge_ = r_.Tabs()[stItem - 1].position - r_.TextWidth(" ");
         Heading(text::kDetailsHeading);
         r_.NewLine();
 
@@ -113,20 +125,20 @@ private:
         const TCustomerInfo& c = in_.Customer;
         std::string name = c.FirstName + " ";
         if (c.Initial != 0) name += std::string(1, c.Initial) + text::kInitialEnd;
-        Paragraph(name + c.LastName, 1);
-        if (!c.Company.empty()) Paragraph(c.Company, 1);
-        Paragraph(c.Address1, 1);
-        if (!c.Address2.empty()) Paragraph(c.Address2, 1);
+        Left(name + c.LastName, 1);
+        if (!c.Company.empty()) Left(c.Company, 1);
+        Left(c.Address1, 1);
+        if (!c.Address2.empty()) Left(c.Address2, 1);
         if (Domestic())
-            Paragraph(c.City + text::kJoin + c.Province + text::kProvinceGap + c.PostalCode, 1);
+            Left(c.City + text::kJoin + c.Province + text::kProvinceGap + c.PostalCode, 1);
         else if (!c.Address3.empty())
-            Paragraph(c.Address3, 1);
-        if (auto country = in_.Countries.NameOf(c.CountryId)) Paragraph(*country, 2);
-        Paragraph(c.EMailAddress, 1);
-        Paragraph(c.PhoneNumber, 0);
-        if (!c.Extension.empty()) Paragraph(text::kExtension + c.Extension, 0);
+            Left(c.Address3, 1);
+        if (auto country = in_.Countries.NameOf(c.CountryId)) Left(*country, 2);
+        Left(c.EMailAddress, 1);
+        Left(c.PhoneNumber, 0);
+        if (!c.Extension.empty()) Left(text::kExtension + c.Extension, 0);
         r_.NewLine();
-        if (!c.FaxNumber.empty()) Paragraph(c.FaxNumber + text::kFaxSuffix, 1);
+        if (!c.FaxNumber.empty()) Left(c.FaxNumber + text::kFaxSuffix, 1);
         r_.NewLine();
         Labelled(text::kVersionLabel, Format(text::kVersionTemplate, {Whole(in_.VendorNumber), Whole(in_.ProductCode),
                                                                      Whole(in_.ProductNumber)}));
@@ -134,9 +146,9 @@ private:
         r_.NewLine();
         r_.NewLine();
         if (Has(ptfCardByFax)) {
-            Labelled(text::kCardNameLabel, in_.Payment.CardHolder);
-            Labelled(text::kCardNumberLabel, in_.Payment.CardNumber);
-            Labelled(text::kCardExpiresLabel, in_.Payment.CardExpires);
+            Labelled(text::kCardNameLabel, in_.Payment.Card.CardHolder);
+            Labelled(text::kCardNumberLabel, in_.Payment.Card.CardNumber);
+            Labelled(text::kCardExpiresLabel, in_.Payment.Card.CardExpires);
             r_.NewLine();
         }
         return r_.CurrentY();
@@ -183,6 +195,7 @@ private:
 
     TKDGReport& r_;
     const OrderFormInputs& in_;
+    int32_t leftColumnEdge_ = 0;
 };
 
 }  // namespace
@@ -205,8 +218,10 @@ OrderFormInputs OrderFormInputsFrom(const TKDWizard& wizard) {
     in.VendorFaxNumber = config.Text(F::VendorFaxNumber);
     in.VendorAddressLine = wizard.VendorAddressLine();
     in.Customer = wizard.CustomerInfo();
-    in.Payment = TPaymentInfo::Decode(wizard.State().PaymentRecord);
-    in.Lines = DecodeOrderLines(wizard.State().OrderItems);
+    if (const std::optional<TPendingOrder>& order = wizard.PendingOrder()) {
+        in.Payment = order->Payment;
+        in.Lines = order->Lines;
+    }
     in.NetStamp = wizard.State().NetStamp;
     in.Countries = wizard.Countries();
     return in;

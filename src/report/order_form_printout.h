@@ -7,11 +7,12 @@
 #include <string>
 
 #include "common/component.h"
-#include "core/customer_info.h"
+#include "orders/customer_record.h"
+#include "orders/order_lines.h"
+#include "orders/payment_info.h"
 #include "pricing/country_list.h"
 #include "report/report_canvas.h"
 #include "report/report_user_interface.h"
-#include "wizard/payment_record.h"
 
 namespace kdw {
 
@@ -42,8 +43,8 @@ struct OrderFormInputs {
     CountryList Countries;
 };
 
-// The inputs for the order the wizard keeps pending: its configuration, the stored customer
-// record, the decoded payment record and order lines, NetStamp and the country list.
+// The inputs for the order the wizard keeps pending: its configuration, the customer's details,
+// the pending order's payment record and lines, NetStamp and the country list.
 OrderFormInputs OrderFormInputsFrom(const TKDWizard& wizard);
 
 // Prints the form as the document "Order Form". Returns true when it printed to the end, false

@@ -5,7 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "common/bytes.h"
 #include "common/format.h"
@@ -22,9 +25,6 @@ constexpr std::array<const char*, 8> kContactNames{
     "SupportEMail",   "SupportFax",   "SupportPhone", "RefundPage",
 };
 
-// Widths of the three card texts inside the card fields: CardHolder, CardNumber, CardExpires.
-constexpr std::array<size_t, 3> kCardTextWidths{32, 20, 4};
-
 [[noreturn]] void outOfRange(std::string_view field) {
     throw EStateDamaged(Format(kStateFieldOutOfRange, {std::string(field)}));
 }
@@ -34,6 +34,7 @@ public:
     explicit BodyWriter(std::vector<uint8_t>& body) : b_(body) {}
 
     void Bytes(size_t offset, const uint8_t* data, size_t count) { std::memcpy(b_.data() + offset, data, count); }
+    std::span<uint8_t> All() { return b_; }
     void U8(size_t offset, uint8_t v) { PutU8(b_.data(), b_.size(), offset, v); }
     void U16(size_t offset, uint16_t v) { PutU16(b_.data(), b_.size(), offset, v); }
     void U32(size_t offset, uint32_t v) { PutU32(b_.data(), b_.size(), offset, v); }
@@ -60,6 +61,10 @@ public:
 
     template <size_t N>
     void Bytes(size_t offset, std::array<uint8_t, N>& out) const { std::memcpy(out.data(), b_.data() + offset, N); }
+    std::span<const uint8_t> All() const { return b_; }
+    bool AllZero(size_t offset, size_t count) const {
+        return std::all_of(b_.begin() + offset, b_.begin() + offset + count, [](uint8_t b) { return b == 0; });
+    }
     uint8_t U8(size_t offset) const { return GetU8(b_.data(), b_.size(), offset); }
     uint16_t U16(size_t offset) const { return GetU16(b_.data(), b_.size(), offset); }
     uint32_t U32(size_t offset) const { return GetU32(b_.data(), b_.size(), offset); }
@@ -94,24 +99,26 @@ private:
     const std::vector<uint8_t>& b_;
 };
 
-std::vector<uint8_t> cardFieldsOf(const WizardState& state) {
-    const auto* p = state.PaymentRecord.data() + kCardFieldsOffset;
-    return std::vector<uint8_t>(p, p + kCardFieldsSize);
+// Amounts are finite numbers; anything else is damage, not a value.
+void checkAmounts(const TPendingOrder& order) {
+    const TPaymentInfo& p = order.Payment;
+    for (float v : {p.ExtPrice, p.SalesTax, p.Handling, p.HandlingSplit})
+        if (!std::isfinite(v)) outOfRange("the pending order");
+    for (const TOrderLine& line : order.Lines)
+        if (!std::isfinite(line.UnitPrice)) outOfRange("the pending order");
 }
 
-bool allZero(const std::vector<uint8_t>& bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
-}
-
-// Opened card fields are used only when they have the right size and every text length fits.
-bool cardFieldsWellFormed(const std::vector<uint8_t>& fields) {
-    if (fields.size() != kCardFieldsSize) return false;
-    size_t offset = 0;
-    for (size_t width : kCardTextWidths) {
-        if (fields[offset] > width) return false;
-        offset += 1 + width;
+// The card details opened from their sealed copy; none when the copy cannot be opened or is not
+// exactly one card record.
+std::optional<TCardDetails> openCard(const std::vector<uint8_t>& blob, CardProtector& protector) {
+    std::vector<uint8_t> card;
+    try {
+        card = protector.Unprotect(blob);
+    } catch (const EKDWError&) {
+        return std::nullopt;
     }
-    return true;
+    if (!IsExactCardDetailsRecord(card)) return std::nullopt;
+    return DecodeCardDetails(card, 0);
 }
 
 }  // namespace
@@ -119,7 +126,7 @@ bool cardFieldsWellFormed(const std::vector<uint8_t>& fields) {
 std::vector<uint8_t> EncodeStateBody(const WizardState& s, CardProtector& protector) {
     std::vector<uint8_t> body(kFixedBodySize);
     BodyWriter w(body);
-    w.Bytes(kCustomerRecord, s.CustomerRecord.data(), s.CustomerRecord.size());
+    EncodeCustomerRecord(s.Customer, w.All(), kCustomerRecord);
     w.Bytes(kCustomerExtra, s.CustomerExtra.data(), s.CustomerExtra.size());
     for (size_t i = 0, offset = kContactTexts; i < s.ContactTexts.size(); offset += 1 + kContactTextWidths[i], ++i)
         w.Text(offset, kContactTextWidths[i], s.ContactTexts[i], kContactNames[i]);
@@ -132,10 +139,15 @@ std::vector<uint8_t> EncodeStateBody(const WizardState& s, CardProtector& protec
     w.Flags(kApplicationTypes, s.Survey.ApplicationTypes);
     w.Flags(kSystemTypes, s.Survey.SystemTypes);
     w.U8(kSurveyDone, s.Survey.SurveyDone ? 1 : 0);
-    // The payment record goes in with its card fields zeroed; they travel sealed below.
-    w.Bytes(kPaymentRecord, s.PaymentRecord.data(), s.PaymentRecord.size());
-    std::memset(body.data() + kPaymentRecord + kCardFieldsOffset, 0, kCardFieldsSize);
-    w.Bytes(kOrderItems, s.OrderItems.data(), s.OrderItems.size());
+    TCardDetails card;
+    if (s.PendingOrder) {
+        // The payment record goes in without its card details; they travel sealed below.
+        TPaymentInfo payment = s.PendingOrder->Payment;
+        card = std::exchange(payment.Card, TCardDetails{});
+        EncodePaymentRecord(payment, w.All(), kPaymentRecord);
+        EncodeOrderLines(s.PendingOrder->Lines, w.All(), kOrderLines);
+    }
+    w.U8(kPendingOrder, s.PendingOrder ? 1 : 0);
     w.Text(kLastServer, kLastServerMax, s.LastServer, "LastServer");
     w.U16(kConfirmRetries, s.ConfirmRetries);
     w.U16(kUploadRetries, s.UploadRetries);
@@ -150,9 +162,13 @@ std::vector<uint8_t> EncodeStateBody(const WizardState& s, CardProtector& protec
     w.U64(kModulesOwned, s.ModulesOwned);
     w.U64(kModulesBoughtBefore, s.ModulesBoughtBefore);
 
-    const std::vector<uint8_t> card = cardFieldsOf(s);
+    // No card details, no sealing call.
     std::vector<uint8_t> blob;
-    if (!allZero(card)) blob = protector.Protect(card);
+    if (!card.Empty()) {
+        std::vector<uint8_t> plain(kCardDetailsRecordSize);
+        EncodeCardDetails(card, plain, 0);
+        blob = protector.Protect(plain);
+    }
     if (blob.size() > kMaxCardBlobSize)
         throw EKDWError(Format("The sealed card details are %d bytes long; at most %d can be saved",
                                {(long long)blob.size(), (long long)kMaxCardBlobSize}));
@@ -161,12 +177,16 @@ std::vector<uint8_t> EncodeStateBody(const WizardState& s, CardProtector& protec
     return body;
 }
 
-WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& protector, bool* cardFieldsCleared) {
+WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& protector, bool* cardFieldsCleared,
+                            uint16_t formatVersion) {
     if (cardFieldsCleared) *cardFieldsCleared = false;
-    if (body.size() < kFixedBodySize) throw EStateDamaged(kStateTruncated);
+    const bool format1 = formatVersion == 1;
+    const size_t fixedSize = format1 ? v1::kFixedBodySize : kFixedBodySize;
+    const size_t blobLengthAt = format1 ? v1::kCardBlobLength : kCardBlobLength;
+    if (body.size() < fixedSize) throw EStateDamaged(kStateTruncated);
     const BodyReader r(body);
     WizardState s;
-    r.Bytes(kCustomerRecord, s.CustomerRecord);
+    s.Customer = DecodeCustomerRecord(r.All(), kCustomerRecord);
     r.Bytes(kCustomerExtra, s.CustomerExtra);
     for (size_t i = 0, offset = kContactTexts; i < s.ContactTexts.size(); offset += 1 + kContactTextWidths[i], ++i)
         s.ContactTexts[i] = r.Text(offset, kContactTextWidths[i], kContactNames[i]);
@@ -179,8 +199,6 @@ WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& pro
     r.Flags(kApplicationTypes, s.Survey.ApplicationTypes, "ApplicationTypes");
     r.Flags(kSystemTypes, s.Survey.SystemTypes, "SystemTypes");
     s.Survey.SurveyDone = r.Flag(kSurveyDone, "SurveyDone");
-    r.Bytes(kPaymentRecord, s.PaymentRecord);
-    r.Bytes(kOrderItems, s.OrderItems);
     s.LastServer = r.Text(kLastServer, kLastServerMax, "LastServer");
     s.ConfirmRetries = r.U16(kConfirmRetries);
     s.UploadRetries = r.U16(kUploadRetries);
@@ -195,25 +213,26 @@ WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& pro
     s.ModulesOwned = r.U64(kModulesOwned);
     s.ModulesBoughtBefore = r.U64(kModulesBoughtBefore);
 
-    const size_t blobSize = r.U32(kCardBlobLength);
-    if (blobSize > kMaxCardBlobSize || body.size() != kFixedBodySize + blobSize) outOfRange("the card details length");
+    const size_t blobSize = r.U32(blobLengthAt);
+    if (blobSize > kMaxCardBlobSize || body.size() != fixedSize + blobSize) outOfRange("the card details length");
 
-    // Whatever the body holds at the card fields, only the sealed copy counts.
-    std::memset(s.PaymentRecord.data() + kCardFieldsOffset, 0, kCardFieldsSize);
+    // Format 1 emptied both order records when an order was finished.
+    const bool pending = format1 ? blobSize != 0 || !r.AllZero(kPaymentRecord, kPaymentRecordSize) ||
+                                       !r.AllZero(kOrderLines, kOrderLinesRecordSize)
+                                 : r.Flag(kPendingOrder, "the pending order mark");
+    if (!pending) return s;
+    TPendingOrder order{DecodePaymentRecord(r.All(), kPaymentRecord), DecodeOrderLines(r.All(), kOrderLines)};
+    checkAmounts(order);
+    // Whatever the body holds where the card details belong, only the sealed copy counts.
+    order.Payment.Card = {};
     if (blobSize != 0) {
-        const std::vector<uint8_t> blob(body.begin() + kFixedBodySize, body.end());
-        std::vector<uint8_t> card;
-        bool opened = true;
-        try {
-            card = protector.Unprotect(blob);
-        } catch (const EKDWError&) {
-            opened = false;
-        }
-        if (opened && cardFieldsWellFormed(card))
-            std::memcpy(s.PaymentRecord.data() + kCardFieldsOffset, card.data(), kCardFieldsSize);
+        const std::vector<uint8_t> blob(body.begin() + static_cast<std::ptrdiff_t>(fixedSize), body.end());
+        if (std::optional<TCardDetails> card = openCard(blob, protector))
+            order.Payment.Card = *card;
         else if (cardFieldsCleared)
             *cardFieldsCleared = true;
     }
+    s.PendingOrder = std::move(order);
     return s;
 }
 
@@ -222,7 +241,9 @@ std::vector<uint8_t> EncodeState(const WizardState& state, CardProtector& protec
 }
 
 WizardState DecodeState(const std::vector<uint8_t>& file, CardProtector& protector, bool* cardFieldsCleared) {
-    return DecodeStateBody(OpenStateEnvelope(file), protector, cardFieldsCleared);
+    uint16_t formatVersion = 0;
+    std::vector<uint8_t> body = OpenStateEnvelope(file, &formatVersion);
+    return DecodeStateBody(body, protector, cardFieldsCleared, formatVersion);
 }
 
 }  // namespace kdw

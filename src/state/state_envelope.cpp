@@ -56,13 +56,14 @@ std::vector<uint8_t> SealStateEnvelope(const std::vector<uint8_t>& body, uint64_
     return file;
 }
 
-std::vector<uint8_t> OpenStateEnvelope(const std::vector<uint8_t>& file) {
+std::vector<uint8_t> OpenStateEnvelope(const std::vector<uint8_t>& file, uint16_t* formatVersion) {
     const size_t magicSeen = file.size() < sizeof kMagic ? file.size() : sizeof kMagic;
     if (magicSeen != 0 && std::memcmp(file.data(), kMagic, magicSeen) != 0) throw EStateDamaged(kStateNotAStateFile);
     if (file.size() < kHeaderSize) throw EStateDamaged(kStateTruncated);
 
     const uint16_t version = GetU16(file.data(), file.size(), kVersionOffset);
-    if (version != kFormatVersion) throw EStateDamaged(Format(kStateUnknownFormat, {(long long)version}));
+    if (version < kOldestFormatVersion || version > kFormatVersion)
+        throw EStateDamaged(Format(kStateUnknownFormat, {(long long)version}));
     const uint64_t nonce = GetU64(file.data(), file.size(), kNonceOffset);
     const size_t bodySize = GetU32(file.data(), file.size(), kBodyLengthOffset);
     if (bodySize > kMaxBodySize) throw EStateDamaged(Format(kStateFieldOutOfRange, {std::string("the body length")}));
@@ -75,6 +76,7 @@ std::vector<uint8_t> OpenStateEnvelope(const std::vector<uint8_t>& file) {
     const std::string digest = digestOf(plain.data(), kHeaderSize + bodySize);
     if (std::memcmp(digest.data(), plain.data() + kHeaderSize + bodySize, kDigestSize) != 0)
         throw EStateDamaged(kStateDigestMismatch);
+    if (formatVersion) *formatVersion = version;
     return std::vector<uint8_t>(plain.begin() + kHeaderSize, plain.begin() + kHeaderSize + bodySize);
 }
 

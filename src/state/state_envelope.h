@@ -29,8 +29,9 @@ uint64_t FreshStateNonce();
 std::vector<uint8_t> SealStateEnvelope(const std::vector<uint8_t>& body, uint64_t nonce,
                                        uint16_t formatVersion = state_layout::kFormatVersion);
 
-// The plain body of a file; raises EStateDamaged for a wrong magic, a format other than this
-// build's, a file cut short or too long, or contents that do not match their digest.
-std::vector<uint8_t> OpenStateEnvelope(const std::vector<uint8_t>& file);
+// The plain body of a file and its format version; raises EStateDamaged for a wrong magic, a
+// format this build cannot read, a file cut short or too long, or contents that do not match
+// their digest.
+std::vector<uint8_t> OpenStateEnvelope(const std::vector<uint8_t>& file, uint16_t* formatVersion = nullptr);
 
 }  // namespace kdw

@@ -11,7 +11,8 @@ namespace kdw::state_layout {
 // Envelope: header in the clear, then the body and the digest of header and body, enciphered
 // together. The nonce makes every save encipher under a different key stream.
 inline constexpr char kMagic[4] = {'K', 'D', 'W', 'S'};
-inline constexpr uint16_t kFormatVersion = 1;
+inline constexpr uint16_t kFormatVersion = 2;       // written by this build
+inline constexpr uint16_t kOldestFormatVersion = 1;  // still read
 inline constexpr size_t kMagicOffset = 0;
 inline constexpr size_t kVersionOffset = 4;
 inline constexpr size_t kNonceOffset = 6;
@@ -20,7 +21,8 @@ inline constexpr size_t kHeaderSize = 18;
 inline constexpr size_t kDigestSize = 32;  // MD5 as hexadecimal digits
 inline constexpr size_t kMaxBodySize = 65536;
 
-// Body, format 1: fixed fields, then the protected card blob (32-bit length, then the bytes).
+// Body: fixed fields, then the protected card blob (32-bit length, then the bytes). Formats 1
+// and 2 share every field up to the modules; format 2 adds the pending-order mark after them.
 inline constexpr size_t kCustomerRecord = 0;
 inline constexpr size_t kCustomerExtra = kCustomerRecord + kCustomerRecordSize;
 inline constexpr size_t kContactTexts = kCustomerExtra + kCustomerExtraSize;
@@ -34,8 +36,8 @@ inline constexpr size_t kApplicationTypes = kSurveyAnswers + 8;
 inline constexpr size_t kSystemTypes = kApplicationTypes + 20;
 inline constexpr size_t kSurveyDone = kSystemTypes + 8;
 inline constexpr size_t kPaymentRecord = kSurveyDone + 1;
-inline constexpr size_t kOrderItems = kPaymentRecord + kPaymentRecordSize;
-inline constexpr size_t kLastServer = kOrderItems + kOrderItemBlockSize;
+inline constexpr size_t kOrderLines = kPaymentRecord + kPaymentRecordSize;
+inline constexpr size_t kLastServer = kOrderLines + kOrderLinesRecordSize;
 inline constexpr size_t kConfirmRetries = kLastServer + 1 + kLastServerMax;
 inline constexpr size_t kUploadRetries = kConfirmRetries + 2;
 inline constexpr size_t kCompletedUploads = kUploadRetries + 2;
@@ -48,10 +50,21 @@ inline constexpr size_t kLastCheckDate = kCheckCount + 4;
 inline constexpr size_t kPublishedVersion = kLastCheckDate + 8;
 inline constexpr size_t kModulesOwned = kPublishedVersion + 4;
 inline constexpr size_t kModulesBoughtBefore = kModulesOwned + 8;
-inline constexpr size_t kCardBlobLength = kModulesBoughtBefore + 8;
+// 1 when an order is pending (its payment record and lines are the ones above), else 0 and the
+// two records are zero. Format 1 had no mark: there an order was pending when its records were
+// not all zero.
+inline constexpr size_t kPendingOrder = kModulesBoughtBefore + 8;
+inline constexpr size_t kCardBlobLength = kPendingOrder + 1;
 inline constexpr size_t kFixedBodySize = kCardBlobLength + 4;
 inline constexpr size_t kMaxCardBlobSize = 4096;
 
-static_assert(kFixedBodySize == 1339, "format 1 is fixed: a change of layout needs a new format version");
+// Format 1, as the previous builds wrote it.
+namespace v1 {
+inline constexpr size_t kCardBlobLength = kModulesBoughtBefore + 8;
+inline constexpr size_t kFixedBodySize = kCardBlobLength + 4;
+}  // namespace v1
+
+static_assert(v1::kFixedBodySize == 1339, "format 1 is fixed");
+static_assert(kFixedBodySize == 1340, "format 2 is fixed: a change of layout needs a new format version");
 
 }  // namespace kdw::state_layout

@@ -3,7 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "orders/customer_record.h"
+#include "orders/pending_order.h"
 
 namespace kdw {
 
@@ -24,16 +28,8 @@ enum class ContactText {
 };
 inline constexpr std::array<uint8_t, 8> kContactTextWidths{12, 24, 12, 12, 24, 12, 12, 64};
 
-inline constexpr size_t kCustomerRecordSize = 291;
 inline constexpr size_t kCustomerExtraSize = 64;
-inline constexpr size_t kPaymentRecordSize = 272;
-inline constexpr size_t kOrderItemBlockSize = 296;
 inline constexpr size_t kLastServerMax = 48;
-
-// The card fields inside the 272-byte payment record: CardHolder (text 32), CardNumber
-// (text 20) and CardExpires (text 4), one after the other. They are never stored in the clear.
-inline constexpr size_t kCardFieldsOffset = 115;
-inline constexpr size_t kCardFieldsSize = 33 + 21 + 5;
 
 struct SurveyAnswers {
     std::array<uint8_t, 8> Answers{};
@@ -45,8 +41,8 @@ struct SurveyAnswers {
 };
 
 struct WizardState {
-    // The customer record (TCustomerInfo) and the 64 bytes stored and sent with it.
-    std::array<uint8_t, kCustomerRecordSize> CustomerRecord{};
+    // The customer's details and the 64 bytes stored and sent with them.
+    TCustomerInfo Customer;
     std::array<uint8_t, kCustomerExtraSize> CustomerExtra{};
     std::array<std::string, 8> ContactTexts;
     std::array<int32_t, 2> NetStamp{};
@@ -54,9 +50,8 @@ struct WizardState {
     uint16_t UserFlags = 0;
     uint32_t StateFlags = 0;
     SurveyAnswers Survey;
-    // The order being processed: TPaymentInfo and the eight order lines.
-    std::array<uint8_t, kPaymentRecordSize> PaymentRecord{};
-    std::array<uint8_t, kOrderItemBlockSize> OrderItems{};
+    // The order being processed, from the finished payment page until it is completed.
+    std::optional<TPendingOrder> PendingOrder;
     std::string LastServer;  // max 48
     uint16_t ConfirmRetries = 0;
     uint16_t UploadRetries = 0;

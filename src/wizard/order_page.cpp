@@ -56,10 +56,6 @@ std::vector<PayTypeEntry> BuildPayTypes(uint32_t payOptions) {
     return list;
 }
 
-bool IsCardPayType(uint8_t payTypeFlags) {
-    return payTypeFlags == ptfCardByInternet || payTypeFlags == ptfCardByFax;
-}
-
 std::string CardHolderDefault(uint8_t payTypeFlags, const std::string& currentHolder, const TCustomerInfo& stored) {
     if (!IsCardPayType(payTypeFlags)) return "";
     if (!currentHolder.empty() || stored.FirstName.empty()) return currentHolder;
@@ -119,7 +115,9 @@ std::optional<PageFailure> OrderPage::CheckItems(std::string_view quantityText, 
     itemIds_.fill(0);
     lines_ = {};
     long parsed = 0;
-    if (!TryStrToInt(quantityText, parsed)) return PageFailure{std::string(text::kBadQuantity), kFocusQuantity};
+    // An order is at least one copy: quantity 0 would finish an order of $0.00.
+    if (!TryStrToInt(quantityText, parsed) || parsed < 1)
+        return PageFailure{std::string(text::kBadQuantity), kFocusQuantity};
 
     std::array<int32_t, kMaxOrderItems> ids{};
     std::vector<OrderedItem> items;
@@ -165,15 +163,14 @@ TPaymentInfo OrderPage::BuildPaymentInfo(int quantity, const OrderAmounts& amoun
     p.Handling = amounts.Handling;
     p.HandlingSplit = amounts.HandlingSplit;
     p.PayTypeFlags = payTypeFlags_;
-    p.CardHolder = card.CardHolder.substr(0, kCardHolderMax);
-    p.CardNumber = testMode_ ? TestCardNumber(today) : CardNumberDigits(card.CardNumber);
-    p.CardExpires = card.CardExpires.substr(0, kCardExpiresMax);
+    p.Card.CardHolder = card.CardHolder.substr(0, kCardHolderMax);
+    p.Card.CardNumber = testMode_ ? TestCardNumber(today) : CardNumberDigits(card.CardNumber);
+    p.Card.CardExpires = card.CardExpires.substr(0, kCardExpiresMax);
     return p;
 }
 
 void StoreOrder(TKDWizard& wizard, const TPaymentInfo& payment, const OrderLines& lines) {
-    wizard.StorePaymentRecord(payment.Encode());
-    wizard.StoreOrderItems(EncodeOrderLines(lines));
+    wizard.StorePendingOrder({payment, lines});
 }
 
 }  // namespace kdw

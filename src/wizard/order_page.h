@@ -34,9 +34,6 @@ struct PayTypeEntry {
 // flags summed); card by fax; purchase order.
 std::vector<PayTypeEntry> BuildPayTypes(uint32_t payOptions);
 
-// 4 (card by Internet) and 8 (card by fax, e-mail or mail) are the card pay types.
-bool IsCardPayType(uint8_t payTypeFlags);
-
 // The CardHolder text after the default is applied: for a card pay type an empty holder becomes
 // the stored customer's "First I. Last" (or "First Last" without initial), when there is a first
 // name; for the other pay types it is emptied. Cut to the field's 32 characters.
@@ -140,8 +137,8 @@ private:
     OrderLines lines_;
 };
 
-// Hands the finished order to the wizard core: the payment record, then the order lines; each
-// store writes the persistent state.
+// Hands the finished order to the wizard core, which keeps it as its pending order and writes
+// the persistent state.
 void StoreOrder(TKDWizard& wizard, const TPaymentInfo& payment, const OrderLines& lines);
 
 }  // namespace kdw

@@ -100,4 +100,9 @@ inline constexpr std::string_view kConfirmCardCharge =
     "Is it OK to complete this order?";
 inline constexpr std::string_view kConfirmPrintForm = "Is it OK to print an Order Form?";
 
+// After a finished order paid by card over the Internet, while this build cannot send orders
+// online: the order is kept in the state for its upload. %s is the vendor's name. Our wording.
+inline constexpr std::string_view kOrderKeptForUpload =
+    "Your order has been saved.|It will be sent to %s when the online order service is available.";
+
 }  // namespace kdw::wizard_text

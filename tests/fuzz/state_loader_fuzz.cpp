@@ -36,8 +36,8 @@ const std::vector<uint8_t>& SampleBody() {
         WizardState s;
         s.ContactTexts[1] = "pay@service.example";
         s.LastServer = "orders1.example";
-        s.PaymentRecord[kCardFieldsOffset] = 4;
-        s.PaymentRecord[kCardFieldsOffset + 1] = 'A';
+        s.PendingOrder.emplace();
+        s.PendingOrder->Payment.Card.CardHolder = "A";
         s.Survey.SurveyDone = true;
         PassThroughProtector p;
         return EncodeStateBody(s, p);

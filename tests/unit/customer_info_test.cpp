@@ -1,6 +1,7 @@
-// The customer record: stored layout, US address checks, and the rules for host input.
+// The customer record: US address checks and the rules for host input.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -12,97 +13,6 @@
 
 namespace kdw {
 namespace {
-
-// ---- stored layout ----
-
-TCustomerInfo FullWidthRecord() {
-    TCustomerInfo c;
-    c.FirstName = std::string(14, 'F');
-    c.Initial = static_cast<char>(0xC9);
-    c.LastName = std::string(18, 'L');
-    c.Company = std::string(32, 'C');
-    c.CountryId = -2;
-    c.Address1 = std::string(32, '1');
-    c.Address2 = std::string(32, '2');
-    c.Address3 = std::string(32, '3');
-    c.City = std::string(18, 'T');
-    c.Province = "PR";
-    c.PostalCode = "00901-1234";
-    c.EMailAddress = std::string(47, 'e') + "@";
-    c.PhoneNumber = std::string(16, '7');
-    c.Extension = "98765";
-    c.FaxNumber = std::string(16, '9');
-    return c;
-}
-
-TEST(CustomerInfo, FieldsSitAtTheirStoredOffsets) {
-    TCustomerInfo c;
-    c.FirstName = "Ann";
-    c.Initial = 'B';
-    c.LastName = "Carter";
-    c.Company = "Delta Ltd";
-    c.CountryId = 0x1234;
-    c.Address1 = "1 Elm St";
-    c.Address2 = "Suite 4";
-    c.Address3 = "Rear";
-    c.City = "Dover";
-    c.Province = "DE";
-    c.PostalCode = "19901";
-    c.EMailAddress = "ann@example.com";
-    c.PhoneNumber = "302-555-0100";
-    c.Extension = "77";
-    c.FaxNumber = "302-555-0199";
-    const auto record = c.Encode();
-
-    struct Text {
-        size_t offset;
-        std::string text;
-    } const texts[] = {
-        {0, "Ann"},     {16, "Carter"}, {35, "Delta Ltd"}, {70, "1 Elm St"},          {103, "Suite 4"},
-        {136, "Rear"},  {169, "Dover"}, {188, "DE"},       {191, "19901"},            {202, "ann@example.com"},
-        {251, "302-555-0100"},          {268, "77"},       {274, "302-555-0199"},
-    };
-    for (const Text& t : texts) {
-        EXPECT_EQ(record[t.offset], t.text.size()) << t.offset;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&record[t.offset + 1]), t.text.size()), t.text)
-            << t.offset;
-    }
-    EXPECT_EQ(record[15], 'B');
-    EXPECT_EQ(record[68], 0x34);  // CountryId, little-endian
-    EXPECT_EQ(record[69], 0x12);
-}
-
-TEST(CustomerInfo, RoundTripsThroughTheStoredRecord) {
-    const TCustomerInfo full = FullWidthRecord();
-    const auto record = full.Encode();
-    EXPECT_EQ(TCustomerInfo::Decode(record.data()), full);
-    EXPECT_EQ(record[68], 0xFE);  // a negative id keeps its 16 bits
-    EXPECT_EQ(record[69], 0xFF);
-    EXPECT_EQ(record[274], 16);   // the last field fills the record to its final byte
-    EXPECT_EQ(record[290], '9');
-
-    EXPECT_EQ(TCustomerInfo::Decode(TCustomerInfo().Encode().data()), TCustomerInfo());
-}
-
-TEST(CustomerInfo, OverlongTextsNeverSpillIntoTheNextField) {
-    TCustomerInfo c = FullWidthRecord();
-    c.FirstName = std::string(20, 'X');
-    c.Province = "ILLINOIS";
-    const TCustomerInfo back = TCustomerInfo::Decode(c.Encode().data());
-    EXPECT_EQ(back.FirstName, std::string(14, 'X'));
-    EXPECT_EQ(back.Initial, static_cast<char>(0xC9));
-    EXPECT_EQ(back.Province, "IL");
-    EXPECT_EQ(back.PostalCode, "00901-1234");
-
-    // A damaged length byte is cut to the field width on reading.
-    auto record = FullWidthRecord().Encode();
-    record[0] = 200;
-    record[188] = 255;
-    const TCustomerInfo damaged = TCustomerInfo::Decode(record.data());
-    EXPECT_EQ(damaged.FirstName, std::string(14, 'F'));
-    EXPECT_EQ(damaged.Province, "PR");
-    EXPECT_EQ(damaged.LastName, std::string(18, 'L'));
-}
 
 // ---- shared address checks ----
 
@@ -357,7 +267,9 @@ TEST(CustomerInfo, AcceptedInputIsStoredTrimmedCutAndFormatted) {
             continue;
         }
         EXPECT_EQ(got, expected) << c.what;
-        EXPECT_EQ(TCustomerInfo::Decode(got.Encode().data()), got) << c.what;
+        std::array<uint8_t, kCustomerRecordSize> record{};
+        EncodeCustomerRecord(got, record, 0);
+        EXPECT_EQ(DecodeCustomerRecord(record, 0), got) << c.what << ": fits its record";
     }
 }
 

@@ -1,8 +1,13 @@
 // The export frame: readiness, index checks, the last-error text, initialisation and release.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <tuple>
+
 #include "core/export_frame.h"
 #include "sample_config.h"
+#include "state/state_codec.h"
+#include "state_test_support.h"
 
 namespace kdw {
 namespace {
@@ -140,6 +145,84 @@ TEST(ExportFrameNotice, RestoredStateIsReportedWithASuccessfulInitialisation) {
     EXPECT_EQ(Library().LastErrorText, "The newest saved state was damaged; an earlier copy is used.");
     ReleaseWizard();
     Library() = LibraryState{};
+}
+
+}  // namespace
+}  // namespace kdw
+
+namespace kdw {
+namespace {
+
+// Two products beside the host program, each with its own password, and state files on disk.
+test::StateScratchDir* g_stateDir = nullptr;
+
+std::unique_ptr<HostEnvironment> MakeTwoProductHost() {
+    auto host = std::make_unique<test::MemoryHost>();
+    for (const auto& [file, product, password] :
+         {std::tuple{"ALPHA.CFG", "Alpha Ledger", "alpha-pw"}, std::tuple{"BETA.CFG", "Beta Charts", "beta-pw"}}) {
+        ConfigFile c = test::SampleConfig();
+        c.SetText(ConfigField::ProductName, product);
+        c.SetText(ConfigField::InitPassword, password);
+        host->files[host->directory + file] = EncodeConfigFile(c, BuildConfigKey());
+    }
+    return host;
+}
+
+std::unique_ptr<StateStore> MakeFileStore() {
+    return std::make_unique<FileStateStore>(std::make_unique<test::FsStateFiles>(),
+                                            std::make_unique<test::TestUserProtector>(),
+                                            [](const std::string& product) {
+                                                return std::vector<std::string>{g_stateDir->Path(product + ".kds")};
+                                            });
+}
+
+// Bucket 0 of every stored copy of a product's state (the file and its backup).
+std::vector<int32_t> StoredBuckets(const std::string& product) {
+    std::vector<int32_t> values;
+    test::TestUserProtector user;
+    for (const std::string& path : {g_stateDir->Path(product + ".kds"), g_stateDir->Path(product + ".kds.bak")})
+        if (std::filesystem::exists(path)) values.push_back(DecodeState(test::ReadBytes(path), user).UserBuckets[0]);
+    return values;
+}
+
+class FileBackedInitialisation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReleaseWizard();
+        Library() = LibraryState{};
+        g_stateDir = &dir_;
+    }
+    void TearDown() override {
+        ReleaseWizard();
+        Library() = LibraryState{};
+        g_stateDir = nullptr;
+    }
+    static int16_t Init(const char* name, const char* password) {
+        return AppInitialize(name, password, &MakeTwoProductHost, &MakeFileStore);
+    }
+    test::StateScratchDir dir_;
+};
+
+// Each wizard saves into its own product's state: a refused second call neither writes the other
+// product's state nor moves the first wizard there; a good one leaves the old wizard's last save
+// in the old product's file.
+TEST_F(FileBackedInitialisation, EachWizardKeepsItsOwnProductsState) {
+    ASSERT_EQ(Init("ALPHA", "alpha-pw"), 1) << Library().LastErrorText;
+    ASSERT_EQ(Framed([] { Wizard().SetUserBucket(0, 11, false); return int16_t{1}; }), 1);
+
+    EXPECT_EQ(Init("BETA", "wrong"), -1);
+    EXPECT_EQ(Library().LastErrorText, "A valid initialization Password is required");
+    EXPECT_TRUE(StoredBuckets("Beta Charts").empty()) << "a refused call writes no state";
+    ASSERT_EQ(Framed([] { Wizard().SetUserBucket(0, 12, false); return int16_t{1}; }), 1);
+    EXPECT_EQ(StoredBuckets("Alpha Ledger"), (std::vector<int32_t>{12, 11}));
+    EXPECT_TRUE(StoredBuckets("Beta Charts").empty()) << "the first wizard still saves into its own file";
+
+    ASSERT_EQ(Init("BETA", "beta-pw"), 1) << Library().LastErrorText;
+    ASSERT_EQ(Framed([] { Wizard().SetUserBucket(0, 21, false); return int16_t{1}; }), 1);
+    ReleaseWizard();
+    for (int32_t v : StoredBuckets("Beta Charts")) EXPECT_NE(v, 12) << "the old wizard's state reached Beta's files";
+    EXPECT_EQ(StoredBuckets("Beta Charts").front(), 21);
+    EXPECT_EQ(StoredBuckets("Alpha Ledger").front(), 12);
 }
 
 }  // namespace

@@ -12,10 +12,21 @@ class CountingStore : public MemoryStateStore {
 public:
     int saves = 0;
     bool available = true;
+    int failures = 0;  // saves still to refuse
     bool Load(WizardState& s, std::string& notice) override { return available && MemoryStateStore::Load(s, notice); }
     void Save(const WizardState& s) override {
         ++saves;
+        if (failures > 0) {
+            --failures;
+            throw EKDWError("The disk is full");
+        }
         MemoryStateStore::Save(s);
+    }
+    WizardState Stored() {
+        WizardState s;
+        std::string notice;
+        Load(s, notice);
+        return s;
     }
 };
 
@@ -149,24 +160,47 @@ TEST(WizardState, BucketsAreWrittenOnlyWhenChangedOrCommitted) {
     EXPECT_FALSE(w.UserFlag(15));
 }
 
+// A write that fails leaves the change in memory; the next call, even one that changes nothing,
+// writes it after all instead of reporting success over a store that never got it.
+TEST(WizardState, AFailedWriteIsRetriedByTheNextCall) {
+    Loaded l(test::SampleConfig());
+    l.wizard->LoadConfig();
+    TKDWizard& w = *l.wizard;
+    l.store.failures = 1;
+    EXPECT_THROW(w.SetUserBucket(3, 42, false), EKDWError);
+    EXPECT_EQ(l.store.Stored().UserBuckets[3], 0);
+    const int before = l.store.saves;
+    EXPECT_NO_THROW(w.SetUserBucket(3, 42, false));
+    EXPECT_EQ(l.store.saves - before, 1) << "the same value again: written now";
+    EXPECT_EQ(l.store.Stored().UserBuckets[3], 42);
+    w.SetUserBucket(3, 42, false);
+    EXPECT_EQ(l.store.saves - before, 1) << "saved once, the same value is not written again";
+
+    // Any setter's failure is carried by the next write, whoever makes it.
+    l.store.failures = 1;
+    EXPECT_THROW(w.SetUserFlag(2, true, false), EKDWError);
+    w.SetUserBucket(3, 42, false);
+    EXPECT_TRUE(l.store.Stored().UserFlags & (1u << 2));
+}
+
 TEST(WizardState, FinishOrderEmptiesTheOrderAndKeepsTheRest) {
     Loaded l(test::SampleConfig());
     l.wizard->LoadConfig();
     TKDWizard& w = *l.wizard;
-    std::array<uint8_t, kPaymentRecordSize> payment{};
-    payment[kPayTypeOffset] = 0x04;
-    w.StorePaymentRecord(payment);
-    std::array<uint8_t, kOrderItemBlockSize> items{};
-    items[0] = 7;
-    w.StoreOrderItems(items);
+    TPendingOrder order;
+    order.Payment.PayTypeFlags = ptfCardByInternet;
+    order.Lines[0] = {"Quillex Ledger", 49.95f};
+    w.StorePendingOrder(order);
     w.SetLastServer(std::string(60, 's'));
     w.SetStateFlags(sfApprovalPending | sfConfirmPending, 0);
     EXPECT_EQ(w.State().LastServer.size(), 48u);
-    EXPECT_EQ(w.PendingMask(), 0x02u);
+    EXPECT_EQ(w.PendingMask(), pmOrder);
+    EXPECT_EQ(l.store.Stored().PendingOrder, order);
 
     w.FinishOrder();
     EXPECT_EQ(w.PendingMask(), 0u);
-    EXPECT_EQ(w.State().OrderItems[0], 0);
+    EXPECT_FALSE(w.PendingOrder());
+    EXPECT_FALSE(l.store.Stored().PendingOrder);
     EXPECT_EQ(w.State().LastServer, "");
     EXPECT_FALSE(w.HasStateFlag(sfApprovalPending));
     EXPECT_TRUE(w.HasStateFlag(sfConfirmPending));

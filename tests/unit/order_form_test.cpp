@@ -130,8 +130,11 @@ TEST(OrderForm, DomesticCheckLayout) {
         EXPECT_EQ(p.Get(line).x, 50) << line;
     EXPECT_EQ(p.Get("Albany, NY  12207").y + kLine, p.Get("United States").y);
     EXPECT_EQ(p.Get("United States").y + 2 * kLine, p.Get("alice@example.com").y);  // a gap after the country
-    EXPECT_EQ(p.Get("31 / 7702 / 4711").x, kValueX);
-    EXPECT_EQ(p.Get("31 / 7702 / 4711").y, p.Get("Version:").y);
+    // Values wrap back to their stop at the column's edge; this canvas's letters are wide.
+    EXPECT_EQ(p.Get("31 / 7702 / ").x, kValueX);
+    EXPECT_EQ(p.Get("31 / 7702 / ").y, p.Get("Version:").y);
+    EXPECT_EQ(p.Get("4711").x, kValueX);
+    EXPECT_EQ(p.Get("4711").y, p.Get("Version:").y + kLine);
     EXPECT_EQ(p.Get("17 / 23").y, p.Get("NetStamp:").y);
     EXPECT_EQ(p.Find("Card Name:"), nullptr);
 
@@ -224,20 +227,60 @@ TEST(OrderForm, PurchaseOrderWordingAndSection) {
 TEST(OrderForm, CardByFaxPrintsTheCardLines) {
     OrderFormInputs in = DomesticCheck();
     in.Payment.PayTypeFlags = 8;
-    in.Payment.CardHolder = "Alice Q. Walker";
-    in.Payment.CardNumber = "4111111111111111";
-    in.Payment.CardExpires = "1227";
+    in.Payment.Card = {"A. Q. Walker", "4111111111111111", "1227"};
     Printed p(in);
     EXPECT_NE(p.All().find("this form and fax it to 518-555-0198 or send it to Harrow Lane Software, "),
               std::string::npos);
+    // The number is wider than the value column of this canvas: its rest goes below, at the stop.
     const std::pair<const char*, const char*> lines[] = {
-        {"Card Name:", "Alice Q. Walker"}, {"Number:", "4111111111111111"}, {"Expires:", "1227"}};
+        {"Card Name:", "A. Q. Walker"}, {"Number:", "4111111111111"}, {"Expires:", "1227"}};
     for (const auto& [label, value] : lines) {
         EXPECT_EQ(p.Get(label).x, 50);
         EXPECT_EQ(p.Get(value).x, kValueX);
         EXPECT_EQ(p.Get(value).y, p.Get(label).y);
     }
+    EXPECT_EQ(p.Get("111").x, kValueX);
+    EXPECT_EQ(p.Get("111").y, p.Get("Number:").y + kLine);
     EXPECT_EQ(p.Get("NetStamp:").y + 3 * kLine, p.Get("Card Name:").y);
+}
+
+// Long names, companies, addresses and e-mail addresses wrap inside the left column, one blank
+// before the item column, and nothing of them is lost.
+TEST(OrderForm, LeftColumnStaysLeftOfTheItems) {
+    OrderFormInputs in = DomesticCheck();
+    in.Customer.FirstName = "Maximilianus";
+    in.Customer.Initial = 'Q';
+    in.Customer.LastName = "Bartholomew-Smythe";
+    in.Customer.Company = "Northern Lights Accounting Group";
+    in.Customer.Address1 = "1200 Commonwealth Avenue West";
+    in.Customer.EMailAddress = "maximilianus.bartholomew-smythe@accounting.example";
+    in.Customer.PhoneNumber = "518-555-0100";
+    in.Customer.Extension = "12345";
+    in.Customer.FaxNumber = "518-555-0101";
+    in.Payment.PayTypeFlags = ptfCardByFax;
+    in.Payment.Card = {"Maximilianus Q Bartholomew-Smythe", "4111111111111111", "1227"};
+    in.NetStamp = {-2147483647, 2147483647};
+    Printed p(in);
+
+    const int32_t columnEdge = kItemX - kCharWidth;
+    const DrawnText& top = p.Get("Order Details:");
+    const DrawnText& closing = p.StartingWith("Any questions about the status");
+    std::string left;
+    for (const DrawnText& d : p.canvas.drawn) {
+        if (d.y <= top.y || d.y >= closing.y || d.x >= kItemX) continue;
+        // Trailing blanks may hang past the edge, as at any margin.
+        std::string text = d.text;
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        EXPECT_LE(d.x + static_cast<int32_t>(text.size()) * kCharWidth, columnEdge) << d.text;
+        left += d.text;
+    }
+    for (const std::string whole :
+         {"Maximilianus Q. Bartholomew-Smythe", "Northern Lights Accounting Group", "1200 Commonwealth Avenue West",
+          "maximilianus.bartholomew-smythe@accounting.example", "518-555-0100 ext: 12345", "518-555-0101 (fax)",
+          "-2147483647 / 2147483647", "Maximilianus Q Bartholomew-Smythe", "4111111111111111"})
+        EXPECT_NE(left.find(whole), std::string::npos) << whole << " in " << left;
+    // The items beside them are untouched.
+    EXPECT_EQ(p.Get("Widget").x, kItemX);
 }
 
 TEST(OrderForm, NameWithAndWithoutInitial) {
@@ -289,9 +332,7 @@ TEST(OrderForm, ClosingStartsBelowTheLongerColumn) {
     // One item and the card lines: the left column is longer.
     OrderFormInputs longLeft = DomesticCheck();
     longLeft.Payment.PayTypeFlags = 8;
-    longLeft.Payment.CardHolder = "Alice Walker";
-    longLeft.Payment.CardNumber = "4111111111111111";
-    longLeft.Payment.CardExpires = "1227";
+    longLeft.Payment.Card = {"Alice Walker", "4111111111111111", "1227"};
     Printed b(longLeft);
     const int32_t closingB = b.StartingWith("Any questions about the status").y;
     EXPECT_EQ(closingB, b.Get("Expires:").y + 2 * kLine);
@@ -328,9 +369,8 @@ struct WizardWithOrder {
         wizard = std::make_unique<TKDWizard>(nullptr, host, store);
         wizard->LoadConfig();
         const OrderFormInputs order = DomesticCheck();
-        wizard->StoreCustomerRecord(order.Customer.Encode());
-        wizard->StorePaymentRecord(order.Payment.Encode());
-        wizard->StoreOrderItems(EncodeOrderLines(order.Lines));
+        wizard->StoreCustomerInfo(order.Customer);
+        wizard->StorePendingOrder({order.Payment, order.Lines});
     }
 };
 
@@ -361,12 +401,12 @@ TEST(OrderFormFromWizard, APrintedFormFinishesTheOrderAFailedOneKeepsIt) {
     FakeWindows windows;
     canvas.failDrawing = "paper jam";
     EXPECT_THROW(PrintPendingOrderForm(*w.wizard, canvas, windows), EKDWError);
-    EXPECT_EQ(w.wizard->PendingPayKind(), 2);
+    ASSERT_TRUE(w.wizard->PendingOrder());
+    EXPECT_EQ(w.wizard->PendingOrder()->Payment.PayTypeFlags, ptfCheck);
 
     canvas.failDrawing.clear();
     EXPECT_TRUE(PrintPendingOrderForm(*w.wizard, canvas, windows));
-    EXPECT_EQ(w.wizard->PendingPayKind(), 0);
-    EXPECT_EQ(w.wizard->State().OrderItems, (std::array<uint8_t, kOrderItemBlockSize>{}));
+    EXPECT_FALSE(w.wizard->PendingOrder());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The order page model: card checks, pay types, the "Modules" and "Payment" checks with their
-// routes and messages, and the payment record and order lines byte for byte.
+// routes and messages, and the records the finished order is handed over in.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -190,6 +190,8 @@ TEST(CheckItems, MessagesAndFocus) {
     const Case cases[] = {
         {"EmptyQuantity", "", {Item(1, "A", 1)}, badQuantity},
         {"LettersInQuantity", "2x", {Item(1, "A", 1)}, badQuantity},
+        {"ZeroQuantity", "0", {Item(1, "A", 1)}, badQuantity},  // would be an order of $0.00
+        {"NegativeQuantity", "-1", {Item(1, "A", 1)}, badQuantity},
         {"NothingTicked", "1", {}, none},
         {"BoughtAtQuantityOne", "1", {Item(1, "A", 1), Item(2, "B", 2, true)}, bought},
         {"BoughtAtQuantityTwo", "2", {Item(1, "A", 1), Item(2, "B", 2, true)}, std::nullopt},
@@ -325,64 +327,13 @@ TEST(CheckPayment, PageCheckForTheFlow) {
     EXPECT_EQ(PageCheckOf(PaymentAction::ToModules, false), PageCheck::ToModules);
 }
 
-TEST(PaymentRecord, FieldsAtTheirOffsets) {
-    OrderPage page(kAllPayTypes, kAllCards);
-    ASSERT_EQ(page.CheckItems("3", {Item(100, "Ledger", 19.95f), Item(-2, "Charts", 5.5f)}), std::nullopt);
-    page.PayTypeChange(2, {}, {});
-    const OrderAmounts amounts{59.85f, 4.94f, 8.0f, 1.0f, 72.79f};
-    const TPaymentInfo info =
-        page.BuildPaymentInfo(3, amounts, {"Alice Q. Walker", "4111 1111 1111 1111", "1227"}, kToday);
-    const std::array<uint8_t, 272> r = info.Encode();
-    const uint8_t* d = r.data();
-
-    for (size_t i = 0; i < 33; ++i) EXPECT_EQ(d[i], 0) << "reserved byte " << i;
-    EXPECT_EQ(GetU32(d, 272, 33), 100u);
-    EXPECT_EQ(static_cast<int32_t>(GetU32(d, 272, 37)), -2);
-    for (size_t slot = 2; slot < 16; ++slot) EXPECT_EQ(GetU32(d, 272, 33 + 4 * slot), 0u);
-    EXPECT_EQ(d[97], 3);
-    EXPECT_EQ(GetSingle(d, 272, 98), 59.85f);
-    EXPECT_EQ(GetSingle(d, 272, 102), 4.94f);
-    EXPECT_EQ(GetSingle(d, 272, 106), 8.0f);
-    EXPECT_EQ(GetSingle(d, 272, 110), 1.0f);
-    EXPECT_EQ(d[114], 8);
-    EXPECT_EQ(d[115], 15);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d + 116), 15), "Alice Q. Walker");
-    EXPECT_EQ(d[148], 16);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d + 149), 16), "4111111111111111");
-    EXPECT_EQ(d[169], 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d + 170), 4), "1227");
-    for (size_t i = 174; i < 272; ++i) EXPECT_EQ(d[i], 0) << "unused byte " << i;
-
-    EXPECT_EQ(TPaymentInfo::Decode(r), info);
-}
-
 TEST(PaymentRecord, TestModeRecordsTodaysTestNumber) {
     OrderPage page(kWizardTestMode, kAllCards);
     ASSERT_EQ(page.CheckItems("1", {Item(1, "Ledger", 1)}), std::nullopt);
     page.PayTypeChange(0, {}, {});
     const TPaymentInfo info = page.BuildPaymentInfo(1, {}, {"", "9999 9999 9999 9999", "1299"}, kToday);
-    EXPECT_EQ(info.CardNumber, "12129999");
+    EXPECT_EQ(info.Card.CardNumber, "12129999");
     EXPECT_EQ(info.PayTypeFlags, 4);
-}
-
-TEST(PaymentRecord, OrderLinesBlockLayout) {
-    OrderLines lines;
-    lines[0] = {"Ledger", 19.95f};
-    lines[7] = {std::string(32, 'N'), 2.5f};
-    const std::array<uint8_t, 296> b = EncodeOrderLines(lines);
-    EXPECT_EQ(b[0], 6);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 1), 6), "Ledger");
-    EXPECT_EQ(GetSingle(b.data(), 296, 33), 19.95f);
-    for (size_t i = 37; i < 7 * 37; ++i) EXPECT_EQ(b[i], 0) << i;
-    EXPECT_EQ(b[7 * 37], 32);
-    EXPECT_EQ(GetSingle(b.data(), 296, 7 * 37 + 33), 2.5f);
-    EXPECT_EQ(DecodeOrderLines(b), lines);
-
-    // A damaged length byte is cut to the field and never reads into the price.
-    std::array<uint8_t, 296> damaged = b;
-    damaged[0] = 200;
-    EXPECT_EQ(DecodeOrderLines(damaged)[0].ItemName.size(), 32u);
-    EXPECT_EQ(DecodeOrderLines(damaged)[0].UnitPrice, 19.95f);
 }
 
 }  // namespace

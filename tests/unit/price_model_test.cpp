@@ -50,7 +50,9 @@ TEST(PriceModel, UpgradeRule) {
 TEST(PriceModel, AlreadyBoughtNeedsEveryModuleOwned) {
     EXPECT_TRUE(AlreadyBought(Item(0, 0, 0b101), 0b111));
     EXPECT_FALSE(AlreadyBought(Item(0, 0, 0b101), 0b001));
-    EXPECT_TRUE(AlreadyBought(Item(0, 0, 0), 0));
+    // An item without modules (a support item) is never bought already, whatever is owned.
+    EXPECT_FALSE(AlreadyBought(Item(0, 0, 0), 0));
+    EXPECT_FALSE(AlreadyBought(Item(0, 0, 0), ~0ull));
     EXPECT_FALSE(AlreadyBought(Item(0, 0, 1ull << 63), ~(1ull << 63)));
 }
 

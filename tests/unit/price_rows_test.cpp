@@ -134,7 +134,10 @@ TEST(PriceRows, RowsFromTheSalesItems) {
     EXPECT_TRUE(PriceRowsOf({plain, upgrade}, 0b11, 0).AnyWasBought);
     TSalesItem noModules = plain;
     noModules.ModuleSet = 0;
-    EXPECT_TRUE(PriceRowsOf({noModules}, 0, 0).Rows[0].Info.WasBought);
+    // A support item, say: it can be ordered alone, without the already-bought mark.
+    const SalesRows support = PriceRowsOf({noModules}, ~0ull, 0);
+    EXPECT_FALSE(support.Rows[0].Info.WasBought);
+    EXPECT_FALSE(support.AnyWasBought);
 }
 
 TEST(PriceRows, QuantityTableShowsTheConfiguredPricesWhateverIsInForce) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/export_frame.h"
-#include "core/reg_wizard.h"
+#include "wizard/reg_wizard.h"
 #include "sample_config.h"
 
 namespace kdw {
@@ -17,10 +17,12 @@ struct Opened {
         wizard = std::make_unique<TKDWizard>(nullptr, host, store);
         wizard->LoadConfig();
     }
+    // A pending order paid this way; none for 0.
     void SetPayKind(uint8_t kind) {
-        std::array<uint8_t, kPaymentRecordSize> record{};
-        record[kPayTypeOffset] = kind;
-        wizard->StorePaymentRecord(record);
+        if (kind == 0) return wizard->FinishOrder();
+        TPendingOrder order;
+        order.Payment.PayTypeFlags = kind;
+        wizard->StorePendingOrder(order);
     }
 };
 
@@ -59,17 +61,41 @@ TEST(RegWizard, EntryOptionsFollowTheShowType) {
     }
 }
 
-TEST(RegWizard, EntryReadsTheStateFlagsAndThePendingOrder) {
+TEST(RegWizard, EntryReadsTheStateFlags) {
     Opened o;
     EXPECT_FALSE(RegWizardEntry(*o.wizard, 0).AgreementAccepted);
-    EXPECT_FALSE(RegWizardEntry(*o.wizard, 0).OrderMustComplete);
     o.wizard->SetStateFlags(sfAgreementShown, 0);
-    o.SetPayKind(0x04);
-    const WizardEntry e = RegWizardEntry(*o.wizard, 0);
-    EXPECT_TRUE(e.AgreementAccepted);
-    EXPECT_TRUE(e.OrderMustComplete);
-    o.SetPayKind(0x02);  // a paper order is not held for upload
-    EXPECT_FALSE(RegWizardEntry(*o.wizard, 0).OrderMustComplete);
+    EXPECT_TRUE(RegWizardEntry(*o.wizard, 0).AgreementAccepted);
+}
+
+// Only an order the server has and whose payment approval is awaited holds the customer in the
+// wizard. An order kept for its upload (nothing sent, nothing charged) leaves Cancel to the
+// customer in every later wizard.
+TEST(RegWizard, OnlyAnOrderAwaitingApprovalMustBeCompleted) {
+    const struct { uint8_t payKind; uint32_t flags; bool mustComplete; } cases[] = {
+        {0, 0, false},
+        {ptfCardByInternet, 0, false},
+        {ptfCheck, 0, false},
+        {ptfCardByInternet, sfApprovalPending, true},
+        {0, sfApprovalPending, true},
+    };
+    for (const auto& c : cases) {
+        Opened o;
+        o.SetPayKind(c.payKind);
+        o.wizard->SetStateFlags(c.flags, 0);
+        EXPECT_EQ(RegWizardEntry(*o.wizard, 0).OrderMustComplete, c.mustComplete) << int(c.payKind) << "/" << c.flags;
+    }
+}
+
+TEST(RegWizard, AnOrderKeptForItsUploadIsAnnounced) {
+    Opened o;
+    EXPECT_EQ(OrderKeptNotice(*o.wizard), "") << "nothing waits";
+    o.SetPayKind(ptfCheck);
+    EXPECT_EQ(OrderKeptNotice(*o.wizard), "") << "a paper order is printed, not sent";
+    o.SetPayKind(ptfCardByInternet);
+    EXPECT_EQ(OrderKeptNotice(*o.wizard),
+              "Your order has been saved.|It will be sent to Harrow Lane Software when the online order service "
+              "is available.");
 }
 
 TEST(RegWizard, ResultsSetTheAgreementFlagsAndChooseTheNextStep) {
@@ -77,11 +103,11 @@ TEST(RegWizard, ResultsSetTheAgreementFlagsAndChooseTheNextStep) {
         {WizardResult::Returned, 4, 0, sfAgreementShown, AfterWizard::Nothing},
         {WizardResult::Cancelled, 0, 0, sfAgreementShown, AfterWizard::Nothing},
         {WizardResult::Declined, 0, 0, sfAgreementDeclined, AfterWizard::Nothing},
-        {WizardResult::Finished, 0, 0x02, sfAgreementShown, AfterWizard::PrintOrderForm},
-        {WizardResult::Finished, 0, 0x20, sfAgreementShown, AfterWizard::PrintOrderForm},
-        {WizardResult::Finished, 0, 0x04, sfAgreementShown, AfterWizard::UploadPending},
-        {WizardResult::Finished, 4, 0x02, sfAgreementShown, AfterWizard::UploadPending},
-        {WizardResult::Finished, 6, 0x02, sfAgreementShown, AfterWizard::UploadPending},
+        {WizardResult::Finished, 0, ptfCheck, sfAgreementShown, AfterWizard::PrintOrderForm},
+        {WizardResult::Finished, 0, ptfPurchaseOrder, sfAgreementShown, AfterWizard::PrintOrderForm},
+        {WizardResult::Finished, 0, ptfCardByInternet, sfAgreementShown, AfterWizard::UploadPending},
+        {WizardResult::Finished, 4, ptfCheck, sfAgreementShown, AfterWizard::UploadPending},
+        {WizardResult::Finished, 6, ptfCheck, sfAgreementShown, AfterWizard::UploadPending},
     };
     for (const auto& c : cases) {
         Opened o;

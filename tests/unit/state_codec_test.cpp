@@ -2,6 +2,7 @@
 // kind of damage is recognised with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "state/state_codec.h"
 #include "state/state_envelope.h"
 #include "state/state_layout.h"
+#include "state_format1_fixture.h"
 #include "state_test_support.h"
 
 namespace kdw {
@@ -92,7 +94,7 @@ TEST(StateCodec, CardFieldsTravelOnlySealed) {
         EXPECT_FALSE(test::Contains(*bytes, test::kTestCardNumber));
         EXPECT_FALSE(test::Contains(*bytes, "Card Holder 4"));
     }
-    for (size_t i = 0; i < kCardFieldsSize; ++i) ASSERT_EQ(body[kPaymentRecord + kCardFieldsOffset + i], 0) << i;
+    EXPECT_EQ(DecodePaymentRecord(body, kPaymentRecord).Card, TCardDetails{}) << "none inside the payment record";
     EXPECT_GT(GetU32(body.data(), body.size(), kCardBlobLength), 0u);
     EXPECT_EQ(test::CardNumberOf(DecodeState(file, user)), test::kTestCardNumber);
 }
@@ -119,13 +121,19 @@ TEST(StateCodec, UnreadableCardBlobClearsOnlyTheCardFields) {
     struct WrongLengths : CardProtector {
         std::vector<uint8_t> Protect(const std::vector<uint8_t>& p) override { return p; }
         std::vector<uint8_t> Unprotect(const std::vector<uint8_t>&) override {
-            std::vector<uint8_t> card(kCardFieldsSize);
-            card[33] = 21;  // a card number longer than its width
+            std::vector<uint8_t> card(kCardDetailsRecordSize);
+            card[0] = kCardHolderMax + 1;  // a holder longer than its width
             return card;
         }
     } wrongLengths;
+    struct OneByteMore : CardProtector {
+        std::vector<uint8_t> Protect(const std::vector<uint8_t>& p) override { return p; }
+        std::vector<uint8_t> Unprotect(const std::vector<uint8_t>&) override {
+            return std::vector<uint8_t>(kCardDetailsRecordSize + 1);
+        }
+    } oneByteMore;
     TestUserProtector otherUser(2);
-    CardProtector* readers[] = {&otherUser, &garbled, &wrongLengths};
+    CardProtector* readers[] = {&otherUser, &garbled, &wrongLengths, &oneByteMore};
 
     WizardState expected = s;
     test::PutCard(expected, "", "", "");
@@ -166,7 +174,8 @@ TEST(StateCodec, DamageIsNamed) {
         {"magic only", {'K', 'D', 'W'}, "the file is cut short"},
         {"other file", edited([](auto& f) { f[0] = 'X'; }), "it is not a wizard state file"},
         {"text file", {'h', 'e', 'l', 'l', 'o'}, "it is not a wizard state file"},
-        {"newer format", SealStateEnvelope(body, kNonce, 2), "it was written in format 2, which this version cannot read"},
+        {"newer format", SealStateEnvelope(body, kNonce, 3), "it was written in format 3, which this version cannot read"},
+        {"format 0", SealStateEnvelope(body, kNonce, 0), "it was written in format 0, which this version cannot read"},
         {"header cut", edited([](auto& f) { f.resize(kHeaderSize - 1); }), "the file is cut short"},
         {"half", edited([](auto& f) { f.resize(f.size() / 2); }), "the file is cut short"},
         {"last byte missing", edited([](auto& f) { f.pop_back(); }), "the file is cut short"},
@@ -197,6 +206,7 @@ TEST(StateCodec, FieldsOutOfRangeAreDamage) {
         {"ApplicationTypes is out of range", [](auto& b) { b[kApplicationTypes + 19] = 2; }},
         {"SystemTypes is out of range", [](auto& b) { b[kSystemTypes] = 0xFF; }},
         {"SurveyDone is out of range", [](auto& b) { b[kSurveyDone] = 7; }},
+        {"the pending order mark is out of range", [](auto& b) { b[kPendingOrder] = 2; }},
         {"LastUploadAttempt is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastUploadAttempt, nan); }},
         {"LastVersionUpgrade is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastVersionUpgrade, inf); }},
         {"LastCheckDate is out of range", [&](auto& b) { PutU64(b.data(), b.size(), kLastCheckDate, nan); }},
@@ -212,6 +222,124 @@ TEST(StateCodec, FieldsOutOfRangeAreDamage) {
         c.edit(edited);
         EXPECT_EQ(damageOf(SealStateEnvelope(edited, kNonce)), c.reason);
     }
+}
+
+// A body written by a faulty build can hold amounts that are no numbers: damage, not an order.
+TEST(StateCodec, PendingOrderAmountsMustBeNumbers) {
+    TestUserProtector user;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::function<void(TPendingOrder&)> edits[] = {
+        [&](TPendingOrder& o) { o.Payment.ExtPrice = nan; },
+        [&](TPendingOrder& o) { o.Payment.HandlingSplit = -inf; },
+        [&](TPendingOrder& o) { o.Lines[7].UnitPrice = inf; },
+    };
+    for (const auto& edit : edits) {
+        WizardState s = FilledState(1);
+        edit(*s.PendingOrder);
+        EXPECT_EQ(damageOf(EncodeState(s, user, kNonce)), "the pending order is out of range");
+    }
+}
+
+TEST(StateCodec, NoPendingOrderLeavesItsRecordsZero) {
+    TestUserProtector user;
+    WizardState s = FilledState(2);
+    s.PendingOrder.reset();
+    const std::vector<uint8_t> body = EncodeStateBody(s, user);
+    EXPECT_EQ(user.protects, 0) << "no order, no card details to seal";
+    EXPECT_EQ(body[kPendingOrder], 0);
+    EXPECT_TRUE(std::all_of(body.begin() + kPaymentRecord, body.begin() + kLastServer, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(DecodeStateBody(body, user), s);
+    // An order of no amounts and no lines is an order all the same.
+    s.PendingOrder.emplace();
+    EXPECT_EQ(DecodeStateBody(EncodeStateBody(s, user), user), s);
+}
+
+// Format 1, as the previous builds wrote it: the same fields without the pending-order mark, the
+// card blob's length right after the modules. An order was pending when its records were not zero.
+std::vector<uint8_t> Format1File(const WizardState& s, CardProtector& protector) {
+    std::vector<uint8_t> body = EncodeStateBody(s, protector);
+    body.erase(body.begin() + kPendingOrder);
+    EXPECT_EQ(GetU32(body.data(), body.size(), v1::kCardBlobLength), body.size() - v1::kFixedBodySize);
+    return SealStateEnvelope(body, kNonce, 1);
+}
+
+TEST(StateCodec, Format1StatesAreStillRead) {
+    TestUserProtector user;
+    const WizardState cardOrder = FilledState(1);
+    WizardState paperOrder = FilledState(2);
+    paperOrder.PendingOrder->Payment.PayTypeFlags = ptfCheck;
+    paperOrder.PendingOrder->Payment.Card = {};
+    WizardState noOrder = FilledState(3);
+    noOrder.PendingOrder.reset();
+    const WizardState* states[] = {&cardOrder, &paperOrder, &noOrder};
+    for (const WizardState* s : states) {
+        const std::vector<uint8_t> file = Format1File(*s, user);
+        bool cleared = true;
+        EXPECT_EQ(DecodeState(file, user, &cleared), *s);
+        EXPECT_FALSE(cleared);
+    }
+    // The next save is format 2, with the same contents.
+    const WizardState read = DecodeState(Format1File(cardOrder, user), user);
+    const std::vector<uint8_t> saved = EncodeState(read, user, kNonce);
+    EXPECT_EQ(GetU16(saved.data(), saved.size(), kVersionOffset), 2);
+    EXPECT_EQ(DecodeState(saved, user), cardOrder);
+}
+
+// The state the previous build's encoder wrote into kFormat1Body.
+WizardState Format1FixtureState() {
+    WizardState s;
+    s.Customer = {"Grace", 'B', "Hopper", "Navy", 7, "1 Harbour Rd", "Unit 9", "", "Arlington", "VA", "22201",
+                  "grace@navy.example", "703-555-0100", "12", "703-555-0101"};
+    for (size_t i = 0; i < s.CustomerExtra.size(); ++i) s.CustomerExtra[i] = static_cast<uint8_t>(i * 3);
+    s.ContactTexts[1] = "pay@service.example";
+    s.ContactTexts[7] = "https://service.example/refund";
+    s.NetStamp = {17, -23};
+    s.UserBuckets[0] = 4242;
+    s.UserBuckets[15] = -7;
+    s.UserFlags = 0x8001;
+    s.StateFlags = sfAgreementShown | sfApprovalPending;
+    s.Survey.Answers[0] = 2;
+    s.Survey.ApplicationTypes[3] = true;
+    s.Survey.SystemTypes[7] = true;
+    s.Survey.SurveyDone = true;
+    TPendingOrder& o = s.PendingOrder.emplace();
+    o.Payment.ItemIds[0] = 100;
+    o.Payment.ItemIds[1] = 200;
+    o.Payment.Quantity = 2;
+    o.Payment.ExtPrice = 139.8f;
+    o.Payment.SalesTax = 11.53f;
+    o.Payment.Handling = 7.5f;
+    o.Payment.HandlingSplit = 0.5f;
+    o.Payment.PayTypeFlags = ptfCardByInternet;
+    o.Payment.Card = {"Grace B. Hopper", "4111111111111111", "1230"};
+    o.Lines[0] = {"Quillex Ledger", 49.95f};
+    o.Lines[1] = {"Quillex Charts", 19.95f};
+    s.LastServer = "orders1.example";
+    s.ConfirmRetries = 1;
+    s.UploadRetries = 3;
+    s.CompletedUploads = 5;
+    s.LastUploadAttempt = 46000.5;
+    s.LastUploadSuccess = 45999.25;
+    s.VersionUpgradeCount = 2;
+    s.LastVersionUpgrade = 45900.75;
+    s.CheckCount = 9;
+    s.LastCheckDate = 45950.125;
+    s.PublishedVersion = 3.5f;
+    s.ModulesOwned = 0x18;
+    s.ModulesBoughtBefore = 0x1C;
+    return s;
+}
+
+TEST(StateCodec, AFileOfThePreviousBuildIsRead) {
+    TestUserProtector user;
+    const std::vector<uint8_t> body(std::begin(test::kFormat1Body), std::end(test::kFormat1Body));
+    bool cleared = true;
+    EXPECT_EQ(DecodeState(SealStateEnvelope(body, kNonce, 1), user, &cleared), Format1FixtureState());
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(user.unprotects, 1);
+    // Read as this build's own format it is damage, not a misread state.
+    EXPECT_THROW(DecodeState(SealStateEnvelope(body, kNonce, 2), user), EStateDamaged);
 }
 
 TEST(StateCodec, TextsLongerThanTheirWidthsAreRefused) {

@@ -235,16 +235,41 @@ private:
 
 inline const char* const kTestCardNumber = "4111222233334444";
 
-// The card fields as the payment page stores them: holder, number, expiry, length-prefixed.
+// The card details of the pending order (one is made when there is none).
 inline void PutCard(WizardState& s, const std::string& holder, const std::string& number, const std::string& expires) {
-    uint8_t* p = s.PaymentRecord.data() + kCardFieldsOffset;
-    PutText(p, kCardFieldsSize, 0, 32, holder);
-    PutText(p, kCardFieldsSize, 33, 20, number);
-    PutText(p, kCardFieldsSize, 54, 4, expires);
+    if (!s.PendingOrder) s.PendingOrder.emplace();
+    s.PendingOrder->Payment.Card = {holder, number, expires};
 }
 
 inline std::string CardNumberOf(const WizardState& s) {
-    return GetText(s.PaymentRecord.data() + kCardFieldsOffset, kCardFieldsSize, 33, 20);
+    return s.PendingOrder ? s.PendingOrder->Payment.Card.CardNumber : std::string();
+}
+
+// A pending order with every field set, different for each seed.
+inline TPendingOrder FilledOrder(int seed) {
+    TPendingOrder o;
+    TPaymentInfo& p = o.Payment;
+    for (size_t i = 0; i < p.ItemIds.size(); ++i) p.ItemIds[i] = static_cast<int32_t>(seed * 100 + i) - 7;
+    p.Quantity = static_cast<uint8_t>(seed + 2);
+    p.ExtPrice = 19.95f * static_cast<float>(seed + 1);
+    p.SalesTax = 1.65f + static_cast<float>(seed);
+    p.Handling = 5.5f;
+    p.HandlingSplit = 0.25f * static_cast<float>(seed);
+    p.PayTypeFlags = seed % 2 ? ptfCardByInternet : ptfCardByFax;
+    p.Card = {"Card Holder " + std::to_string(seed), kTestCardNumber, "1229"};
+    for (size_t i = 0; i < o.Lines.size(); ++i)
+        o.Lines[i] = {std::string(kOrderLineNameMax - i, static_cast<char>('K' + (seed + i) % 10)),
+                      1.5f * static_cast<float>(i + seed)};
+    return o;
+}
+
+// A customer with every text at its full width, different for each seed.
+inline TCustomerInfo FilledCustomer(int seed) {
+    const char c = static_cast<char>('a' + seed % 26);
+    TCustomerInfo info{std::string(14, c), 'Q', std::string(18, c), std::string(32, c), static_cast<int16_t>(-seed - 1),
+                       std::string(32, c), std::string(32, c), std::string(32, c), std::string(18, c), "NY",
+                       std::string(10, c), std::string(48, c), std::string(16, c), std::string(5, c), std::string(16, c)};
+    return info;
 }
 
 // A state with every item set to something other than its default, different for each seed.
@@ -253,7 +278,7 @@ inline WizardState FilledState(int seed) {
     auto fill = [seed](auto& bytes, int salt) {
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(seed * 31 + salt + i * 13);
     };
-    fill(s.CustomerRecord, 1);
+    s.Customer = FilledCustomer(seed);
     fill(s.CustomerExtra, 2);
     for (size_t i = 0; i < s.ContactTexts.size(); ++i)
         s.ContactTexts[i] = std::string(kContactTextWidths[i] - i % 3, static_cast<char>('a' + (seed + i) % 26));
@@ -265,9 +290,7 @@ inline WizardState FilledState(int seed) {
     for (size_t i = 0; i < s.Survey.ApplicationTypes.size(); ++i) s.Survey.ApplicationTypes[i] = (i + seed) % 3 == 0;
     for (size_t i = 0; i < s.Survey.SystemTypes.size(); ++i) s.Survey.SystemTypes[i] = (i + seed) % 2 == 0;
     s.Survey.SurveyDone = true;
-    fill(s.PaymentRecord, 4);
-    PutCard(s, "Card Holder " + std::to_string(seed), kTestCardNumber, "1229");
-    fill(s.OrderItems, 5);
+    s.PendingOrder = FilledOrder(seed);
     s.LastServer = "orders" + std::to_string(seed) + ".example";
     s.ConfirmRetries = static_cast<uint16_t>(seed + 3);
     s.UploadRetries = static_cast<uint16_t>(seed + 4);

@@ -155,8 +155,7 @@ TEST_F(OrderPages, PaperOrderIsPrintedAndFinished) {
     EXPECT_EQ(result, 0) << lib.LastError();
     ExpectCheckOrderWalk(seen, config_);
     const WizardState state = StoredState(product_);
-    EXPECT_EQ(state.PaymentRecord, (std::array<uint8_t, kPaymentRecordSize>{}));
-    EXPECT_EQ(state.OrderItems, (std::array<uint8_t, kOrderItemBlockSize>{}));
+    EXPECT_FALSE(state.PendingOrder) << "the printed order is finished";
     EXPECT_EQ(state.StateFlags & sfApprovalPending, 0u);
     EXPECT_EQ(lib.Get(&KDW_RW_GetOrderInProgress, "KDW_RW_GetOrderInProgress")(), 0);
 }
@@ -178,7 +177,8 @@ TEST_F(OrderPages, PaperOrderWithoutPrinterKeepsItsRecords) {
     EXPECT_NE(warning.find("printer"), std::string::npos) << warning;
 
     const WizardState state = StoredState(product_);
-    const TPaymentInfo paid = TPaymentInfo::Decode(state.PaymentRecord);
+    ASSERT_TRUE(state.PendingOrder);
+    const TPaymentInfo& paid = state.PendingOrder->Payment;
     const OrderAmounts expected = Expected(config_, {0}, 3);
     EXPECT_EQ(paid.ItemIds[0], 100);
     EXPECT_EQ(paid.ItemIds[1], 0);
@@ -188,21 +188,18 @@ TEST_F(OrderPages, PaperOrderWithoutPrinterKeepsItsRecords) {
     EXPECT_FLOAT_EQ(paid.Handling, expected.Handling);
     EXPECT_FLOAT_EQ(paid.HandlingSplit, expected.HandlingSplit);
     EXPECT_EQ(paid.PayTypeFlags, ptfCheck);
-    EXPECT_EQ(paid.CardHolder + paid.CardNumber + paid.CardExpires, "");
-    // The stored bytes are exactly the record's own encoding.
-    EXPECT_EQ(paid.Encode(), state.PaymentRecord);
-    const OrderLines lines = DecodeOrderLines(state.OrderItems);
+    EXPECT_TRUE(paid.Card.Empty());
+    const OrderLines& lines = state.PendingOrder->Lines;
     EXPECT_EQ(lines[0].ItemName, "Quillex Ledger");
     EXPECT_FLOAT_EQ(lines[0].UnitPrice, config_.salesItems[0].Price2);
     EXPECT_EQ(lines[1].ItemName, "");
-    EXPECT_EQ(EncodeOrderLines(lines), state.OrderItems);
 }
 
 TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
     ASSERT_TRUE(lib.Loaded());
     Start(0);  // card over the Internet only
     std::vector<std::string> messages;
-    std::string holder, question;
+    std::string holder, question, kept;
     auto finish = [&](HWND w, const char* number, const char* expires) {
         SendMessageA(GetDlgItem(w, CardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(number));
         SendMessageA(GetDlgItem(w, CardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expires));
@@ -227,8 +224,13 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
         messages.push_back(Answer(IDOK));
         finish(w, "4111 1111 1111 1111", "1230");
         question = Answer(IDYES);
+        kept = Answer(IDOK);  // after the wizard has closed: the order is kept, and the customer told
     });
     EXPECT_EQ(result, 0) << "the order waits for its upload";
+    EXPECT_EQ(kept.rfind("Your order has been saved.", 0), 0u) << kept;
+    EXPECT_NE(kept.find("It will be sent to Harrow Lane Software when the online order service is available."),
+              std::string::npos)
+        << kept;
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[0], "Please select one or more items!");
     EXPECT_EQ(messages[1], "A valid CREDIT CARD NUMBER is required\n(Amex/MasterCard/Visa only)!");
@@ -243,7 +245,8 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
 
     EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 1);
     const WizardState state = StoredState(product_);
-    const TPaymentInfo paid = TPaymentInfo::Decode(state.PaymentRecord);
+    ASSERT_TRUE(state.PendingOrder);
+    const TPaymentInfo& paid = state.PendingOrder->Payment;
     EXPECT_EQ(paid.ItemIds[0], 100);
     EXPECT_EQ(paid.ItemIds[1], 200);
     EXPECT_EQ(paid.Quantity, 1);
@@ -251,13 +254,25 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
     EXPECT_FLOAT_EQ(paid.SalesTax, expected.SalesTax);
     EXPECT_FLOAT_EQ(paid.Handling, expected.Handling);
     EXPECT_EQ(paid.PayTypeFlags, ptfCardByInternet);
-    EXPECT_EQ(paid.CardHolder, "Jane Q. Doe");
-    EXPECT_EQ(paid.CardNumber, "4111111111111111");
-    EXPECT_EQ(paid.CardExpires, "1230");
-    const OrderLines lines = DecodeOrderLines(state.OrderItems);
+    EXPECT_EQ(paid.Card, (TCardDetails{"Jane Q. Doe", "4111111111111111", "1230"}));
+    const OrderLines& lines = state.PendingOrder->Lines;
     EXPECT_EQ(lines[0].ItemName, "Quillex Ledger");
     EXPECT_EQ(lines[1].ItemName, "Quillex Charts");
     EXPECT_FLOAT_EQ(lines[1].UnitPrice, 19.95f);
+
+    // The kept order does not hold the customer in the next wizard: it was not sent, nothing
+    // waits for an approval, and Cancel leaves the order where it is.
+    bool cancelEnabled = false;
+    std::string cancelQuestion;
+    const int again = Run(0, [&](HWND w) {
+        cancelEnabled = IsWindowEnabled(GetDlgItem(w, ids::Cancel));
+        Press(w, ids::Cancel);
+        cancelQuestion = Answer(IDYES);
+    });
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_EQ(cancelQuestion.rfind("Is it OK to CLOSE FERNGATE QUILLEX", 0), 0u) << cancelQuestion;
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 1) << "the order is still kept";
 }
 
 TEST_F(OrderPages, QuantityAndTotalLimitsResetTheQuantity) {

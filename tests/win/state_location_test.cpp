@@ -28,15 +28,15 @@ using namespace test;
 const char* kPassword = "open-sesame";
 const char* kCardNumber = "4111222233334444";
 
+// A pending order paid by card, with its card details.
 void PutCard(WizardState& s) {
-    uint8_t* p = s.PaymentRecord.data() + kCardFieldsOffset;
-    PutText(p, kCardFieldsSize, 0, 32, "Ann Holder");
-    PutText(p, kCardFieldsSize, 33, 20, kCardNumber);
-    PutText(p, kCardFieldsSize, 54, 4, "1229");
+    s.PendingOrder.emplace();
+    s.PendingOrder->Payment.PayTypeFlags = ptfCardByInternet;
+    s.PendingOrder->Payment.Card = {"Ann Holder", kCardNumber, "1229"};
 }
 
 std::string CardNumberOf(const WizardState& s) {
-    return GetText(s.PaymentRecord.data() + kCardFieldsOffset, kCardFieldsSize, 33, 20);
+    return s.PendingOrder ? s.PendingOrder->Payment.Card.CardNumber : std::string();
 }
 
 // One product per test: its configuration beside the program and its own state folder, emptied.
@@ -134,7 +134,7 @@ TEST_F(DllState, CustomerRecordSurvivesAReload) {
         auto again = Start();  // a second run of the host loads and writes the state again
     }
     TestDpapi dpapi;
-    const TCustomerInfo stored = TCustomerInfo::Decode(Stored(statePath, dpapi).CustomerRecord.data());
+    const TCustomerInfo stored = Stored(statePath, dpapi).Customer;
     EXPECT_EQ(stored.FirstName, "Grace");
     EXPECT_EQ(stored.Initial, 'B');
     EXPECT_EQ(stored.LastName, "Hopper");

@@ -198,7 +198,7 @@ struct WizardWithOrder {
         store.Save(earlier);
         wizard = std::make_unique<TKDWizard>(nullptr, host, store);
         wizard->LoadConfig();
-        wizard->StoreCustomerRecord(order.customer.Encode());
+        wizard->StoreCustomerInfo(order.customer);
         StoreOrder(*wizard, order.payment, order.lines);
         // Marked in progress, so that finishing the order has a flag to clear.
         wizard->SetStateFlags(sfApprovalPending, 0);
@@ -211,7 +211,8 @@ class OrderFormCapture : public testing::TestWithParam<OrderCase> {};
 TEST_P(OrderFormCapture, PrintsThePendingOrderAndFinishesIt) {
     const OrderCase& order = GetParam();
     WizardWithOrder w(order);
-    ASSERT_EQ(w.wizard->PendingPayKind(), order.payment.PayTypeFlags);
+    ASSERT_TRUE(w.wizard->PendingOrder());
+    ASSERT_EQ(w.wizard->PendingOrder()->Payment.PayTypeFlags, order.payment.PayTypeFlags);
     const std::string base = std::string("order-form-") + order.name;
     const std::string output = test::ArtifactPath(base + ".ps");
     DeleteFileA(output.c_str());
@@ -224,10 +225,9 @@ TEST_P(OrderFormCapture, PrintsThePendingOrderAndFinishesIt) {
     std::string notice;
     w.store.Load(saved, notice);
     for (const WizardState* s : {&w.wizard->State(), static_cast<const WizardState*>(&saved)}) {
-        EXPECT_EQ(s->PaymentRecord, (std::array<uint8_t, kPaymentRecordSize>{})) << "the pending payment record";
-        EXPECT_EQ(s->OrderItems, (std::array<uint8_t, kOrderItemBlockSize>{})) << "the order lines";
+        EXPECT_FALSE(s->PendingOrder) << "the pending order";
         EXPECT_EQ(s->StateFlags & sfApprovalPending, 0u);
-        EXPECT_EQ(s->CustomerRecord, order.customer.Encode()) << "the customer stays";
+        EXPECT_EQ(s->Customer, order.customer) << "the customer stays";
     }
 
     ASSERT_TRUE(test::FileExists(output)) << output;
@@ -267,11 +267,11 @@ TEST(OrderForm, AFailedPrintoutIsReportedAndKeepsTheOrder) {
     EXPECT_FALSE(printed);
     EXPECT_EQ(warning, "The printer \"No Such Printer\" is not installed.");
     const WizardState& after = w.wizard->State();
-    EXPECT_EQ(after.PaymentRecord, before.PaymentRecord);
-    EXPECT_EQ(after.OrderItems, before.OrderItems);
+    EXPECT_EQ(after.PendingOrder, before.PendingOrder);
     EXPECT_EQ(after.StateFlags, before.StateFlags);
     EXPECT_NE(after.StateFlags & sfApprovalPending, 0u);
-    EXPECT_EQ(w.wizard->PendingPayKind(), ptfCheck);
+    ASSERT_TRUE(after.PendingOrder);
+    EXPECT_EQ(after.PendingOrder->Payment.PayTypeFlags, ptfCheck);
     EXPECT_FALSE(test::FileExists(output)) << "no job was started";
 }
 

@@ -12,12 +12,12 @@
 #include "core/version_parts.h"
 #include "win/dll/win_host_environment.h"
 #include "win/dll/winsock_probe.h"
-#include "core/reg_wizard.h"
 #include "win/forms/license_form.h"
 #include "win/forms/main_form.h"
 #include "win/forms/order_steps.h"
 #include "win/forms/pricing_form.h"
 #include "win/ui/message_box.h"
+#include "wizard/reg_wizard.h"
 
 using namespace kdw;
 

@@ -182,7 +182,7 @@ bool TMainForm::CheckCustomer() {
     return !failure;
 }
 
-void TMainForm::StoreCustomer() { wizard_.StoreCustomerRecord(customer_.StoreCustomer().Encode()); }
+void TMainForm::StoreCustomer() { wizard_.StoreCustomerInfo(customer_.StoreCustomer()); }
 
 bool TMainForm::FirstNameEmpty() const { return customer_.Text(F::FirstName).empty(); }
 

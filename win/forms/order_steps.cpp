@@ -5,15 +5,16 @@
 
 #include "win/print/print_order_form.h"
 #include "win/ui/message_box.h"
+#include "wizard/reg_wizard.h"
 
 namespace kdw {
 
-bool UploadPendingStep(HWND, TKDWizard& wizard) {
+bool UploadPendingStep(HWND owner, TKDWizard& wizard) {
     if (wizard.PendingMask() == 0) return true;
     // The online transaction is not part of this build: the order stays in the state, where
-    // KDW_RW_GetUploadPending reports it, until a build that can send it runs.
-    OutputDebugStringA("Kdw32: the order paid by card over the Internet is kept for its upload; "
-                       "this build does not send orders online.\n");
+    // KDW_RW_GetUploadPending reports it, until a build that can send it runs. The customer is
+    // told so, rather than left with a wizard that closed without a word.
+    WarningBox(owner, OrderKeptNotice(wizard));
     return false;
 }
 

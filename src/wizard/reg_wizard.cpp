@@ -1,15 +1,17 @@
 // The ordering wizard's entry options per show type and the processing of its result.
-#include "core/reg_wizard.h"
+#include "wizard/reg_wizard.h"
 
+#include "common/format.h"
 #include "core/export_frame.h"
+#include "orders/pay_kinds.h"
 #include "state/wizard_state.h"
+#include "wizard/wizard_texts.h"
 
 namespace kdw {
 
 namespace {
 constexpr int kMaxShowType = 6;
 constexpr int kMaxModuleNum = 63;
-constexpr uint8_t kPayCardByInternet = 0x04;
 }  // namespace
 
 void CheckShowWizardArgs(int showType, int moduleNum) {
@@ -17,9 +19,7 @@ void CheckShowWizardArgs(int showType, int moduleNum) {
     if (moduleNum != -1) CheckNum(moduleNum, kMaxModuleNum);
 }
 
-bool OrderMustComplete(const TKDWizard& wizard) {
-    return wizard.HasStateFlag(sfApprovalPending) || wizard.PendingMask() != 0;
-}
+bool OrderMustComplete(const TKDWizard& wizard) { return wizard.HasStateFlag(sfApprovalPending); }
 
 WizardEntry RegWizardEntry(const TKDWizard& wizard, int showType) {
     WizardEntry entry;
@@ -41,10 +41,14 @@ AfterWizard FinishRegWizard(TKDWizard& wizard, WizardResult result, const Wizard
     if (result != WizardResult::Finished) return AfterWizard::Nothing;
     // A form that collected only the customer's details (CanReturn) leaves any order pending
     // where it was; the upload step then sends what still waits.
-    const uint8_t kind = wizard.PendingPayKind();
-    if (kind != kPayCardByInternet && kind != 0 && !entry.CanReturn)
-        return AfterWizard::PrintOrderForm;
+    const std::optional<TPendingOrder>& order = wizard.PendingOrder();
+    if (order && !order->NeedsUpload() && !entry.CanReturn) return AfterWizard::PrintOrderForm;
     return AfterWizard::UploadPending;
+}
+
+std::string OrderKeptNotice(const TKDWizard& wizard) {
+    if ((wizard.PendingMask() & pmOrder) == 0) return "";
+    return Format(wizard_text::kOrderKeptForUpload, {wizard.Config().Text(ConfigField::VendorName)});
 }
 
 }  // namespace kdw

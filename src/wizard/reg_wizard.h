@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/kdw_wizard.h"
 #include "wizard/page_flow.h"
@@ -27,8 +28,10 @@ enum ShowWizardType : int {
 // number other than -1 and 0..63, in that order.
 void CheckShowWizardArgs(int showType, int moduleNum);
 
-// True while the wizard core holds an order that must be completed: one waiting for its
-// approval or for its upload. Cancel is then withheld unless the host allows it.
+// True while the wizard core holds an order that must be completed: one that the order server
+// has and whose payment approval is awaited. Cancel is then withheld unless the host allows it.
+// An order that only waits for its upload does not count: nothing was charged yet, the
+// customer may leave a later wizard, and the order stays kept for its upload.
 bool OrderMustComplete(const TKDWizard& wizard);
 
 // The entry options of the form for a show type, from the wizard's configuration and state.
@@ -41,5 +44,9 @@ enum class AfterWizard { Nothing, PrintOrderForm, UploadPending };
 // which step follows: the printed order form for a finished order paid on paper, otherwise the
 // upload step (which finds nothing to do when no order waits), nothing for other codes.
 AfterWizard FinishRegWizard(TKDWizard& wizard, WizardResult result, const WizardEntry& entry);
+
+// The warning the upload step shows while orders are not sent online yet: the order is kept and
+// will be sent later. Empty when no order waits for its upload.
+std::string OrderKeptNotice(const TKDWizard& wizard);
 
 }  // namespace kdw
