@@ -67,10 +67,10 @@ private:
     // The printed number is masked, so the digest covers what the receipt shows.
     void CardDetails() {
         const TPaymentInfo& p = in_.Payment;
-        Line(text::kNameOnCard, p.CardHolder);
-        Line(text::kCardType, CardTypeName(p.CardNumber));
-        Line(text::kCardNumber, MaskCardNumber(p.CardNumber));
-        Line(text::kCardExpires, p.CardExpires);
+        Line(text::kNameOnCard, p.Card.CardHolder);
+        Line(text::kCardType, CardTypeName(p.Card.CardNumber));
+        Line(text::kCardNumber, MaskCardNumber(p.Card.CardNumber));
+        Line(text::kCardExpires, p.Card.CardExpires);
     }
 
     std::string CustomerName() const {

@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/customer_info.h"
+#include "orders/customer_record.h"
 #include "pricing/country_list.h"
-#include "wizard/payment_record.h"
+#include "orders/order_lines.h"
+#include "orders/payment_info.h"
 
 namespace kdw {
 

@@ -9,16 +9,17 @@ namespace kdw {
 
 namespace {
 
-// Field offsets inside the record. The first 33 bytes are reserved.
+// Field offsets inside the record, as the order server reads it. The first 33 bytes are
+// reserved, and so are the gaps after Quantity and after HandlingSplit.
 constexpr size_t kItemIds = 33;  // 16 x 32-bit signed
 constexpr size_t kQuantity = kItemIds + 4 * kMaxOrderItems;
-constexpr size_t kExtPrice = kQuantity + 1;
+constexpr size_t kExtPrice = 99;
 constexpr size_t kSalesTax = kExtPrice + 4;
 constexpr size_t kHandling = kSalesTax + 4;
 constexpr size_t kHandlingSplit = kHandling + 4;
-constexpr size_t kPayTypeFlags = kHandlingSplit + 4;
-constexpr size_t kCard = kPayTypeFlags + 1;
-static_assert(kCard == 115 && kCard + kCardDetailsRecordSize <= kPaymentRecordSize);
+constexpr size_t kPayTypeFlags = 148;
+constexpr size_t kCard = kPayTypeFlags + 1;  // holder 149, number 182, expiry 203
+static_assert(kQuantity == 97 && kCard == 149 && kCard + kCardDetailsRecordSize <= kPaymentRecordSize);
 
 }  // namespace
 

@@ -29,21 +29,6 @@ constexpr size_t kProductNumber = 800;
 static_assert(order_at::kCustomerExtra + kCustomerExtraSize == order_at::kSurveyFlags);
 constexpr const char* kCardSale = "S";
 
-// The payment record as the order message carries it, relative to its start. The server reads
-// these offsets; the wizard's own stored layout of the record is its business.
-namespace wire_payment_at {
-constexpr size_t kItemIds = 33;
-constexpr size_t kQuantity = 97;
-constexpr size_t kExtPrice = 99;
-constexpr size_t kSalesTax = 103;
-constexpr size_t kHandling = 107;
-constexpr size_t kHandlingSplit = 111;
-constexpr size_t kPayTypeFlags = 148;
-constexpr size_t kCardHolder = 149;
-constexpr size_t kCardNumber = 182;
-constexpr size_t kCardExpires = 203;
-}  // namespace wire_payment_at
-
 namespace status_at {
 constexpr size_t kFirstRequest = 0;
 constexpr size_t kReference1 = 35;
@@ -88,40 +73,6 @@ void GetBytes(std::span<const uint8_t> p, size_t at, std::array<uint8_t, N>& byt
     std::copy_n(p.begin() + static_cast<std::ptrdiff_t>(at), N, bytes.begin());
 }
 
-void PutPayment(std::vector<uint8_t>& r, size_t base, const TPaymentInfo& pay) {
-    namespace at = wire_payment_at;
-    uint8_t* d = r.data();
-    const size_t n = r.size();
-    for (size_t i = 0; i < pay.ItemIds.size(); ++i) PutI32(r, base + at::kItemIds + 4 * i, pay.ItemIds[i]);
-    PutU8(d, n, base + at::kQuantity, pay.Quantity);
-    PutSingle(d, n, base + at::kExtPrice, pay.ExtPrice);
-    PutSingle(d, n, base + at::kSalesTax, pay.SalesTax);
-    PutSingle(d, n, base + at::kHandling, pay.Handling);
-    PutSingle(d, n, base + at::kHandlingSplit, pay.HandlingSplit);
-    PutU8(d, n, base + at::kPayTypeFlags, pay.PayTypeFlags);
-    PutString(r, base + at::kCardHolder, kCardHolderMax, pay.CardHolder);
-    PutString(r, base + at::kCardNumber, kCardNumberMax, pay.CardNumber);
-    PutString(r, base + at::kCardExpires, kCardExpiresMax, pay.CardExpires);
-}
-
-TPaymentInfo GetPayment(std::span<const uint8_t> p, size_t base) {
-    namespace at = wire_payment_at;
-    const uint8_t* d = p.data();
-    const size_t n = p.size();
-    TPaymentInfo pay;
-    for (size_t i = 0; i < pay.ItemIds.size(); ++i) pay.ItemIds[i] = GetI32(p, base + at::kItemIds + 4 * i);
-    pay.Quantity = GetU8(d, n, base + at::kQuantity);
-    pay.ExtPrice = GetSingle(d, n, base + at::kExtPrice);
-    pay.SalesTax = GetSingle(d, n, base + at::kSalesTax);
-    pay.Handling = GetSingle(d, n, base + at::kHandling);
-    pay.HandlingSplit = GetSingle(d, n, base + at::kHandlingSplit);
-    pay.PayTypeFlags = GetU8(d, n, base + at::kPayTypeFlags);
-    pay.CardHolder = GetString(p, base + at::kCardHolder, kCardHolderMax);
-    pay.CardNumber = GetString(p, base + at::kCardNumber, kCardNumberMax);
-    pay.CardExpires = GetString(p, base + at::kCardExpires, kCardExpiresMax);
-    return pay;
-}
-
 }  // namespace
 
 std::vector<uint8_t> TOrderMessage::Encode() const {
@@ -131,13 +82,13 @@ std::vector<uint8_t> TOrderMessage::Encode() const {
     PutI32(r, at::kNetStamp + 4, NetStamp[1]);
     PutI32(r, at::kSurveyNumber, SurveyNumber);
     PutString(r, at::kSaleKind, 1, kCardSale);
-    PutBytes(r, at::kCustomer, Customer.Encode());
+    EncodeCustomerRecord(Customer, r, at::kCustomer);
     PutBytes(r, at::kCustomerExtra, CustomerExtra);
     PutU8(r.data(), r.size(), at::kSurveyFlags, SurveyFlags);
     PutBytes(r, at::kSurveyPage1, SurveyPage1);
     PutBytes(r, at::kSurveyPage2, SurveyPage2);
     PutBytes(r, at::kSurveyPage2More, SurveyPage2More);
-    PutPayment(r, at::kPayment, Payment);
+    EncodePaymentRecord(Payment, r, at::kPayment);
     PutI32(r, at::kProductNumber, ProductNumber);
     return r;
 }
@@ -148,13 +99,13 @@ TOrderMessage TOrderMessage::Decode(std::span<const uint8_t> p) {
     TOrderMessage m;
     m.NetStamp = {GetI32(p, at::kNetStamp), GetI32(p, at::kNetStamp + 4)};
     m.SurveyNumber = GetI32(p, at::kSurveyNumber);
-    m.Customer = TCustomerInfo::Decode(p.data() + at::kCustomer);
+    m.Customer = DecodeCustomerRecord(p, at::kCustomer);
     GetBytes(p, at::kCustomerExtra, m.CustomerExtra);
     m.SurveyFlags = GetU8(p.data(), p.size(), at::kSurveyFlags);
     GetBytes(p, at::kSurveyPage1, m.SurveyPage1);
     GetBytes(p, at::kSurveyPage2, m.SurveyPage2);
     GetBytes(p, at::kSurveyPage2More, m.SurveyPage2More);
-    m.Payment = GetPayment(p, at::kPayment);
+    m.Payment = DecodePaymentRecord(p, at::kPayment);
     m.ProductNumber = GetI32(p, at::kProductNumber);
     return m;
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/customer_info.h"
+#include "orders/customer_record.h"
+#include "orders/payment_info.h"
 #include "state/wizard_state.h"
-#include "wizard/payment_record.h"
 
 namespace kdw {
 

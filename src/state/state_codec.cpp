@@ -121,7 +121,25 @@ std::optional<TCardDetails> openCard(const std::vector<uint8_t>& blob, CardProte
     return DecodeCardDetails(card, 0);
 }
 
+// The payment record as format 1 stored it (packed); the card details come from the sealed copy.
+TPaymentInfo DecodeFormat1Payment(std::span<const uint8_t> body, size_t at) {
+    namespace f1 = v1::payment;
+    const uint8_t* d = body.data();
+    const size_t n = body.size();
+    TPaymentInfo p;
+    for (size_t i = 0; i < p.ItemIds.size(); ++i)
+        p.ItemIds[i] = static_cast<int32_t>(GetU32(d, n, at + f1::kItemIds + 4 * i));
+    p.Quantity = GetU8(d, n, at + f1::kQuantity);
+    p.ExtPrice = GetSingle(d, n, at + f1::kExtPrice);
+    p.SalesTax = GetSingle(d, n, at + f1::kSalesTax);
+    p.Handling = GetSingle(d, n, at + f1::kHandling);
+    p.HandlingSplit = GetSingle(d, n, at + f1::kHandlingSplit);
+    p.PayTypeFlags = GetU8(d, n, at + f1::kPayTypeFlags);
+    return p;
+}
+
 }  // namespace
+
 
 std::vector<uint8_t> EncodeStateBody(const WizardState& s, CardProtector& protector) {
     std::vector<uint8_t> body(kFixedBodySize);
@@ -221,7 +239,8 @@ WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& pro
                                        !r.AllZero(kOrderLines, kOrderLinesRecordSize)
                                  : r.Flag(kPendingOrder, "the pending order mark");
     if (!pending) return s;
-    TPendingOrder order{DecodePaymentRecord(r.All(), kPaymentRecord), DecodeOrderLines(r.All(), kOrderLines)};
+    TPendingOrder order{format1 ? DecodeFormat1Payment(r.All(), kPaymentRecord) : DecodePaymentRecord(r.All(), kPaymentRecord),
+                        DecodeOrderLines(r.All(), kOrderLines)};
     checkAmounts(order);
     // Whatever the body holds where the card details belong, only the sealed copy counts.
     order.Payment.Card = {};

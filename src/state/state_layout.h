@@ -62,6 +62,17 @@ inline constexpr size_t kMaxCardBlobSize = 4096;
 namespace v1 {
 inline constexpr size_t kCardBlobLength = kModulesBoughtBefore + 8;
 inline constexpr size_t kFixedBodySize = kCardBlobLength + 4;
+// Format 1 kept the payment record packed, each field right after the one before: offsets
+// inside the record. Its card details were never in it (only the sealed copy counts).
+namespace payment {
+inline constexpr size_t kItemIds = 33;
+inline constexpr size_t kQuantity = 97;
+inline constexpr size_t kExtPrice = 98;
+inline constexpr size_t kSalesTax = 102;
+inline constexpr size_t kHandling = 106;
+inline constexpr size_t kHandlingSplit = 110;
+inline constexpr size_t kPayTypeFlags = 114;
+}  // namespace payment
 }  // namespace v1
 
 static_assert(v1::kFixedBodySize == 1339, "format 1 is fixed");

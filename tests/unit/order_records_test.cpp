@@ -140,20 +140,22 @@ TEST(PaymentRecord, FieldsAtTheirOffsets) {
     EXPECT_EQ(static_cast<int32_t>(GetU32(d, 272, 37)), -2);
     for (size_t slot = 2; slot < 16; ++slot) EXPECT_EQ(GetU32(d, 272, 33 + 4 * slot), 0u);
     EXPECT_EQ(d[97], 3);
-    EXPECT_EQ(GetSingle(d, 272, 98), 59.85f);
-    EXPECT_EQ(GetSingle(d, 272, 102), 4.94f);
-    EXPECT_EQ(GetSingle(d, 272, 106), 8.0f);
-    EXPECT_EQ(GetSingle(d, 272, 110), 1.0f);
-    EXPECT_EQ(d[114], 8);
-    EXPECT_EQ(TextAt(b, kAt + 115), "Alice Q. Walker");
-    EXPECT_EQ(TextAt(b, kAt + 148), "4111111111111111");
-    EXPECT_EQ(TextAt(b, kAt + 169), "1227");
-    for (size_t i = 174; i < 272; ++i) EXPECT_EQ(d[i], 0) << "unused byte " << i;
+    EXPECT_EQ(GetSingle(d, 272, 99), 59.85f);
+    EXPECT_EQ(GetSingle(d, 272, 103), 4.94f);
+    EXPECT_EQ(GetSingle(d, 272, 107), 8.0f);
+    EXPECT_EQ(GetSingle(d, 272, 111), 1.0f);
+    EXPECT_EQ(d[98], 0);
+    for (size_t i = 115; i < 148; ++i) EXPECT_EQ(d[i], 0) << "reserved byte " << i;
+    EXPECT_EQ(d[148], 8);
+    EXPECT_EQ(TextAt(b, kAt + 149), "Alice Q. Walker");
+    EXPECT_EQ(TextAt(b, kAt + 182), "4111111111111111");
+    EXPECT_EQ(TextAt(b, kAt + 203), "1227");
+    for (size_t i = 208; i < 272; ++i) EXPECT_EQ(d[i], 0) << "unused byte " << i;
 
     EXPECT_EQ(DecodePaymentRecord(b, kAt), info);
 }
 
-// The card details are the payment record's bytes from 115 on, so that the sealed copy and the
+// The card details are the payment record's bytes from 149 on, so that the sealed copy and the
 // record carry them alike.
 TEST(PaymentRecord, CardDetailsAreTheirOwnRecordInsideIt) {
     const TCardDetails card{std::string(32, 'H'), std::string(20, '4'), "0130"};
@@ -163,7 +165,7 @@ TEST(PaymentRecord, CardDetailsAreTheirOwnRecordInsideIt) {
     EncodePaymentRecord(info, pay, 0);
     std::array<uint8_t, kCardDetailsRecordSize> own{};
     EncodeCardDetails(card, own, 0);
-    EXPECT_TRUE(std::equal(own.begin(), own.end(), pay.begin() + 115));
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), pay.begin() + 149));
     EXPECT_TRUE(IsExactCardDetailsRecord(own));
     EXPECT_EQ(DecodeCardDetails(own, 0), card);
 

@@ -135,9 +135,9 @@ TEST(Receipt, TableOfOrders) {
         std::vector<std::string> absent;
     };
     const std::vector<Case> cases = {
-        {"card starting with 6", [](ReceiptInputs& in) { in.Payment.CardNumber = "6011000990139424"; }, ReceiptForm::File,
+        {"card starting with 6", [](ReceiptInputs& in) { in.Payment.Card.CardNumber = "6011000990139424"; }, ReceiptForm::File,
          {"Card Type:        Fake Credit-Card", "Card Number:      ************9424"}, {}},
-        {"card starting with 3", [](ReceiptInputs& in) { in.Payment.CardNumber = "378282246310005"; }, ReceiptForm::File,
+        {"card starting with 3", [](ReceiptInputs& in) { in.Payment.Card.CardNumber = "378282246310005"; }, ReceiptForm::File,
          {"Card Type:        American Express", "Card Number:      ***********0005"}, {}},
         {"with an initial", [](ReceiptInputs& in) { in.Customer.Initial = 'B'; }, ReceiptForm::File,
          {"Sold To:          Alice B. Walker (1001/987654)"}, {}},
@@ -165,7 +165,7 @@ TEST(Receipt, TableOfOrders) {
         for (const std::string& line : c.absent) EXPECT_FALSE(Contains(r.Lines, line)) << c.what << ": " << line;
         // The full card number is printed nowhere.
         for (const std::string& line : r.Lines)
-            EXPECT_EQ(line.find(in.Payment.CardNumber), std::string::npos) << c.what << ": " << line;
+            EXPECT_EQ(line.find(in.Payment.Card.CardNumber), std::string::npos) << c.what << ": " << line;
     }
 }
 

@@ -2,8 +2,9 @@
 // (10.00 and 5.50) bought twice, with tax and handling.
 #pragma once
 
-#include "core/customer_info.h"
-#include "wizard/payment_record.h"
+#include "orders/customer_record.h"
+#include "orders/order_lines.h"
+#include "orders/payment_info.h"
 
 namespace kdw::test {
 
@@ -31,9 +32,9 @@ inline TPaymentInfo SampleCardPayment() {
     p.SalesTax = 2.48f;
     p.Handling = 5.0f;
     p.PayTypeFlags = ptfCardByInternet;
-    p.CardHolder = "ALICE B WALKER";
-    p.CardNumber = kSampleCardNumber;
-    p.CardExpires = "0929";
+    p.Card.CardHolder = "ALICE B WALKER";
+    p.Card.CardNumber = kSampleCardNumber;
+    p.Card.CardExpires = "0929";
     return p;
 }
 

@@ -256,9 +256,24 @@ TEST(StateCodec, NoPendingOrderLeavesItsRecordsZero) {
 }
 
 // Format 1, as the previous builds wrote it: the same fields without the pending-order mark, the
-// card blob's length right after the modules. An order was pending when its records were not zero.
+// payment record packed, the card blob's length right after the modules. An order was pending
+// when its records were not zero.
 std::vector<uint8_t> Format1File(const WizardState& s, CardProtector& protector) {
     std::vector<uint8_t> body = EncodeStateBody(s, protector);
+    std::fill_n(body.begin() + kPaymentRecord, kPaymentRecordSize, uint8_t{0});
+    if (s.PendingOrder) {
+        namespace f1 = v1::payment;
+        const TPaymentInfo& p = s.PendingOrder->Payment;
+        uint8_t* d = body.data() + kPaymentRecord;
+        for (size_t i = 0; i < p.ItemIds.size(); ++i)
+            PutU32(d, kPaymentRecordSize, f1::kItemIds + 4 * i, static_cast<uint32_t>(p.ItemIds[i]));
+        PutU8(d, kPaymentRecordSize, f1::kQuantity, p.Quantity);
+        PutSingle(d, kPaymentRecordSize, f1::kExtPrice, p.ExtPrice);
+        PutSingle(d, kPaymentRecordSize, f1::kSalesTax, p.SalesTax);
+        PutSingle(d, kPaymentRecordSize, f1::kHandling, p.Handling);
+        PutSingle(d, kPaymentRecordSize, f1::kHandlingSplit, p.HandlingSplit);
+        PutU8(d, kPaymentRecordSize, f1::kPayTypeFlags, p.PayTypeFlags);
+    }
     body.erase(body.begin() + kPendingOrder);
     EXPECT_EQ(GetU32(body.data(), body.size(), v1::kCardBlobLength), body.size() - v1::kFixedBodySize);
     return SealStateEnvelope(body, kNonce, 1);

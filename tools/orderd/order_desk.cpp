@@ -54,10 +54,10 @@ StoredOrder FromMessage(const TNetTokenHeader& header, const TOrderMessage& m) {
     o.handling = p.Handling;
     o.handlingSplit = p.HandlingSplit;
     o.payType = p.PayTypeFlags;
-    o.cardHolder = p.CardHolder;
-    o.cardType = CardTypeName(p.CardNumber);
-    o.cardLast4 = p.CardNumber.size() > 4 ? p.CardNumber.substr(p.CardNumber.size() - 4) : p.CardNumber;
-    o.cardExpires = p.CardExpires;
+    o.cardHolder = p.Card.CardHolder;
+    o.cardType = CardTypeName(p.Card.CardNumber);
+    o.cardLast4 = p.Card.CardNumber.size() > 4 ? p.Card.CardNumber.substr(p.Card.CardNumber.size() - 4) : p.Card.CardNumber;
+    o.cardExpires = p.Card.CardExpires;
     o.surveyFlags = m.SurveyFlags;
     return o;
 }
