@@ -46,8 +46,18 @@ inline bool IsWizardDialog(HWND dialog) {
     return GetDlgItem(dialog, wizard_ids::Frame) && GetDlgItem(dialog, wizard_ids::Next);
 }
 
-// Waits up to about thirty seconds.
-inline HWND WaitForWizard() { return WaitForOwnDialog(WizardCaption(), IsWizardDialog); }
+// Waits up to about thirty seconds for the wizard, then until it has set up its first page: the
+// wizard does that just after it becomes visible, and gives the frame its title as it starts.
+// The sent message returns once the wizard's thread is back in its message loop, so the page is
+// complete when a test reads it, however slow the machine.
+inline HWND WaitForWizard() {
+    HWND wizard = WaitForOwnDialog(WizardCaption(), IsWizardDialog);
+    if (!wizard) return nullptr;
+    for (int i = 0; i < 1200 && IsWindow(wizard) && TextOf(GetDlgItem(wizard, wizard_ids::Frame)).empty(); ++i)
+        Sleep(25);
+    SendMessageA(wizard, WM_NULL, 0, 0);
+    return wizard;
+}
 
 inline HWND WaitForMessageBox(int tries = 200) {
     return WaitForOwnDialog(WizardCaption(), [](HWND dialog) { return !IsWizardDialog(dialog); }, tries);
