@@ -154,8 +154,12 @@ KDW_API KDW_RESULT WINAPI KDW_RW_GetUploadPending(void);
 KDW_API KDW_RESULT WINAPI KDW_RW_GetConfirmPending(void);
 
 /*
-** Retries pending work (an order upload or a confirmation mail); returns 1 when it completed.
-** Not exported by this build yet.
+** Retries pending work, typically at the next start of the host program. An order paid by card
+** over the Internet that is still pending is sent to the vendor's order server after the
+** customer confirms being connected (an order that waits for its payment approval asks the
+** same server for its status); after the configured number of failed uploads the customer may
+** print an order form instead. A pending order confirmation mail is not sent by this build.
+** Returns 1 when nothing is left pending for now, else 0 (or -1).
 */
 KDW_API KDW_RESULT WINAPI KDW_RW_ResumeUpload(void);
 
@@ -181,9 +185,12 @@ KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const cha
 /*
 ** Opens the ordering wizard modally and processes its result. An order paid on paper (cash,
 ** check, money order, purchase order, card by fax or mail) then prints its order form on the
-** current printer; an order paid by card over the Internet stays pending for its upload
-** (KDW_RW_GetUploadPending), and the customer is told in a warning box that it was saved and
-** will be sent later. Returns an outcome code (1 when the wizard finished and nothing is left
+** current printer; an order paid by card over the Internet goes through the upload step of
+** KDW_RW_ResumeUpload: after the customer confirms being connected it is sent to the vendor's
+** order server, the payment approval is awaited and RECEIPT.TXT is written beside the host
+** program. An order that could not be sent stays pending (KDW_RW_GetUploadPending); without
+** any order server configured the customer is told that it was saved and will be sent later.
+** Returns an outcome code (1 when the wizard finished and nothing is left
 ** to send, else 0) or -1.
 **
 ** ShowType (0..6, else "Invalid ShowWizard Type"):

@@ -176,10 +176,37 @@ void TKDWizard::SetLastServer(const std::string& host) {
     SaveState();
 }
 
+void TKDWizard::SetNetStamp(const std::array<int32_t, 2>& stamp) {
+    state_.NetStamp = stamp;
+    SaveState();
+}
+
 void TKDWizard::FinishOrder() {
     state_.PendingOrder.reset();
     state_.StateFlags &= ~static_cast<uint32_t>(sfApprovalPending);
     state_.LastServer.clear();
+    SaveState();
+}
+
+void TKDWizard::CountUploadRetry() {
+    ++state_.UploadRetries;
+    SaveState();
+}
+
+void TKDWizard::NoteUploadAttempt() {
+    state_.LastUploadAttempt = Now();
+    SaveState();
+}
+
+void TKDWizard::NoteUploadSuccess() {
+    state_.UploadRetries = 0;
+    ++state_.CompletedUploads;
+    state_.LastUploadSuccess = Now();
+    SaveState();
+}
+
+void TKDWizard::ResetUploadRetries() {
+    state_.UploadRetries = 0;
     SaveState();
 }
 

@@ -42,6 +42,8 @@ public:
     void SetConfigFileName(std::string name) { configFileName_ = std::move(name); }
     const std::string& Caption() const { return caption_; }
     const std::string& HelpFile() const { return helpFile_; }
+    // Directory of the host program, with its trailing separator: where its files lie.
+    std::string ApplicationDirectory() const { return environment_.ApplicationDirectory(); }
 
     // Reads and checks the configuration file in the host program's directory, fills the
     // lists and loads the persistent state. A non-empty name replaces ConfigFileName. `accept`,
@@ -100,6 +102,8 @@ public:
     // The survey answers and SurveyDone, as the survey pages confirmed them.
     void SetSurveyAnswers(const SurveyAnswers& answers);
     void SetLastServer(const std::string& host);  // at most 48 characters are kept
+    // The two numbers the order server assigned to this installation.
+    void SetNetStamp(const std::array<int32_t, 2>& stamp);
     // Drops the pending order, clears the waiting-for-approval flag and the last server, and
     // writes the state.
     void FinishOrder();
@@ -107,6 +111,13 @@ public:
     uint32_t PendingMask() const {
         return state_.PendingOrder && state_.PendingOrder->NeedsUpload() ? pmOrder : 0u;
     }
+
+    // The upload step's records, each written at once: one more retry counted, the time of an
+    // attempt, a successful upload (counter back to 0, one more completed), the counter back to 0.
+    void CountUploadRetry();
+    void NoteUploadAttempt();
+    void NoteUploadSuccess();
+    void ResetUploadRetries();
 
     // Records the modules of an approved order as owned now and bought before.
     void MarkModulesBought(uint64_t modules);

@@ -7,6 +7,7 @@
 namespace kdw {
 
 // Bits of the configuration's PayOptions word that the wizard's pages read.
+inline constexpr uint32_t kPayCardDetails = 0x00000010;  // card details printed on the receipt
 inline constexpr uint32_t kPaySurveyPage1 = 0x00000100;
 inline constexpr uint32_t kPaySurveyPage2 = 0x00000200;
 // Pay types offered besides a card over the Internet (second byte).

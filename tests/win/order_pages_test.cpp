@@ -199,7 +199,7 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
     ASSERT_TRUE(lib.Loaded());
     Start(0);  // card over the Internet only
     std::vector<std::string> messages;
-    std::string holder, question, kept;
+    std::string holder, question, connected, kept;
     auto finish = [&](HWND w, const char* number, const char* expires) {
         SendMessageA(GetDlgItem(w, CardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(number));
         SendMessageA(GetDlgItem(w, CardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(expires));
@@ -224,13 +224,13 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
         messages.push_back(Answer(IDOK));
         finish(w, "4111 1111 1111 1111", "1230");
         question = Answer(IDYES);
-        kept = Answer(IDOK);  // after the wizard has closed: the order is kept, and the customer told
+        connected = Answer(IDNO);  // after the wizard has closed: not connected to the Internet
+        kept = Answer(IDOK);
     });
     EXPECT_EQ(result, 0) << "the order waits for its upload";
-    EXPECT_EQ(kept.rfind("Your order has been saved.", 0), 0u) << kept;
-    EXPECT_NE(kept.find("It will be sent to Harrow Lane Software when the online order service is available."),
-              std::string::npos)
-        << kept;
+    EXPECT_EQ(connected.rfind("To complete your registration, you must be connected", 0), 0u) << connected;
+    EXPECT_NE(kept.find("was unable to upload your registration data to"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("The data will be uploaded at a later time."), std::string::npos) << kept;
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[0], "Please select one or more items!");
     EXPECT_EQ(messages[1], "A valid CREDIT CARD NUMBER is required\n(Amex/MasterCard/Visa only)!");
@@ -245,6 +245,7 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
 
     EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 1);
     const WizardState state = StoredState(product_);
+    EXPECT_EQ(state.UploadRetries, 1) << "the declined upload still counts as a try";
     ASSERT_TRUE(state.PendingOrder);
     const TPaymentInfo& paid = state.PendingOrder->Payment;
     EXPECT_EQ(paid.ItemIds[0], 100);
@@ -265,6 +266,8 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
     bool cancelEnabled = false;
     std::string cancelQuestion;
     const int again = Run(0, [&](HWND w) {
+        // The thread's windows come back from the task-modal boxes of the last run a moment later.
+        for (int i = 0; i < 80 && !IsWindowEnabled(GetDlgItem(w, ids::Cancel)); ++i) Sleep(25);
         cancelEnabled = IsWindowEnabled(GetDlgItem(w, ids::Cancel));
         Press(w, ids::Cancel);
         cancelQuestion = Answer(IDYES);

@@ -96,6 +96,18 @@ KDW_RESULT WINAPI KDW_RW_GetUploadPending(void) {
     return Framed([] { return MaskedResult(Wizard().PendingMask() != 0); });
 }
 
+KDW_RESULT WINAPI KDW_RW_ResumeUpload(void) {
+    return Framed([]() -> int16_t {
+        TKDWizard& wizard = Wizard();
+        // A pending order confirmation is left for the mail transaction; it only keeps the
+        // result at 0 while its retries have not run out.
+        const bool uploadDone = UploadPendingStep(GetActiveWindow(), wizard);
+        const bool confirmDone = !wizard.HasStateFlag(sfConfirmPending) ||
+                                 wizard.State().ConfirmRetries > wizard.Config().Number(ConfigField::ConfirmRetryLimit);
+        return MaskedResult(uploadDone && confirmDone);
+    });
+}
+
 KDW_RESULT WINAPI KDW_RW_GetLicenseWasShown(void) {
     return Framed([] { return MaskedResult(Wizard().HasStateFlag(sfAgreementShown)); });
 }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs an online-order test of the DLL against the reference order server: starts orderd on a
+# free port of 127.0.0.1 with a database of its own, hands the port to the test, and once the
+# test passed checks the stored order against what the test expects and that the database
+# holds no whole card number. orderd is stopped afterwards.
+#   with_orderd.sh ORDERD PASSWORD WINE-RUN TEST-EXE GTEST-FILTER
+set -euo pipefail
+orderd=$1 password=$2 wine_run=$3 exe=$4 filter=$5
+[ -x "$orderd" ] || { echo "orderd is not built ($orderd): build the native preset first" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kdw-orderd.XXXXXX")
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+printf '%s\n' "$password" > "$work/password"
+"$orderd" --port 0 --db "$work/orders.db" --password-file "$work/password" --reply approve \
+  > "$work/orderd.log" 2>&1 &
+pid=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/^orderd listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/orderd.log")
+  [ -n "$port" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "orderd did not start:" >&2; cat "$work/orderd.log" >&2; exit 1; }
+
+# The test writes the pieces the stored order must show, one per line, to this file.
+export KDW_TEST_ORDERD_PORT=$port KDW_TEST_ORDERD_EXPECT="Z:$work/expected"
+"$wine_run" "$exe" --gtest_filter="$filter"
+
+listing=$("$orderd" list --db "$work/orders.db")
+echo "$listing"
+[ -s "$work/expected" ] || { echo "the test wrote no expected order" >&2; exit 1; }
+while IFS= read -r piece; do
+  piece=${piece%$'\r'}
+  [ -z "$piece" ] && continue
+  grep -qF -- "$piece" <<<"$listing" || { echo "the stored order lacks: $piece" >&2; exit 1; }
+done < "$work/expected"
+if grep -qa "4111111111111111" "$work/orders.db"; then
+  echo "the order server's database holds the whole card number" >&2
+  exit 1
+fi

@@ -1,0 +1,356 @@
+// The online order transaction window.
+#include "win/forms/reg_form.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "common/format.h"
+#include "common/text.h"
+#include "core/library_version.h"
+#include "net/net_address.h"
+#include "win/forms/error_form.h"
+#include "win/net/connection_routines.h"
+#include "win/ui/form_building.h"
+#include "win/ui/message_box.h"
+#include "wizard/order_transaction.h"
+#include "wizard/transaction_texts.h"
+
+namespace kdw {
+
+namespace tt = transaction_text;
+
+namespace {
+
+constexpr int kMemoId = 100;
+constexpr UINT_PTR kPollTimerId = 1;
+
+std::string FailureMessage() { return Format(tt::kUploadFailed, {std::string(kWizardDisplayName)}); }
+
+// The local date and time in the system's short date and long time formats.
+std::string LocalDateTime() {
+    char date[80] = "";
+    char time[80] = "";
+    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, sizeof date);
+    GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, sizeof time);
+    return std::string(date) + " " + time;
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return SplitLines(text);
+}
+
+// Lines ended by CR LF. A file that cannot be written raises, so the customer hears of it.
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\r\n";
+    out.flush();
+    if (!out) throw EKDWError(Format("Unable to write the receipt to %s", {path}));
+}
+
+// The backup copy of the receipt: the save dialog, then the same text in the chosen file.
+bool SaveReceiptCopy(HWND owner, const std::vector<std::string>& lines) {
+    char file[MAX_PATH] = "c:\\receipt.txt";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = "c:\\";
+    ofn.lpstrTitle = "Copy Receipt To Disk";
+    ofn.lpstrDefExt = "txt";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameA(&ofn)) return false;
+    WriteTextLines(file, lines);
+    return true;
+}
+
+}  // namespace
+
+TRegForm::TRegForm(TKDWizard& wizard)
+    : wizard_(wizard),
+      password_(wizard.Config().Text(ConfigField::TransactionPassword)),
+      servers_(TransactionServers(wizard)),
+      receiver_(kOrderReplyTypes, password_) {}
+
+TRegForm::~TRegForm() = default;
+
+void TRegForm::CreateControls() {
+    SetWindowTextA(window_, WizardCaption().c_str());
+    SetClientSize(window_, 380, 250);
+    AddChild(window_, "BUTTON", tt::kFrameCaption, BS_GROUPBOX, 0, -1, 8, 6, 364, 200);
+    SetLogMemo(AddChild(window_, "EDIT", "", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER,
+                        0, kMemoId, 18, 26, 344, 170));
+    HWND cancel = AddChild(window_, "BUTTON", "&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL, 297, 216, 75, 25);
+    SetFocus(cancel);
+    CentreOnScreen(window_);
+    CreateClient();
+}
+
+void TRegForm::FormShow() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+
+void TRegForm::CreateClient() {
+    client_ = std::make_unique<TKDGNetClient>();
+    client_->SetTimeOut(20);
+    client_->OnInfo = [this](TSockCtrl& sender, TSockInfo info, TSocketBase*) {
+        if (info == siLookup && !IsDottedAddress(sender.Address())) Log(lkInfo, tt::kLookupLog);
+    };
+    client_->OnConnect = [this](TSockCtrl&, TSocketBase*) {
+        if (HandleConnect(*this, *client_, tt::kKindName, currentHeader_, connected_, attempt_, servers_)) Connected();
+    };
+    client_->OnTimeOut = [this](TSockCtrl& sender, TSocketBase*) {
+        if (IsDottedAddress(sender.Address()) || connected_)
+            HandleTimeOut(*this, *client_, FailureMessage(), servers_);
+    };
+    client_->OnDisconnect = [this](TSockCtrl&, TSocketBase*) {
+        if (finished_) return;
+        Log(lkInfo, Format(tt::kDisconnectedLog, {std::string(tt::kKindName), static_cast<long long>(attempt_)}));
+        CloseExchange();
+        Finish(rfFailed);
+    };
+    client_->OnWrite = [this](TSockCtrl&, TSocketBase* socket) {
+        if (socket == client_->Socket() && sender_.Remaining() > 0) SendPending();
+    };
+    client_->OnRead = [this](TSockCtrl&, TSocketBase*) { ReadReplies(); };
+}
+
+void TRegForm::ConnectNext() {
+    try {
+        ConnectNextServer(*this, *client_, tt::kKindName, attempt_,
+                          static_cast<int>(wizard_.Config().Number(ConfigField::ServerTimeOut)),
+                          static_cast<uint16_t>(wizard_.Config().Number(ConfigField::OrderServerPort)), servers_);
+    } catch (...) {
+        // A failed lookup is the application's error box; the form stays until it is cancelled.
+        HandleApplicationException(client_.get());
+    }
+}
+
+void TRegForm::Connected() {
+    wizard_.SetLastServer(client_->Address());
+    if (UploadOrder()) receiver_.Reset();
+}
+
+void TRegForm::ReadReplies() {
+    try {
+        uint8_t buffer[1024];
+        while (!finished_ && client_->Socket()) {
+            const size_t wanted = std::min(receiver_.Wanted(), sizeof buffer);
+            const int got = client_->Socket()->Receive(buffer, static_cast<int>(wanted));
+            if (got <= 0) return;
+            receiver_.Feed(std::span<const uint8_t>(buffer, static_cast<size_t>(got)));
+            if (receiver_.Complete()) HandleReply(receiver_.Take());
+        }
+    } catch (const ENetTokenError& e) {
+        finished_ = true;
+        StopTimer();
+        AbortConnection(*this, *client_, e.what());
+    }
+}
+
+bool TRegForm::UploadOrder() {
+    if (wizard_.HasStateFlag(sfApprovalPending)) return RequestStatus(1);
+    const TOrderMessage order = BuildOrderMessage(wizard_, surveySent_);
+    Log(lkInfo, Format(tt::kUploadingLog, {std::string(tt::kKindName)}));
+    if (!SendToken(ntOrder, order.Encode())) return false;
+    if (order.Payment.ItemIds[0] > 0) wizard_.SetStateFlags(sfApprovalPending, 0);
+    return true;
+}
+
+bool TRegForm::RequestStatus(uint8_t firstRequest) {
+    if (firstRequest == 1) Log(lkInfo, tt::kRequestingLog);
+    TStatusRequest request;
+    request.FirstRequest = firstRequest;
+    request.Reference1 = reference1_;
+    request.Reference2 = reference2_;
+    request.ReferenceText = referenceText_;
+    request.RequestTime = wizard_.Now();
+    request.ProductNumber = wizard_.ProductNumber();
+    return SendToken(ntStatusRequest, request.Encode());
+}
+
+bool TRegForm::SendToken(uint8_t type, const std::vector<uint8_t>& data) {
+    try {
+        const auto productCode = static_cast<int32_t>(wizard_.Config().Number(ConfigField::ProductCode));
+        sender_.Start(BuildNetToken(MakeNetTokenHeader(type, productCode), password_, data));
+        SendPending();
+        return true;
+    } catch (const ENetTokenError& e) {
+        finished_ = true;
+        AbortConnection(*this, *client_, e.what());
+        return false;
+    }
+}
+
+void TRegForm::SendPending() {
+    TSocketBase* socket = client_->Socket();
+    if (!socket) return;
+    const std::span<const uint8_t> chunk = sender_.NextChunk(sender_.Remaining());
+    sender_.Sent(static_cast<size_t>(std::max(0, socket->Send(chunk.data(), static_cast<int>(chunk.size())))));
+}
+
+void TRegForm::HandleReply(const TNetToken& token) {
+    switch (token.Header.Type) {
+    case ntWait: HandleWaitNotice(); break;
+    case ntReceipt: HandleReceipt(TReceiptData::Decode(token.Payload)); break;
+    case ntMessage: HandleMessage(TServerMessage::Decode(token.Payload)); break;
+    case ntErrorReport: HandleErrorReport(TErrorReport::Decode(token.Payload)); break;
+    default: break;
+    }
+}
+
+void TRegForm::HandleWaitNotice() {
+    if (++waitNotices_ <= tt::kMaxWaitNotices) {
+        StartTimer();
+        return;
+    }
+    // The order stays pending: a later resume asks the same server for its status.
+    CloseExchange();
+    Log(lkError, tt::kTimedOutLog);
+    ShowWindow(window_, SW_HIDE);
+    WarningBox(Opener(), tt::kTimedOutWarning);
+    Finish(rfFailed);
+}
+
+void TRegForm::HandleReceipt(const TReceiptData& reply) {
+    if (reply.NetStamp[0] != 0 && reply.NetStamp[1] != 0) wizard_.SetNetStamp(reply.NetStamp);
+    if (surveySent_) wizard_.SetStateFlags(sfSurveySent, 0);
+    if (reply.IsComplete()) {
+        CompleteOrder(reply);
+        return;
+    }
+    if (wizard_.HasStateFlag(sfApprovalPending)) {
+        reference1_ = reply.Reference1;
+        reference2_ = reply.Reference2;
+        referenceText_ = reply.ReferenceText;
+        ticks_ = 0;
+        StartTimer();
+        return;
+    }
+    // Nothing awaits an approval: the server took what was sent.
+    wizard_.FinishOrder();
+    Log(lkInfo, tt::kCompletedLog);
+    CloseExchange();
+    ShowWindow(window_, SW_HIDE);
+    WarningBox(Opener(), tt::kThankYou);
+    Finish(rfCompleted);
+}
+
+void TRegForm::CompleteOrder(const TReceiptData& reply) {
+    const std::string server = client_->Address();
+    CloseExchange();
+    Log(lkInfo, tt::kCompletedLog);
+    // The receipt is written before the order is finished, so an order is never lost to a
+    // receipt that could not be written.
+    const ReceiptInputs inputs = MakeReceiptInputs(wizard_, reply, reply.ProofOfPurchase, server, LocalDateTime());
+    const std::string path = wizard_.ApplicationDirectory() + tt::kReceiptFileName;
+    const std::vector<std::string> lines =
+        ReceiptFileLines(BuildReceipt(inputs, ReceiptForm::File).Lines, ReadTextLines(path));
+    ShowWindow(window_, SW_HIDE);
+    try {
+        WriteTextLines(path, lines);
+        wizard_.MarkModulesBought(OrderedModules(wizard_));
+        wizard_.FinishOrder();
+        if (QuestionBox(Opener(), Format(tt::kBackupQuestion, {path})) ||
+            QuestionBox(Opener(), tt::kBackupQuestionAgain))
+            SaveReceiptCopy(Opener(), lines);
+    } catch (const EKDWError& e) {
+        WarningBox(Opener(), e.what());
+    }
+    WarningBox(Opener(), tt::kThankYou);
+    Finish(rfCompleted);
+}
+
+void TRegForm::HandleMessage(const TServerMessage& message) {
+    StopTimer();
+    ticks_ = 0;
+    if (message.KeepsOrder()) wizard_.SetStateFlags(0, sfApprovalPending);
+    else wizard_.FinishOrder();
+    ShowWindow(window_, SW_HIDE);
+    CloseExchange();
+    WarningBox(Opener(), message.Text);
+    Finish(rfFailed);
+}
+
+void TRegForm::HandleErrorReport(const TErrorReport& report) {
+    StopTimer();
+    ticks_ = 0;
+    // The order stays stored (and pending when it was): a server's error loses no order.
+    serverError_ = report;
+    CloseExchange();
+    Finish(rfErrorReport);
+}
+
+void TRegForm::PollTick() {
+    StopTimer();
+    ++ticks_;
+    Log(lkInfo, Format(tt::kWaitingLog, {static_cast<long long>(2 * ticks_)}));
+    if (ticks_ > tt::kTicksBeforeStatusRequest) RequestStatus(0);
+    else StartTimer();
+}
+
+void TRegForm::CloseExchange() {
+    sender_.Release();
+    receiver_.Reset();
+    if (client_ && client_->Connected()) client_->Close();
+}
+
+void TRegForm::StartTimer() { SetTimer(window_, kPollTimerId, kApprovalPollMillis, nullptr); }
+
+void TRegForm::StopTimer() {
+    if (window_) KillTimer(window_, kPollTimerId);
+}
+
+void TRegForm::Finish(int result) {
+    finished_ = true;
+    StopTimer();
+    Close(result);
+}
+
+bool TRegForm::Command(int id, int) {
+    if (id != IDCANCEL) return false;
+    StopTimer();
+    client_->SetCancelled(true);
+    CloseExchange();
+    Finish(rfFailed);
+    return true;
+}
+
+bool TRegForm::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+    if (message == WM_PAINT && !painted_) {
+        painted_ = true;
+        connected_ = false;
+        attempt_ = 0;
+        PostMessageA(window_, WM_CONNECTNEXT, 0, 0);
+        return false;
+    }
+    if (message == WM_TIMER && wParam == kPollTimerId) {
+        PollTick();
+        result = TRUE;
+        return true;
+    }
+    if (message != WM_CONNECTNEXT) return false;
+    ConnectNext();
+    result = TRUE;
+    return true;
+}
+
+void TRegForm::Destroy() {
+    StopTimer();
+    client_.reset();
+}
+
+int RunRegForm(HWND owner, TKDWizard& wizard) {
+    TRegForm form(wizard);
+    const int result = form.ShowModal(owner);
+    if (result == rfErrorReport)
+        ShowErrorForm(owner, wizard, form.ServerError().Problem, form.ServerError().Detail);
+    return result;
+}
+
+}  // namespace kdw

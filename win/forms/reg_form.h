@@ -1,0 +1,93 @@
+// TRegForm: one online order transaction with the vendor's order server in a small modal
+// progress window: connect, send the order (or ask for the status of an order that awaits its
+// approval), poll until the payment is approved, then write the receipt and finish the order.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/kdw_wizard.h"
+#include "protocol/net_token.h"
+#include "protocol/order_messages.h"
+#include "win/forms/progress_form.h"
+#include "win/net/net_client.h"
+
+namespace kdw {
+
+// The modal results of the transaction.
+enum : int { rfCompleted = IDOK, rfFailed = IDCANCEL, rfErrorReport = IDABORT };
+
+// How often the form polls while it waits for the approval. Only a test build of the library
+// may shorten it.
+#ifdef KDW_TEST_APPROVAL_POLL_MS
+inline constexpr UINT kApprovalPollMillis = KDW_TEST_APPROVAL_POLL_MS;
+#else
+inline constexpr UINT kApprovalPollMillis = 2000;
+#endif
+
+class TRegForm : public TProgressForm {
+public:
+    explicit TRegForm(TKDWizard& wizard);
+    ~TRegForm() override;
+
+    // The server's error report after the result rfErrorReport.
+    const TErrorReport& ServerError() const { return serverError_; }
+
+private:
+    void CreateControls() override;
+    void FormShow() override;
+    bool Command(int id, int code) override;
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    void Destroy() override;
+
+    void CreateClient();
+    void ConnectNext();
+    void Connected();
+    void ReadReplies();
+
+    bool UploadOrder();
+    bool RequestStatus(uint8_t firstRequest);
+    bool SendToken(uint8_t type, const std::vector<uint8_t>& data);
+    void SendPending();
+    void HandleReply(const TNetToken& token);
+    void HandleWaitNotice();
+    void HandleReceipt(const TReceiptData& reply);
+    void CompleteOrder(const TReceiptData& reply);
+    void HandleMessage(const TServerMessage& message);
+    void HandleErrorReport(const TErrorReport& report);
+    void PollTick();
+    void CloseExchange();
+    void StartTimer();
+    void StopTimer();
+    void Finish(int result);
+
+    TKDWizard& wizard_;
+    std::string password_;
+    std::unique_ptr<TKDGNetClient> client_;
+    std::vector<std::string> servers_;
+    int attempt_ = 0;
+    bool connected_ = false;
+    bool painted_ = false;
+    std::array<uint8_t, kNetTokenHeaderSize> currentHeader_{};
+    NetTokenSender sender_;
+    NetTokenReceiver receiver_;
+    int ticks_ = 0;
+    int waitNotices_ = 0;
+    int32_t reference1_ = 0;
+    int32_t reference2_ = 0;
+    std::string referenceText_;
+    bool surveySent_ = false;
+    bool finished_ = false;
+    TErrorReport serverError_;
+};
+
+// Runs one transaction modally over `owner`; returns its result (rfCompleted, rfFailed or
+// rfErrorReport), after showing a server's error report with the error report form.
+int RunRegForm(HWND owner, TKDWizard& wizard);
+
+}  // namespace kdw
