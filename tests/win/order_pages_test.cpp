@@ -266,8 +266,6 @@ TEST_F(OrderPages, CardOrderChecksTheCardAndKeepsTheOrderForUpload) {
     bool cancelEnabled = false;
     std::string cancelQuestion;
     const int again = Run(0, [&](HWND w) {
-        // The thread's windows come back from the task-modal boxes of the last run a moment later.
-        for (int i = 0; i < 80 && !IsWindowEnabled(GetDlgItem(w, ids::Cancel)); ++i) Sleep(25);
         cancelEnabled = IsWindowEnabled(GetDlgItem(w, ids::Cancel));
         Press(w, ids::Cancel);
         cancelQuestion = Answer(IDYES);
