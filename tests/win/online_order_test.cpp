@@ -1,6 +1,8 @@
-// A card order placed through the real wizard and sent to the reference order server: the
-// server started on 127.0.0.1 by with_orderd.sh (which then checks the order it stored), the
-// receipt written beside the host with the older receipt kept below it, and the order finished.
+// Card orders placed through the real wizard and sent to the reference order server, which
+// with_orderd.sh starts on 127.0.0.1 with the reply each case asks for and checks afterwards:
+// an approval leaves the receipt and finishes the order; no server, a cut reply, a message or an
+// error report leave the order stored for a later upload unless the server says to drop it.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@ using namespace wizard_ids;
 
 constexpr const char* kPassword = "tr4nsact!on";  // with_orderd.sh gives the server the same
 constexpr int kRegFormMemo = 100;
+constexpr int kErrorFormText = 103;    // the error report form's error text
+constexpr int kErrorFormHandler = 109;  // and what handled it
 
 std::string Environment(const char* name) {
     char value[MAX_PATH] = "";
@@ -44,8 +48,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 // A message box of the library: neither the wizard nor the transaction window (both carry the
 // wizard caption too).
+bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kRegFormMemo) && !GetDlgItem(d, kErrorFormText); }
+
 std::string AnswerBox(int button) {
-    HWND box = WaitForOwnDialog(WizardCaption(), [](HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kRegFormMemo); });
+    HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox);
     if (!box) return "(no box)";
     const std::string text = MessageBoxText(box);
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
@@ -53,20 +59,108 @@ std::string AnswerBox(int button) {
     return text;
 }
 
-class OnlineOrder : public RegWizard {};
+// The boxes still to come, each answered OK, until none comes for three seconds.
+std::vector<std::string> AnswerRemainingBoxes() {
+    std::vector<std::string> texts;
+    while (HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox, 60)) {
+        texts.push_back(MessageBoxText(box));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
+    }
+    return texts;
+}
+
+// A port of 127.0.0.1 where nothing listens: one the system just handed out and took back.
+long ClosedPort() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 0;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    long port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    closesocket(s);
+    WSACleanup();
+    return port;
+}
+
+// What with_orderd.sh looks for in the server's listing afterwards, one piece a line.
+void ExpectListing(const std::string& pieces) {
+    std::ofstream expected(Environment("KDW_TEST_ORDERD_EXPECT"), std::ios::binary | std::ios::trunc);
+    expected << pieces;
+}
+
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+class OnlineOrder : public RegWizard {
+protected:
+    // Every case needs the server with_orderd.sh starts.
+    void SetUp() override {
+        if (Environment("KDW_TEST_ORDERD_PORT").empty())
+            GTEST_SKIP() << "run through with_orderd.sh, which starts the order server";
+    }
+
+    static long ServerPort() { return std::stol(Environment("KDW_TEST_ORDERD_PORT")); }
+
+    // A card order configuration that sends to `port` of 127.0.0.1. PayOptions 0x10: the
+    // receipt shows the card details (masked).
+    void InitialiseForServer(long port) {
+        Initialise({.longAgreement = false, .payOptions = 0x10, .configure = [&](ConfigFile& c) {
+                        c.Block(TextBlock::ServerList) = "127.0.0.1\r\n";
+                        c.SetNumber(ConfigField::OrderServerPort, port);
+                        c.SetNumber(ConfigField::ServerTimeOut, 20);
+                        c.SetText(ConfigField::TransactionPassword, kPassword);
+                        c.SetSingle(ConfigField::MaxTotalDue, 5000.0f);
+                        c.SetNumber(ConfigField::AcceptedCards, 0x0D);
+                    }});
+    }
+
+    // From the agreement to the charge, agreed to, and the customer online; returns the total.
+    static std::string PlaceCardOrder(HWND w, std::string* connected = nullptr) {
+        AcceptShortAgreement(w);
+        FillDomestic(w);
+        Press(w, ids::Next);
+        Settle(w);
+        TickRow(w, 0);
+        Press(w, ids::Next);
+        Settle(w);
+        const std::string total = Caption(w, TotalDue);
+        SendMessageA(GetDlgItem(w, CardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4111 1111 1111 1111"));
+        SendMessageA(GetDlgItem(w, CardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1230"));
+        Press(w, ids::Next);
+        AnswerBox(IDYES);  // the charge
+        const std::string question = AnswerBox(IDYES);
+        if (connected) *connected = question;
+        return total;
+    }
+
+    // Places the card order and answers whatever the library says afterwards; the wizard's result.
+    int PlaceOrderAnsweringBoxes(std::vector<std::string>& boxes) {
+        return Run(0, [&](HWND w) {
+            PlaceCardOrder(w);
+            boxes = AnswerRemainingBoxes();
+        });
+    }
+
+    // The order is still stored whole, and the next upload sends it.
+    void ExpectOrderKept() {
+        EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 1);
+        const WizardState state = StoredState(product_);
+        EXPECT_EQ(state.CompletedUploads, 0u);
+        ASSERT_TRUE(state.PendingOrder);
+        EXPECT_EQ(state.PendingOrder->Payment.Card, (TCardDetails{"Jane Q. Doe", "4111111111111111", "1230"}));
+    }
+};
 
 TEST_F(OnlineOrder, ApprovedCardOrderReachesTheServerAndLeavesItsReceipt) {
-    const std::string port = Environment("KDW_TEST_ORDERD_PORT");
-    if (port.empty()) GTEST_SKIP() << "run through with_orderd.sh, which starts the order server";
-    // PayOptions 0x10: the receipt shows the card details (masked).
-    Initialise({.longAgreement = false, .payOptions = 0x10, .configure = [&](ConfigFile& c) {
-                    c.Block(TextBlock::ServerList) = "127.0.0.1\r\n";
-                    c.SetNumber(ConfigField::OrderServerPort, std::stol(port));
-                    c.SetNumber(ConfigField::ServerTimeOut, 20);
-                    c.SetText(ConfigField::TransactionPassword, kPassword);
-                    c.SetSingle(ConfigField::MaxTotalDue, 5000.0f);
-                    c.SetNumber(ConfigField::AcceptedCards, 0x0D);
-                }});
+    InitialiseForServer(ServerPort());
     ASSERT_TRUE(lib.Loaded());
     const std::string receiptPath = HostDirectory() + "RECEIPT.TXT";
     {
@@ -76,19 +170,7 @@ TEST_F(OnlineOrder, ApprovedCardOrderReachesTheServerAndLeavesItsReceipt) {
 
     std::string total, connected, backup, backupAgain, thanks;
     const int result = Run(0, [&](HWND w) {
-        AcceptShortAgreement(w);
-        FillDomestic(w);
-        Press(w, ids::Next);
-        Settle(w);
-        TickRow(w, 0);
-        Press(w, ids::Next);
-        Settle(w);
-        total = Caption(w, TotalDue);
-        SendMessageA(GetDlgItem(w, CardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4111 1111 1111 1111"));
-        SendMessageA(GetDlgItem(w, CardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1230"));
-        Press(w, ids::Next);
-        AnswerBox(IDYES);  // the charge
-        connected = AnswerBox(IDYES);
+        total = PlaceCardOrder(w, &connected);
         backup = AnswerBox(IDNO);
         backupAgain = AnswerBox(IDNO);
         thanks = AnswerBox(IDOK);
@@ -126,12 +208,26 @@ TEST_F(OnlineOrder, ApprovedCardOrderReachesTheServerAndLeavesItsReceipt) {
     const std::vector<std::string> tail(receipt.end() - 4, receipt.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"", std::string(50, '-'), "", "AN OLDER RECEIPT"}));
 
-    // What with_orderd.sh looks for in the server's stored order.
-    std::ofstream expected(Environment("KDW_TEST_ORDERD_EXPECT"), std::ios::binary | std::ios::trunc);
-    expected << "approved  product 4711\n"
-             << "netstamp " << state.NetStamp[0] << "/" << state.NetStamp[1] << "\n"
-             << "Jane Q. Doe <jane@doe.example>\n"
-             << "x1  total " << total << "  Visa ending 1111 exp 1230\n";
+    ExpectListing("approved  product 4711\nnetstamp " + std::to_string(state.NetStamp[0]) + "/" +
+                  std::to_string(state.NetStamp[1]) + "\nJane Q. Doe <jane@doe.example>\nx1  total " + total +
+                  "  Visa ending 1111 exp 1230\n");
+}
+
+// The configured server does not listen: the customer is told, and the order waits.
+TEST_F(OnlineOrder, NoServerListeningKeepsTheOrder) {
+    const long port = ClosedPort();
+    ASSERT_NE(port, 0);
+    InitialiseForServer(port);
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    const int result = PlaceOrderAnsweringBoxes(boxes);
+    EXPECT_EQ(result, 0) << "the order waits for its upload";
+    ASSERT_FALSE(boxes.empty()) << "the customer is told";
+    EXPECT_NE(OneLine(boxes.front()).find("was unable to connect to the Registration Server at this time!"),
+              std::string::npos)
+        << boxes.front();
+    ExpectOrderKept();
+    ExpectListing("no orders\n");
 }
 
 }  // namespace

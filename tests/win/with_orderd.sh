@@ -2,10 +2,12 @@
 # Runs an online-order test of the DLL against the reference order server: starts orderd on a
 # free port of 127.0.0.1 with a database of its own, hands the port to the test, and once the
 # test passed checks the stored order against what the test expects and that the database
-# holds no whole card number. orderd is stopped afterwards.
-#   with_orderd.sh ORDERD PASSWORD WINE-RUN TEST-EXE GTEST-FILTER
+# holds no whole card number. orderd is stopped afterwards. Further arguments go to orderd
+# (--reply message --keep 0, --cut-after 5, ...) and set what it answers.
+#   with_orderd.sh ORDERD PASSWORD WINE-RUN TEST-EXE GTEST-FILTER [ORDERD-FLAG...]
 set -euo pipefail
 orderd=$1 password=$2 wine_run=$3 exe=$4 filter=$5
+shift 5
 [ -x "$orderd" ] || { echo "orderd is not built ($orderd): build the native preset first" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kdw-orderd.XXXXXX")
@@ -17,7 +19,7 @@ cleanup() {
 trap cleanup EXIT
 
 printf '%s\n' "$password" > "$work/password"
-"$orderd" --port 0 --db "$work/orders.db" --password-file "$work/password" --reply approve \
+"$orderd" --port 0 --db "$work/orders.db" --password-file "$work/password" --reply approve "$@" \
   > "$work/orderd.log" 2>&1 &
 pid=$!
 port=
