@@ -230,5 +230,28 @@ TEST_F(OnlineOrder, NoServerListeningKeepsTheOrder) {
     ExpectListing("no orders\n");
 }
 
+// A server message is shown; keep 1 leaves the order stored for the next upload, keep 0 drops it.
+TEST_F(OnlineOrder, ServerMessageThatKeepsTheOrderLeavesItPending) {
+    InitialiseForServer(ServerPort());
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(PlaceOrderAnsweringBoxes(boxes), 0) << "the order waits for its upload";
+    EXPECT_EQ(boxes, std::vector<std::string>{"Please call our order desk."});
+    ExpectOrderKept();
+    EXPECT_EQ(StoredState(product_).StateFlags & sfApprovalPending, 0u);
+    ExpectListing("message  product 4711\n");
+}
+
+TEST_F(OnlineOrder, ServerMessageThatDropsTheOrderDiscardsIt) {
+    InitialiseForServer(ServerPort());
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(PlaceOrderAnsweringBoxes(boxes), 1) << "nothing is left to send";
+    EXPECT_EQ(boxes, std::vector<std::string>{"Please call our order desk."});
+    EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 0);
+    EXPECT_FALSE(StoredState(product_).PendingOrder);
+    ExpectListing("message  product 4711\n");
+}
+
 }  // namespace
 }  // namespace kdw
