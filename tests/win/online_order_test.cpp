@@ -253,5 +253,28 @@ TEST_F(OnlineOrder, ServerMessageThatDropsTheOrderDiscardsIt) {
     ExpectListing("message  product 4711\n");
 }
 
+// An error report from the server is shown in the error report form; the order stays stored.
+TEST_F(OnlineOrder, ErrorReportIsShownAndKeepsTheOrder) {
+    InitialiseForServer(ServerPort());
+    ASSERT_TRUE(lib.Loaded());
+    std::string problem, detail;
+    std::vector<std::string> boxes;
+    const int result = Run(0, [&](HWND w) {
+        PlaceCardOrder(w);
+        HWND form = WaitForOwnDialog(WizardCaption(), [](HWND d) { return GetDlgItem(d, kErrorFormText) != nullptr; });
+        if (!form) return;
+        problem = TextOf(GetDlgItem(form, kErrorFormText));
+        detail = TextOf(GetDlgItem(form, kErrorFormHandler));
+        PostMessageA(form, WM_COMMAND, IDCANCEL, 0);
+        boxes = AnswerRemainingBoxes();
+    });
+    EXPECT_EQ(result, 0) << "the order waits for its upload";
+    EXPECT_NE(problem.find("The card was declined."), std::string::npos) << problem;
+    EXPECT_NE(detail.find("Code 51"), std::string::npos) << detail;
+    for (const std::string& box : boxes) ADD_FAILURE() << "a further box: " << box;
+    ExpectOrderKept();
+    ExpectListing("error  product 4711\nJane Q. Doe <jane@doe.example>\n");
+}
+
 }  // namespace
 }  // namespace kdw
