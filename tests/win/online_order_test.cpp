@@ -276,5 +276,19 @@ TEST_F(OnlineOrder, ErrorReportIsShownAndKeepsTheOrder) {
     ExpectListing("error  product 4711\nJane Q. Doe <jane@doe.example>\n");
 }
 
+// The server's reply breaks off (in the header, in the body, before the authentication block,
+// one cut point per run): the order stays stored for the next upload.
+TEST_F(OnlineOrder, CutReplyKeepsTheOrder) {
+    InitialiseForServer(ServerPort());
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    const int result = PlaceOrderAnsweringBoxes(boxes);
+    EXPECT_EQ(result, 0) << "the order waits for its upload";
+    for (const std::string& box : boxes) EXPECT_NE(box, "Thank you for completing your registration!");
+    ExpectOrderKept();
+    EXPECT_EQ(StoredState(product_).NetStamp[0], 0) << "no receipt data was taken from a broken reply";
+    ExpectListing("approved  product 4711\nJane Q. Doe <jane@doe.example>\n");
+}
+
 }  // namespace
 }  // namespace kdw
