@@ -46,8 +46,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return SplitLines(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
-// A message box of the library: neither the wizard nor the transaction window (both carry the
-// wizard caption too).
+// A message box of the library: neither the wizard, the transaction window nor the error report
+// form (all carry the wizard caption too).
 bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kRegFormMemo) && !GetDlgItem(d, kErrorFormText); }
 
 std::string AnswerBox(int button) {
