@@ -7,6 +7,7 @@
 
 #include "common/format.h"
 #include "common/kdw_error.h"
+#include "common/text.h"
 
 namespace kdw {
 
@@ -53,14 +54,6 @@ void Require(const std::string& value, const char* fieldName) {
     if (value.empty()) Fail(fieldName);
 }
 
-// Control characters and blanks (codes 0 to 32) at either end; ANSI letters above 127 stay.
-std::string TrimControls(const std::string& text) {
-    auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    auto first = std::find_if_not(text.begin(), text.end(), isControl);
-    auto last = std::find_if_not(text.rbegin(), text.rend(), isControl).base();
-    return first < last ? std::string(first, last) : std::string();
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -90,7 +83,7 @@ bool FormatPhoneNumber(std::string& field) {
 TCustomerInfo BuildCustomerInfo(const CustomerInput& in, int16_t homeCountryId,
                                 const std::function<bool(int16_t)>& countryExists) {
     TCustomerInfo c;
-    for (const TextField& f : kTextFields) c.*f.field = TrimControls(in.*f.input);
+    for (const TextField& f : kTextFields) c.*f.field = Trim(in.*f.input);
     CutToRecordWidths(c);
     c.Initial = in.Initial.empty() ? 0 : in.Initial[0];
     c.CountryId = static_cast<int16_t>(static_cast<uint16_t>(in.CountryId));

@@ -31,6 +31,7 @@ constexpr const char* kCardSale = "S";
 
 namespace status_at {
 constexpr size_t kFirstRequest = 0;
+constexpr size_t kNetStamp = 2;  // in the free bytes: lets the server find an order by its installation
 constexpr size_t kReference1 = 35;
 constexpr size_t kReference2 = 39;
 constexpr size_t kReferenceText = 43;
@@ -114,6 +115,8 @@ std::vector<uint8_t> TStatusRequest::Encode() const {
     namespace at = status_at;
     std::vector<uint8_t> r(kStatusRequestSize, 0);
     PutU8(r.data(), r.size(), at::kFirstRequest, FirstRequest);
+    PutI32(r, at::kNetStamp, NetStamp[0]);
+    PutI32(r, at::kNetStamp + 4, NetStamp[1]);
     PutI32(r, at::kReference1, Reference1);
     PutI32(r, at::kReference2, Reference2);
     PutString(r, at::kReferenceText, kReferenceTextMax, ReferenceText);
@@ -127,6 +130,7 @@ TStatusRequest TStatusRequest::Decode(std::span<const uint8_t> p) {
     NeedFixedPart(p, kStatusRequestSize);
     TStatusRequest s;
     s.FirstRequest = GetU8(p.data(), p.size(), at::kFirstRequest);
+    s.NetStamp = {GetI32(p, at::kNetStamp), GetI32(p, at::kNetStamp + 4)};
     s.Reference1 = GetI32(p, at::kReference1);
     s.Reference2 = GetI32(p, at::kReference2);
     s.ReferenceText = GetString(p, at::kReferenceText, kReferenceTextMax);

@@ -54,6 +54,9 @@ struct TStatusRequest {
     std::string ReferenceText;  // max 8
     double RequestTime = 0;     // date-time value
     int32_t ProductNumber = 0;
+    // The installation's NetStamp: a resumed request has no references of this connection yet,
+    // so the server finds the order awaiting approval by its installation and product.
+    std::array<int32_t, 2> NetStamp{};
 
     std::vector<uint8_t> Encode() const;
     static TStatusRequest Decode(std::span<const uint8_t> payload);

@@ -1,6 +1,7 @@
 // Paragraph building and printing of the licence agreement.
 #include "report/agreement_printout.h"
 
+#include "common/text.h"
 #include "report/kdg_report.h"
 #include "report/print_abort.h"
 #include "report/report_messages.h"
@@ -8,13 +9,6 @@
 namespace kdw {
 
 namespace {
-
-// Blanks and control characters go from both ends.
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
 
 std::string CleanLine(std::string_view line) {
     std::string out;
@@ -26,7 +20,7 @@ std::string CleanLine(std::string_view line) {
             out += ' ';
         firstTab = firstTab && c != '\t';
     }
-    return std::string(Trim(out));
+    return Trim(out);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ inline constexpr const char* kTimedOutWarning =
 inline constexpr const char* kCompletedLog = "Registration Completed!";
 inline constexpr const char* kThankYou = "Thank you for completing your registration!";
 inline constexpr const char* kReceiptFileName = "RECEIPT.TXT";
+inline constexpr const char* kUnwritableReceipt = "Unable to write the receipt to %s";
+inline constexpr const char* kUnreadableReceipt = "Unable to read the earlier receipt in %s; it is left as it is";
 inline constexpr const char* kBackupQuestion =
     "A proof-of-purchase/receipt was written to %s.  You MUST HAVE this to re-install your software in case of "
     "disk failure. It is strongly recommended that you backup now.||Would you like to backup now?";

@@ -293,6 +293,11 @@ TEST_F(Orderd, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
     const TNetToken notFound = resumed.Receive();
     ASSERT_EQ(notFound.Header.Type, ntMessage);
     EXPECT_TRUE(TServerMessage::Decode(notFound.Payload).KeepsOrder());
+    // A client that lost the references of its connection names the order by its NetStamp.
+    TStatusRequest byStamp = StatusOf(TReceiptData{}, pWait, 1);
+    byStamp.NetStamp = pending.NetStamp;
+    resumed.Send(ntStatusRequest, byStamp.Encode());
+    EXPECT_EQ(TReceiptData::Decode(resumed.Receive().Payload).ProofOfPurchase, done.ProofOfPurchase);
 }
 
 TEST_F(Orderd, MessagesAndErrorReportsAsScripted) {

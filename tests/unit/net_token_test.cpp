@@ -254,16 +254,19 @@ TEST(OrderMessages, OrderFieldsSitAtTheirWireOffsets) {
 }
 
 TEST(OrderMessages, StatusReceiptMessageAndErrorReportRoundTrip) {
-    const TStatusRequest s{1, 17, -5, "AB12CD34", 46000.75, 4711};
+    const TStatusRequest s{1, 17, -5, "AB12CD34", 46000.75, 4711, {1000001, -2}};
     const std::vector<uint8_t> sp = s.Encode();
     ASSERT_EQ(sp.size(), 162u);
     EXPECT_EQ(sp[0], 1);
+    EXPECT_EQ(sp[1], 0);
+    EXPECT_EQ(GetU32(sp.data(), sp.size(), 2), 1000001u) << "the NetStamp rides in the free bytes";
     EXPECT_EQ(GetU32(sp.data(), sp.size(), 35), 17u);
     EXPECT_EQ(GetText(sp.data(), sp.size(), 43, 8), "AB12CD34");
     EXPECT_EQ(GetU32(sp.data(), sp.size(), 60), 4711u);
     const TStatusRequest sb = TStatusRequest::Decode(sp);
     EXPECT_EQ(sb.Reference2, -5);
     EXPECT_EQ(sb.RequestTime, 46000.75);
+    EXPECT_EQ(sb.NetStamp, s.NetStamp);
 
     const TReceiptData r{{3, 4}, 5, 6, TReceiptData::kComplete, "REFTEXT1", std::string(32, 'Q'), std::string(63, 'M')};
     const std::vector<uint8_t> rp = r.Encode();

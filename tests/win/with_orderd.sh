@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs an online-order test of the DLL against the reference order server: starts orderd on a
 # free port of 127.0.0.1 with a database of its own, hands the port to the test, and once the
-# test passed checks the stored order against what the test expects and that the database
-# holds no whole card number. orderd is stopped afterwards. Further arguments go to orderd
+# test passed checks the stored order and the server's log against what the test expects, and
+# that the database holds no whole card number. orderd is stopped afterwards. Further arguments go to orderd
 # (--reply message --keep 0, --cut-after 5, ...) and set what it answers.
 #   with_orderd.sh ORDERD PASSWORD WINE-RUN TEST-EXE GTEST-FILTER [ORDERD-FLAG...]
 set -euo pipefail
@@ -37,6 +37,8 @@ export KDW_TEST_ORDERD_PORT=$port KDW_TEST_ORDERD_EXPECT="Z:$work/expected"
 
 listing=$("$orderd" list --db "$work/orders.db")
 echo "$listing"
+# The pieces are looked for in the listing and in the server's log of what it answered.
+listing+=$'\n'$(cat "$work/orderd.log")
 [ -s "$work/expected" ] || { echo "the test wrote no expected order" >&2; exit 1; }
 while IFS= read -r piece; do
   piece=${piece%$'\r'}

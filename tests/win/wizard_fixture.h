@@ -58,7 +58,15 @@ protected:
         c.Block(TextBlock::SurveyText) = SurveyText();
         c.Block(TextBlock::LicenseText) = options.longAgreement ? LongAgreement() : "Short agreement.\r\nThat is all.\r\n";
         if (options.configure) options.configure(c);
+        config_ = c;
         WriteConfig(c, "REGWIZ");
+        ASSERT_EQ(lib.Initialize("REGWIZ", "open-sesame"), 1) << lib.LastError();
+    }
+
+    // The vendor ships a changed configuration of the same product; the library reads it anew.
+    void Reconfigure(const std::function<void(ConfigFile&)>& change) {
+        change(config_);
+        WriteConfig(config_, "REGWIZ");
         ASSERT_EQ(lib.Initialize("REGWIZ", "open-sesame"), 1) << lib.LastError();
     }
 
@@ -88,6 +96,7 @@ protected:
 
     Kdw32Library lib;
     std::string product_;
+    ConfigFile config_;
 };
 
 // Fills a domestic customer that passes every check.

@@ -108,21 +108,26 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
 DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRequest& request) {
     const ProductScript& script = script_.For(request.ProductNumber);
     std::optional<StoredOrder> order = store_.Find(request.Reference1, request.Reference2, request.ReferenceText);
+    // A client that reconnects to ask about an order has no references of this connection; its
+    // installation's NetStamp names its latest order instead.
+    if (!order && (request.NetStamp[0] != 0 || request.NetStamp[1] != 0))
+        order = store_.FindLatest(request.NetStamp[0], request.NetStamp[1], request.ProductNumber);
     if (!order)
         return Send(header, ntMessage, TServerMessage{kUnknownOrder, 1}.Encode(), script,
                     "status request for an unknown order: message, keep");
+    const std::string asked = "order #" + std::to_string(order->id) +
+                              (request.FirstRequest == 1 ? " first status request: " : " status request: ");
     if (order->status == "waiting") {
         if (order->waitsLeft > 0) {
             store_.SetStatus(order->id, order->status, order->waitsLeft - 1);
             return Send(header, ntWait, EncodeWaitNotice(), script,
-                        "order #" + std::to_string(order->id) + ": waiting notice, " +
-                            std::to_string(order->waitsLeft - 1) + " more");
+                        asked + "waiting notice, " + std::to_string(order->waitsLeft - 1) + " more");
         }
         order->status = "approved";
         store_.SetStatus(order->id, order->status, 0);
     }
     DeskReply reply = ReplyFor(header, *order, script);
-    reply.summary = "order #" + std::to_string(order->id) + " status: " + reply.summary;
+    reply.summary = asked + reply.summary;
     return reply;
 }
 

@@ -176,6 +176,15 @@ std::optional<StoredOrder> OrderStore::Find(int64_t id, int32_t reference2, cons
     return ReadRow(s);
 }
 
+std::optional<StoredOrder> OrderStore::FindLatest(int32_t netStamp1, int32_t netStamp2, int32_t productNumber) {
+    Statement s(db_, std::string("SELECT id, ") + kColumns +
+                         " FROM orders WHERE netstamp1 = ? AND netstamp2 = ? AND product_number = ?"
+                         " ORDER BY id DESC LIMIT 1");
+    s.Bind(int64_t{netStamp1}).Bind(int64_t{netStamp2}).Bind(int64_t{productNumber});
+    if (!s.Step()) return std::nullopt;
+    return ReadRow(s);
+}
+
 std::vector<StoredOrder> OrderStore::All() {
     Statement s(db_, std::string("SELECT id, ") + kColumns + " FROM orders ORDER BY id");
     std::vector<StoredOrder> rows;

@@ -58,6 +58,8 @@ public:
     void SetStatus(int64_t id, const std::string& status, int waitsLeft);
     // The order a status request names by its reference numbers and text.
     std::optional<StoredOrder> Find(int64_t id, int32_t reference2, const std::string& referenceText);
+    // The latest order of an installation (its NetStamp) for a product.
+    std::optional<StoredOrder> FindLatest(int32_t netStamp1, int32_t netStamp2, int32_t productNumber);
     std::vector<StoredOrder> All();
 
 private:

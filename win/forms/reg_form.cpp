@@ -29,6 +29,13 @@ constexpr UINT_PTR kPollTimerId = 1;
 
 std::string FailureMessage() { return Format(tt::kUploadFailed, {std::string(kWizardDisplayName)}); }
 
+// What happens next to an order whose exchange broke off: an order the server took is asked
+// about later; one it never confirmed is sent again.
+std::string LaterNotice(const TKDWizard& wizard) {
+    return wizard.HasStateFlag(sfApprovalPending) ? Format(tt::kApprovalLater, {std::string(kWizardDisplayName)})
+                                                  : FailureMessage();
+}
+
 // The local date and time in the system's short date and long time formats.
 std::string LocalDateTime() {
     char date[80] = "";
@@ -38,9 +45,12 @@ std::string LocalDateTime() {
     return std::string(date) + " " + time;
 }
 
+// The earlier receipt, kept below the new one. A receipt that exists but cannot be read raises
+// rather than being written over.
 std::vector<std::string> ReadTextLines(const std::string& path) {
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return {};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    if (!in) throw EKDWError(Format(tt::kUnreadableReceipt, {path}));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return SplitLines(text);
 }
@@ -50,7 +60,7 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines) out << line << "\r\n";
     out.flush();
-    if (!out) throw EKDWError(Format("Unable to write the receipt to %s", {path}));
+    if (!out) throw EKDWError(Format(tt::kUnwritableReceipt, {path}));
 }
 
 // The backup copy of the receipt: the save dialog, then the same text in the chosen file.
@@ -112,7 +122,7 @@ void TRegForm::CreateClient() {
         if (finished_) return;
         Log(lkInfo, Format(tt::kDisconnectedLog, {std::string(tt::kKindName), static_cast<long long>(attempt_)}));
         CloseExchange();
-        Finish(rfFailed);
+        GiveUp(LaterNotice(wizard_));
     };
     client_->OnWrite = [this](TSockCtrl&, TSocketBase* socket) {
         if (socket == client_->Socket() && sender_.Remaining() > 0) SendPending();
@@ -147,8 +157,6 @@ void TRegForm::ReadReplies() {
             if (receiver_.Complete()) HandleReply(receiver_.Take());
         }
     } catch (const ENetTokenError& e) {
-        finished_ = true;
-        StopTimer();
         AbortConnection(*this, *client_, e.what());
     }
 }
@@ -171,6 +179,7 @@ bool TRegForm::RequestStatus(uint8_t firstRequest) {
     request.ReferenceText = referenceText_;
     request.RequestTime = wizard_.Now();
     request.ProductNumber = wizard_.ProductNumber();
+    request.NetStamp = wizard_.State().NetStamp;
     return SendToken(ntStatusRequest, request.Encode());
 }
 
@@ -181,7 +190,6 @@ bool TRegForm::SendToken(uint8_t type, const std::vector<uint8_t>& data) {
         SendPending();
         return true;
     } catch (const ENetTokenError& e) {
-        finished_ = true;
         AbortConnection(*this, *client_, e.what());
         return false;
     }
@@ -249,13 +257,21 @@ void TRegForm::CompleteOrder(const TReceiptData& reply) {
     // receipt that could not be written.
     const ReceiptInputs inputs = MakeReceiptInputs(wizard_, reply, reply.ProofOfPurchase, server, LocalDateTime());
     const std::string path = wizard_.ApplicationDirectory() + tt::kReceiptFileName;
-    const std::vector<std::string> lines =
-        ReceiptFileLines(BuildReceipt(inputs, ReceiptForm::File).Lines, ReadTextLines(path));
     ShowWindow(window_, SW_HIDE);
+    std::vector<std::string> lines;
     try {
+        lines = ReceiptFileLines(BuildReceipt(inputs, ReceiptForm::File).Lines, ReadTextLines(path));
         WriteTextLines(path, lines);
-        wizard_.MarkModulesBought(OrderedModules(wizard_));
-        wizard_.FinishOrder();
+    } catch (const EKDWError& e) {
+        // Without its receipt the order is not finished: it stays pending, and the next try
+        // asks the server for the approval again and writes the receipt then.
+        WarningBox(Opener(), std::string(e.what()) + "||" + LaterNotice(wizard_));
+        Finish(rfFailed);
+        return;
+    }
+    wizard_.MarkModulesBought(OrderedModules(wizard_));
+    wizard_.FinishOrder();
+    try {
         if (QuestionBox(Opener(), Format(tt::kBackupQuestion, {path})) ||
             QuestionBox(Opener(), tt::kBackupQuestionAgain))
             SaveReceiptCopy(Opener(), lines);
@@ -286,6 +302,15 @@ void TRegForm::HandleErrorReport(const TErrorReport& report) {
     Finish(rfErrorReport);
 }
 
+void TRegForm::GiveUp(std::string_view message) {
+    finished_ = true;
+    StopTimer();
+    // The order stays stored; the message says why, the notice what happens to the order now.
+    const std::string later = LaterNotice(wizard_);
+    if (message == later || message == FailureMessage()) TProgressForm::GiveUp(later);
+    else TProgressForm::GiveUp(std::string(message) + "||" + later);
+}
+
 void TRegForm::PollTick() {
     StopTimer();
     ++ticks_;
@@ -300,7 +325,7 @@ void TRegForm::CloseExchange() {
     if (client_ && client_->Connected()) client_->Close();
 }
 
-void TRegForm::StartTimer() { SetTimer(window_, kPollTimerId, kApprovalPollMillis, nullptr); }
+void TRegForm::StartTimer() { SetTimer(window_, kPollTimerId, ApprovalPollMillis(), nullptr); }
 
 void TRegForm::StopTimer() {
     if (window_) KillTimer(window_, kPollTimerId);

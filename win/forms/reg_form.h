@@ -22,13 +22,10 @@ namespace kdw {
 // The modal results of the transaction.
 enum : int { rfCompleted = IDOK, rfFailed = IDCANCEL, rfErrorReport = IDABORT };
 
-// How often the form polls while it waits for the approval. Only a test build of the library
-// may shorten it.
-#ifdef KDW_TEST_APPROVAL_POLL_MS
-inline constexpr UINT kApprovalPollMillis = KDW_TEST_APPROVAL_POLL_MS;
-#else
-inline constexpr UINT kApprovalPollMillis = 2000;
-#endif
+// How often the form polls while it waits for the approval: two seconds (approval_poll.cpp).
+// Only the tests' own build of the DLL links a shorter one; no setting of a vendor or user
+// can change it.
+UINT ApprovalPollMillis();
 
 class TRegForm : public TProgressForm {
 public:
@@ -37,6 +34,9 @@ public:
 
     // The server's error report after the result rfErrorReport.
     const TErrorReport& ServerError() const { return serverError_; }
+
+    // Every way the exchange gives up tells the customer what becomes of the order.
+    void GiveUp(std::string_view message) override;
 
 private:
     void CreateControls() override;

@@ -1,0 +1,162 @@
+// The online order tests' fixture: a card order configuration that sends to the reference
+// order server which with_orderd.sh starts, the customer who places the order through the real
+// wizard, the answers to the library's boxes, and what the server's listing must show.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "own_windows.h"
+#include "state_reading.h"
+#include "wizard_fixture.h"
+
+namespace kdw::test {
+
+using namespace wizard_ids;
+
+inline constexpr const char* kPassword = "tr4nsact!on";  // with_orderd.sh gives the server the same
+inline constexpr int kRegFormMemo = 100;
+inline constexpr int kErrorFormText = 103;    // the error report form's error text
+inline constexpr int kErrorFormHandler = 109;  // and what handled it
+
+inline std::string Environment(const char* name) {
+    char value[MAX_PATH] = "";
+    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? value : "";
+}
+
+inline std::string HostDirectory() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    return ExtractFileDir(path);
+}
+
+inline std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return SplitLines(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+// A message box of the library: neither the wizard, the transaction window nor the error report
+// form (all carry the wizard caption too).
+inline bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kRegFormMemo) && !GetDlgItem(d, kErrorFormText); }
+
+inline std::string AnswerBox(int button) {
+    HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox);
+    if (!box) return "(no box)";
+    const std::string text = MessageBoxText(box);
+    PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
+    return text;
+}
+
+// The boxes still to come, each answered OK, until none comes for three seconds.
+inline std::vector<std::string> AnswerRemainingBoxes() {
+    std::vector<std::string> texts;
+    while (HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox, 60)) {
+        texts.push_back(MessageBoxText(box));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
+    }
+    return texts;
+}
+
+// A port of 127.0.0.1 where nothing listens: one the system just handed out and took back.
+inline long ClosedPort() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 0;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    long port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    closesocket(s);
+    WSACleanup();
+    return port;
+}
+
+// What with_orderd.sh looks for in the server's listing afterwards, one piece a line.
+inline void ExpectListing(const std::string& pieces) {
+    std::ofstream expected(Environment("KDW_TEST_ORDERD_EXPECT"), std::ios::binary | std::ios::trunc);
+    expected << pieces;
+}
+
+inline std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+class OnlineOrder : public RegWizard {
+protected:
+    // Every case needs the server with_orderd.sh starts.
+    void SetUp() override {
+        if (Environment("KDW_TEST_ORDERD_PORT").empty())
+            GTEST_SKIP() << "run through with_orderd.sh, which starts the order server";
+    }
+
+    static long ServerPort() { return std::stol(Environment("KDW_TEST_ORDERD_PORT")); }
+
+    // A card order configuration that sends to `port` of 127.0.0.1. PayOptions 0x10: the
+    // receipt shows the card details (masked).
+    void InitialiseForServer(long port) {
+        Initialise({.longAgreement = false, .payOptions = 0x10, .configure = [&](ConfigFile& c) {
+                        c.Block(TextBlock::ServerList) = "127.0.0.1\r\n";
+                        c.SetNumber(ConfigField::OrderServerPort, port);
+                        c.SetNumber(ConfigField::ServerTimeOut, 20);
+                        c.SetText(ConfigField::TransactionPassword, kPassword);
+                        c.SetSingle(ConfigField::MaxTotalDue, 5000.0f);
+                        c.SetNumber(ConfigField::AcceptedCards, 0x0D);
+                    }});
+    }
+
+    // From the agreement to the charge, agreed to, and the customer online; returns the total.
+    static std::string PlaceCardOrder(HWND w, std::string* connected = nullptr) {
+        AcceptShortAgreement(w);
+        FillDomestic(w);
+        Press(w, ids::Next);
+        Settle(w);
+        TickRow(w, 0);
+        Press(w, ids::Next);
+        Settle(w);
+        const std::string total = Caption(w, TotalDue);
+        SendMessageA(GetDlgItem(w, CardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4111 1111 1111 1111"));
+        SendMessageA(GetDlgItem(w, CardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1230"));
+        Press(w, ids::Next);
+        AnswerBox(IDYES);  // the charge
+        const std::string question = AnswerBox(IDYES);
+        if (connected) *connected = question;
+        return total;
+    }
+
+    // Places the card order and answers whatever the library says afterwards; the wizard's result.
+    int PlaceOrderAnsweringBoxes(std::vector<std::string>& boxes) {
+        return Run(0, [&](HWND w) {
+            PlaceCardOrder(w);
+            boxes = AnswerRemainingBoxes();
+        });
+    }
+
+    // The order is still stored whole, and the next upload sends it.
+    void ExpectOrderKept() {
+        EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 1);
+        const WizardState state = StoredState(product_);
+        EXPECT_EQ(state.CompletedUploads, 0u);
+        ASSERT_TRUE(state.PendingOrder);
+        EXPECT_EQ(state.PendingOrder->Payment.Card, (TCardDetails{"Jane Q. Doe", "4111111111111111", "1230"}));
+    }
+};
+
+}  // namespace kdw::test
