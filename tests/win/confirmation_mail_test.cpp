@@ -1,0 +1,406 @@
+// The order confirmation mail through the real DLL. A completed card order (the reference order
+// server approves it) mails the receipt's mail form to a real mail server that with_smtpd.sh
+// starts; a mail server that does not answer leaves the mail kept in CONFIRM.TXT for
+// KDW_RW_ResumeUpload, which sends it later, and the resume's limits hold.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "core/library_version.h"
+#include "own_windows.h"
+#include "state/state_codec.h"
+#include "state_reading.h"
+#include "window_picture.h"
+#include "wizard_fixture.h"
+
+namespace kdw {
+namespace {
+
+using namespace test;
+using namespace wizard_ids;
+
+constexpr const char* kPassword = "tr4nsact!on";  // with_orderd.sh gives the order server the same
+constexpr int kFormMemo = 100;                    // the memo of the transaction and mail windows
+constexpr const char* kDesk = "desk@vendor.example";
+constexpr long kRetryLimit = 2;
+
+std::string Environment(const char* name) {
+    char value[MAX_PATH] = "";
+    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return n > 0 && n < sizeof value ? value : "";
+}
+
+std::string ConfirmPath() { return ProgramDirectory() + "CONFIRM.TXT"; }
+std::string ReceiptPath() { return ProgramDirectory() + "RECEIPT.TXT"; }
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return SplitLines(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+// One mail as the mail server stored it: its header lines and its body lines.
+struct StoredMail {
+    std::vector<std::string> Header;
+    std::vector<std::string> Body;
+    bool Has(const std::string& headerLine) const {
+        return std::find(Header.begin(), Header.end(), headerLine) != Header.end();
+    }
+};
+
+// The mails in the server's Maildir.
+std::vector<StoredMail> Mails() {
+    const std::string folder = Environment("KDW_TEST_MAILDIR") + "\\new\\";
+    std::vector<StoredMail> mails;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return mails;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::ifstream in(folder + found.cFileName, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<std::string> lines = SplitLines(text);
+        const auto blank = std::find(lines.begin(), lines.end(), std::string());
+        StoredMail mail;
+        mail.Header.assign(lines.begin(), blank);
+        if (blank != lines.end()) mail.Body.assign(blank + 1, lines.end());
+        mails.push_back(std::move(mail));
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return mails;
+}
+
+// A mail server that takes the connection and never says a word.
+class SilentServer {
+public:
+    SilentServer() {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        socket_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof address;
+        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(socket_, 4) == 0 &&
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        closesocket(socket_);
+        WSACleanup();
+    }
+    long Port() const { return port_; }
+
+private:
+    SOCKET socket_ = INVALID_SOCKET;
+    long port_ = 0;
+};
+
+// A port of 127.0.0.1 where nothing listens.
+long ClosedPort() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    long port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    closesocket(s);
+    WSACleanup();
+    return port;
+}
+
+// A message box of the library: not the wizard, the transaction window or the mail window.
+bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kFormMemo); }
+bool IsMailForm(HWND d) { return GetDlgItem(d, kFormMemo) && TextOf(GetDlgItem(d, kFormMemo)).find("SMTP") != std::string::npos; }
+
+std::string AnswerBox(int button) {
+    HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox);
+    if (!box) return "(no box)";
+    const std::string text = MessageBoxText(box);
+    PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
+    return text;
+}
+
+// The boxes still to come until none comes for three seconds: the first answered with `first`,
+// the others with OK.
+std::vector<std::string> AnswerRemainingBoxes(int first = IDOK) {
+    std::vector<std::string> texts;
+    while (HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox, 60)) {
+        texts.push_back(MessageBoxText(box));
+        PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(texts.size() == 1 ? first : IDOK), 0);
+        for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
+    }
+    return texts;
+}
+
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+class ConfirmationMail : public RegWizard {
+protected:
+    void SetUp() override {
+        if (Environment("KDW_TEST_SMTP_PORT").empty())
+            GTEST_SKIP() << "run through with_smtpd.sh, which starts the mail server";
+        DeleteFileA(ConfirmPath().c_str());
+        DeleteFileA(ReceiptPath().c_str());
+    }
+    void TearDown() override {
+        DeleteFileA(ConfirmPath().c_str());
+        DeleteFileA(ReceiptPath().c_str());
+    }
+
+    static long SmtpPort() { return std::stol(Environment("KDW_TEST_SMTP_PORT")); }
+
+    // A card order configuration with confirmation mails to `mailPort` of 127.0.0.1. The same
+    // `product` again keeps the wizard's state, as a host that starts anew the next day.
+    void Configure(long mailPort, long retryLimit, const std::string& product = "") {
+        Initialise({.longAgreement = false, .payOptions = 0x10 | 0x08, .configure = [&](ConfigFile& c) {
+                        if (!product.empty()) c.SetText(ConfigField::ProductName, product);
+                        c.Block(TextBlock::ServerList) = "127.0.0.1\r\n";
+                        c.SetNumber(ConfigField::OrderServerPort, std::stol(Environment("KDW_TEST_ORDERD_PORT")));
+                        c.SetNumber(ConfigField::ServerTimeOut, 20);
+                        c.SetText(ConfigField::TransactionPassword, kPassword);
+                        c.SetSingle(ConfigField::MaxTotalDue, 5000.0f);
+                        c.SetNumber(ConfigField::AcceptedCards, 0x0D);
+                        c.Block(TextBlock::MailHosts) = " 127.0.0.1 \r\n\r\n";
+                        c.SetNumber(ConfigField::MailPort, mailPort);
+                        c.SetNumber(ConfigField::MailTimeOut, 0x0302);  // the low byte counts: 2 seconds
+                        c.SetText(ConfigField::OrderEMailAddress, kDesk);
+                        c.SetNumber(ConfigField::ConfirmRetryLimit, retryLimit);
+                    }});
+        if (!product.empty()) product_ = product;
+    }
+
+    // The card order from the agreement to the thank-you, backups declined; `duringMail` runs
+    // while the mail window is open. Returns the boxes after the backup questions.
+    std::vector<std::string> CompleteOrder(const std::function<void(HWND)>& duringMail = nullptr) {
+        std::vector<std::string> boxes;
+        const int result = Run(0, [&](HWND w) {
+            AcceptShortAgreement(w);
+            FillDomestic(w);
+            Press(w, ids::Next);
+            Settle(w);
+            TickRow(w, 0);
+            Press(w, ids::Next);
+            Settle(w);
+            SendMessageA(GetDlgItem(w, CardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4111 1111 1111 1111"));
+            SendMessageA(GetDlgItem(w, CardExpires), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1230"));
+            Press(w, ids::Next);
+            AnswerBox(IDYES);  // the charge
+            AnswerBox(IDYES);  // connected
+            AnswerBox(IDNO);   // backup
+            AnswerBox(IDNO);   // backup, asked again
+            if (duringMail) {
+                if (HWND form = WaitForOwnDialog(WizardCaption(), IsMailForm)) duringMail(form);
+            }
+            boxes = AnswerRemainingBoxes();
+        });
+        EXPECT_EQ(result, 1) << "the order is complete whatever became of the mail";
+        std::ofstream expected(Environment("KDW_TEST_ORDERD_EXPECT"), std::ios::binary | std::ios::trunc);
+        expected << "approved  product 4711\n";
+        return boxes;
+    }
+
+    int Resume() { return lib.Get(&KDW_RW_ResumeUpload, "KDW_RW_ResumeUpload")(); }
+};
+
+TEST_F(ConfirmationMail, CompletedOrderMailsTheReceiptsMailForm) {
+    Configure(SmtpPort(), kRetryLimit);
+    ASSERT_TRUE(lib.Loaded());
+    const std::vector<std::string> boxes = CompleteOrder();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Thank you for completing your registration!"});
+
+    const std::vector<StoredMail> mails = Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    const StoredMail& mail = mails[0];
+    for (const char* line : {"From: orders@vendor.example", "To: desk@vendor.example", "Subject: Order Confirmation",
+                             "Content-Type: Text/Plain; Charset=\"US-ASCII\"", "X-MailFrom: orders@vendor.example",
+                             "X-RcptTo: desk@vendor.example"})
+        EXPECT_TRUE(mail.Has(line)) << line;
+    // The mail form is the receipt without the card details and the proof of purchase: every
+    // line of it but the Anti-Tamper Code (a digest of what the form shows) stands in the
+    // receipt file in the same order.
+    const std::vector<std::string> receipt = ReadLines(ReceiptPath());
+    ASSERT_FALSE(mail.Body.empty());
+    EXPECT_EQ(mail.Body.front(), receipt.front());
+    auto at = receipt.begin();
+    for (const std::string& line : mail.Body) {
+        if (line.find("Anti-Tamper Code") != std::string::npos) continue;
+        at = std::find(at, receipt.end(), line);
+        ASSERT_NE(at, receipt.end()) << "not in the receipt, or out of order: " << line;
+    }
+    for (const std::string& line : mail.Body) EXPECT_EQ(line.find("Card Number"), std::string::npos) << line;
+    EXPECT_TRUE(std::any_of(mail.Body.begin(), mail.Body.end(),
+                            [](const std::string& l) { return l.rfind("Sold To:", 0) == 0; }));
+    EXPECT_FALSE(Exists(ConfirmPath()));
+    EXPECT_EQ(StoredState(product_).StateFlags & sfConfirmPending, 0u);
+}
+
+// The mail server takes the connection and says nothing: the time-out ends the mail window with
+// the failure message, the mail waits in CONFIRM.TXT, and the next resume (the server answers
+// by then) sends the file line for line, a lone "." and a leading "." included, then deletes it.
+TEST_F(ConfirmationMail, UnansweredMailIsKeptAndTheResumeSendsIt) {
+    SilentServer silent;
+    ASSERT_NE(silent.Port(), 0);
+    Configure(silent.Port(), kRetryLimit);
+    ASSERT_TRUE(lib.Loaded());
+    std::string caption, frame;
+    const std::vector<std::string> boxes = CompleteOrder([&](HWND form) {
+        for (int i = 0; i < 100 && TextOf(GetDlgItem(form, kFormMemo)).find("Connected to SMTP") == std::string::npos; ++i)
+            Sleep(20);
+        caption = TitleOf(form);
+        Picture(form, "confirmation-mail-sending.png");
+    });
+    EXPECT_EQ(caption, WizardCaption());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(OneLine(boxes[0]), std::string(kWizardDisplayName) +
+                                     " was unable to send e-mail at this time.  The e-mail will be sent at a later time.");
+    EXPECT_EQ(boxes[1], "Thank you for completing your registration!");
+
+    ASSERT_TRUE(Exists(ConfirmPath()));
+    std::vector<std::string> kept = ReadLines(ConfirmPath());
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), ReadLines(ReceiptPath()).front());
+    WizardState state = StoredState(product_);
+    EXPECT_NE(state.StateFlags & sfConfirmPending, 0u);
+    EXPECT_EQ(state.ConfirmRetries, 0);
+    EXPECT_FALSE(state.PendingOrder) << "the order is finished regardless of the mail";
+    EXPECT_TRUE(Mails().empty());
+
+    // Lines a mail server would take for the end of the mail or strip a full stop from.
+    kept.insert(kept.begin() + 1, {".", "..double", ".leading"});
+    {
+        std::ofstream out(ConfirmPath(), std::ios::binary | std::ios::trunc);
+        for (const std::string& line : kept) out << line << "\r\n";
+    }
+    Configure(SmtpPort(), kRetryLimit, product_);
+    std::string question;
+    std::vector<std::string> later;
+    std::thread answer([&] {
+        question = AnswerBox(IDYES);
+        later = AnswerRemainingBoxes();
+    });
+    EXPECT_EQ(Resume(), 1);
+    answer.join();
+    EXPECT_EQ(OneLine(question), std::string(kWizardDisplayName) + " needs to be connected to the Internet in order to send an "
+                                                       "Order Confirmation. Are you connected to the Internet?");
+    for (const std::string& box : later) ADD_FAILURE() << "a further box: " << box;
+    const std::vector<StoredMail> mails = Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(mails[0].Has("Subject: Order Confirmation"));
+    EXPECT_EQ(mails[0].Body, kept);
+    EXPECT_FALSE(Exists(ConfirmPath()));
+    state = StoredState(product_);
+    EXPECT_EQ(state.StateFlags & sfConfirmPending, 0u);
+    EXPECT_EQ(state.ConfirmRetries, 0);
+}
+
+TEST_F(ConfirmationMail, NoLaterAttemptsConfiguredKeepsNothing) {
+    Configure(ClosedPort(), 0);
+    ASSERT_TRUE(lib.Loaded());
+    const std::vector<std::string> boxes = CompleteOrder();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(OneLine(boxes[0]).find("was unable to connect to the SMTP Server at this time!"), std::string::npos)
+        << boxes[0];
+    EXPECT_FALSE(Exists(ConfirmPath()));
+    EXPECT_EQ(StoredState(product_).StateFlags & sfConfirmPending, 0u);
+    EXPECT_EQ(Resume(), 1) << "nothing waits";
+}
+
+// A kept confirmation from an earlier run, with the later attempts made so far: the state is
+// written before the library starts, as a host that ended after the failed send left it.
+class ConfirmationResume : public RegWizard {
+protected:
+    void TearDown() override { DeleteFileA(ConfirmPath().c_str()); }
+
+    void Start(uint16_t attemptsMade, bool withFile) {
+        const std::string product =
+            "Mail Resume " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+        const std::string folder = AppDataFolder() + "\\" + SafeFileNamePart(product, "Product");
+        CreateDirectoryA(folder.c_str(), nullptr);
+        WizardState kept;
+        kept.StateFlags = sfConfirmPending;
+        kept.ConfirmRetries = attemptsMade;
+        TestDpapi user;
+        WriteAll(folder + "\\" + ProgramBaseName() + ".kds", EncodeState(kept, user));
+        DeleteFileA(ConfirmPath().c_str());
+        if (withFile) {
+            std::ofstream out(ConfirmPath(), std::ios::binary | std::ios::trunc);
+            out << "A KEPT CONFIRMATION\r\n";
+        }
+        const long closed = ClosedPort();
+        Initialise({.longAgreement = false, .payOptions = 0x08, .configure = [&](ConfigFile& c) {
+                        c.SetText(ConfigField::ProductName, product);
+                        c.Block(TextBlock::MailHosts) = "127.0.0.1\r\n";
+                        c.SetNumber(ConfigField::MailPort, closed);
+                        c.SetNumber(ConfigField::MailTimeOut, 5);
+                        c.SetText(ConfigField::OrderEMailAddress, kDesk);
+                        c.SetNumber(ConfigField::ConfirmRetryLimit, kRetryLimit);
+                    }});
+        product_ = product;
+    }
+
+    // Resumes while a second thread answers the boxes (the first with `first`); returns the result.
+    int Resume(std::vector<std::string>& boxes, int first = IDYES) {
+        std::thread answer([&] { boxes = AnswerRemainingBoxes(first); });
+        const int result = lib.Get(&KDW_RW_ResumeUpload, "KDW_RW_ResumeUpload")();
+        answer.join();
+        return result;
+    }
+
+    void ExpectCleared() {
+        const WizardState state = StoredState(product_);
+        EXPECT_EQ(state.StateFlags & sfConfirmPending, 0u);
+        EXPECT_EQ(state.ConfirmRetries, 0);
+    }
+};
+
+TEST_F(ConfirmationResume, MissingFileClearsThePendingMailWithoutAQuestion) {
+    Start(1, false);
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(Resume(boxes), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ExpectCleared();
+}
+
+// With the limit at 2 an attempt is made while at most 2 were made: the third one fails (no
+// server), is counted and keeps the mail; the resume after it gives up without a question.
+TEST_F(ConfirmationResume, AttemptsBeyondTheLimitGiveUp) {
+    Start(2, true);
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(Resume(boxes), 0) << "the mail still waits";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("Order Confirmation"), std::string::npos) << boxes[0];
+    EXPECT_NE(OneLine(boxes[1]).find("was unable to connect to the SMTP Server"), std::string::npos) << boxes[1];
+    WizardState state = StoredState(product_);
+    EXPECT_NE(state.StateFlags & sfConfirmPending, 0u);
+    EXPECT_EQ(state.ConfirmRetries, 3);
+    EXPECT_TRUE(Exists(ConfirmPath()));
+
+    EXPECT_EQ(Resume(boxes), 1) << "given up: nothing is left to try";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ExpectCleared();
+}
+
+}  // namespace
+}  // namespace kdw
