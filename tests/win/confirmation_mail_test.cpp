@@ -149,6 +149,12 @@ std::vector<std::string> AnswerRemainingBoxes(int first = IDOK) {
     return texts;
 }
 
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
@@ -171,7 +177,7 @@ protected:
 
     // A card order configuration with confirmation mails to `mailPort` of 127.0.0.1. The same
     // `product` again keeps the wizard's state, as a host that starts anew the next day.
-    void Configure(long mailPort, long retryLimit, const std::string& product = "") {
+    void Configure(long mailPort, long retryLimit, std::string product = "") {
         Initialise({.longAgreement = false, .payOptions = 0x10 | 0x08, .configure = [&](ConfigFile& c) {
                         if (!product.empty()) c.SetText(ConfigField::ProductName, product);
                         c.Block(TextBlock::ServerList) = "127.0.0.1\r\n";
@@ -238,14 +244,18 @@ TEST_F(ConfirmationMail, CompletedOrderMailsTheReceiptsMailForm) {
     // The mail form is the receipt without the card details and the proof of purchase: every
     // line of it but the Anti-Tamper Code (a digest of what the form shows) stands in the
     // receipt file in the same order.
+    // The mail ends with the empty line the terminating full stop follows.
     const std::vector<std::string> receipt = ReadLines(ReceiptPath());
-    ASSERT_FALSE(mail.Body.empty());
+    ASSERT_GE(mail.Body.size(), 2u);
     EXPECT_EQ(mail.Body.front(), receipt.front());
+    EXPECT_EQ(mail.Body.back(), "");
+    EXPECT_NE(mail.Body.end()[-2], "");
     auto at = receipt.begin();
-    for (const std::string& line : mail.Body) {
+    for (const std::string& line : std::vector<std::string>(mail.Body.begin(), mail.Body.end() - 1)) {
         if (line.find("Anti-Tamper Code") != std::string::npos) continue;
         at = std::find(at, receipt.end(), line);
-        ASSERT_NE(at, receipt.end()) << "not in the receipt, or out of order: " << line;
+        ASSERT_NE(at, receipt.end()) << "not in the receipt, or out of order: \"" << line << "\" of\n"
+                                     << Joined(mail.Body);
     }
     for (const std::string& line : mail.Body) EXPECT_EQ(line.find("Card Number"), std::string::npos) << line;
     EXPECT_TRUE(std::any_of(mail.Body.begin(), mail.Body.end(),
@@ -306,6 +316,7 @@ TEST_F(ConfirmationMail, UnansweredMailIsKeptAndTheResumeSendsIt) {
     const std::vector<StoredMail> mails = Mails();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_TRUE(mails[0].Has("Subject: Order Confirmation"));
+    kept.emplace_back();  // the empty line before the terminating full stop
     EXPECT_EQ(mails[0].Body, kept);
     EXPECT_FALSE(Exists(ConfirmPath()));
     state = StoredState(product_);
@@ -382,22 +393,25 @@ TEST_F(ConfirmationResume, MissingFileClearsThePendingMailWithoutAQuestion) {
     ExpectCleared();
 }
 
-// With the limit at 2 an attempt is made while at most 2 were made: the third one fails (no
-// server), is counted and keeps the mail; the resume after it gives up without a question.
+// With the limit at 2 an attempt is made while at most 2 were made. Each fails (no server), is
+// counted and keeps the mail; once the count exceeds the limit nothing is left to try, and the
+// resume after that gives up without a question.
 TEST_F(ConfirmationResume, AttemptsBeyondTheLimitGiveUp) {
-    Start(2, true);
+    Start(1, true);
     ASSERT_TRUE(lib.Loaded());
+    for (const auto& [result, retries] : {std::pair{0, 2}, std::pair{1, 3}}) {
+        std::vector<std::string> boxes;
+        EXPECT_EQ(Resume(boxes), result) << "after attempt " << retries;
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_NE(boxes[0].find("Order Confirmation"), std::string::npos) << boxes[0];
+        EXPECT_NE(OneLine(boxes[1]).find("was unable to connect to the SMTP Server"), std::string::npos) << boxes[1];
+        const WizardState state = StoredState(product_);
+        EXPECT_NE(state.StateFlags & sfConfirmPending, 0u);
+        EXPECT_EQ(state.ConfirmRetries, retries);
+        EXPECT_TRUE(Exists(ConfirmPath()));
+    }
     std::vector<std::string> boxes;
-    EXPECT_EQ(Resume(boxes), 0) << "the mail still waits";
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_NE(boxes[0].find("Order Confirmation"), std::string::npos) << boxes[0];
-    EXPECT_NE(OneLine(boxes[1]).find("was unable to connect to the SMTP Server"), std::string::npos) << boxes[1];
-    WizardState state = StoredState(product_);
-    EXPECT_NE(state.StateFlags & sfConfirmPending, 0u);
-    EXPECT_EQ(state.ConfirmRetries, 3);
-    EXPECT_TRUE(Exists(ConfirmPath()));
-
-    EXPECT_EQ(Resume(boxes), 1) << "given up: nothing is left to try";
+    EXPECT_EQ(Resume(boxes), 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     ExpectCleared();
 }
