@@ -106,6 +106,69 @@ private:
     long port_ = 0;
 };
 
+// A mail server of the test's own for replies a real one does not give: it takes one
+// connection, sends each scripted reply after the client's previous command (the first ones at
+// once, in the pieces given, a moment apart) and records the commands it got.
+class ScriptedServer {
+public:
+    // replies[0] is the greeting, sent piece by piece; every later entry answers one command.
+    explicit ScriptedServer(std::vector<std::vector<std::string>> replies) : replies_(std::move(replies)) {
+        thread_ = std::thread([this] { Serve(); });
+        for (int i = 0; i < 200 && port_ == 0; ++i) Sleep(10);
+    }
+    ~ScriptedServer() {
+        closesocket(listener_);
+        thread_.join();
+    }
+    long Port() const { return port_; }
+    // The commands received, each without its line end.
+    std::vector<std::string> Commands() const { return commands_; }
+
+private:
+    void Serve() {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        SOCKET peer = accept(listener_, nullptr, nullptr);
+        if (peer == INVALID_SOCKET) return;
+        std::string pending;
+        for (size_t reply = 0; reply < replies_.size(); ++reply) {
+            if (reply > 0) {  // wait for one whole command
+                char buffer[512];
+                while (pending.find("\r\n") == std::string::npos) {
+                    const int got = recv(peer, buffer, sizeof buffer, 0);
+                    if (got <= 0) break;
+                    pending.append(buffer, static_cast<size_t>(got));
+                }
+                const size_t end = pending.find("\r\n");
+                if (end == std::string::npos) break;
+                commands_.push_back(pending.substr(0, end));
+                pending.erase(0, end + 2);
+            }
+            for (const std::string& piece : replies_[reply]) {
+                send(peer, piece.data(), static_cast<int>(piece.size()), 0);
+                Sleep(150);
+            }
+        }
+        Sleep(500);
+        closesocket(peer);
+    }
+
+    std::vector<std::vector<std::string>> replies_;
+    std::thread thread_;
+    SOCKET listener_ = INVALID_SOCKET;
+    volatile long port_ = 0;
+    std::vector<std::string> commands_;
+};
+
 // A port of 127.0.0.1 where nothing listens.
 long ClosedPort() {
     WSADATA data;
@@ -342,7 +405,7 @@ class ConfirmationResume : public RegWizard {
 protected:
     void TearDown() override { DeleteFileA(ConfirmPath().c_str()); }
 
-    void Start(uint16_t attemptsMade, bool withFile) {
+    void Start(uint16_t attemptsMade, bool withFile, long mailPort = 0, const char* mailHosts = "127.0.0.1\r\n") {
         const std::string product =
             "Mail Resume " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
         const std::string folder = AppDataFolder() + "\\" + SafeFileNamePart(product, "Product");
@@ -357,11 +420,11 @@ protected:
             std::ofstream out(ConfirmPath(), std::ios::binary | std::ios::trunc);
             out << "A KEPT CONFIRMATION\r\n";
         }
-        const long closed = ClosedPort();
+        const long port = mailPort ? mailPort : ClosedPort();
         Initialise({.longAgreement = false, .payOptions = 0x08, .configure = [&](ConfigFile& c) {
                         c.SetText(ConfigField::ProductName, product);
-                        c.Block(TextBlock::MailHosts) = "127.0.0.1\r\n";
-                        c.SetNumber(ConfigField::MailPort, closed);
+                        c.Block(TextBlock::MailHosts) = mailHosts;
+                        c.SetNumber(ConfigField::MailPort, port);
                         c.SetNumber(ConfigField::MailTimeOut, 5);
                         c.SetText(ConfigField::OrderEMailAddress, kDesk);
                         c.SetNumber(ConfigField::ConfirmRetryLimit, kRetryLimit);
@@ -391,6 +454,40 @@ TEST_F(ConfirmationResume, MissingFileClearsThePendingMailWithoutAQuestion) {
     EXPECT_EQ(Resume(boxes), 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     ExpectCleared();
+}
+
+// A greeting of two lines, its first line in two reads, brings one HELO; a "251" to RCPT TO is
+// not the "250" waited for: the user sees that reply, and the mail stays kept.
+TEST_F(ConfirmationResume, OddRepliesOfTheServer) {
+    ScriptedServer server({{"22", "0-mail.example greets you\r\n220 ready\r\n"},
+                           {"250 hello\r\n"},
+                           {"250 sender ok\r\n"},
+                           {"251 user not local; will forward\r\n"}});
+    ASSERT_NE(server.Port(), 0);
+    Start(0, true, server.Port());
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(Resume(boxes), 0) << "the mail still waits";
+    ASSERT_EQ(boxes.size(), 2u);  // the question, then the reply
+    EXPECT_EQ(boxes[1], "251 user not local; will forward");
+    const std::vector<std::string> commands = server.Commands();
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].rfind("HELO ", 0), 0u) << commands[0];
+    EXPECT_EQ(commands[1], "MAIL FROM:<orders@vendor.example>");
+    EXPECT_EQ(commands[2], "RCPT TO:<desk@vendor.example>");
+    EXPECT_EQ(StoredState(product_).ConfirmRetries, 1);
+    EXPECT_TRUE(Exists(ConfirmPath()));
+}
+
+// Mail hosts that are only blanks count as none: the user hears which setting is missing.
+TEST_F(ConfirmationResume, BlankMailHostsAreRefusedBeforeAnyConnection) {
+    Start(0, true, 0, "   \r\n \r\n");
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(Resume(boxes), 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "A valid \"Addresses\" value is required");
+    EXPECT_TRUE(Exists(ConfirmPath()));
 }
 
 // With the limit at 2 an attempt is made while at most 2 were made. Each fails (no server), is
