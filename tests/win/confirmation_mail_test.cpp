@@ -187,6 +187,23 @@ long ClosedPort() {
     return port;
 }
 
+// The state of a host that ended with a confirmation kept (and, with `withFile`, its file),
+// written before the library starts.
+void SeedKeptConfirmation(const std::string& product, uint16_t attemptsMade, bool withFile) {
+    const std::string folder = AppDataFolder() + "\\" + SafeFileNamePart(product, "Product");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WizardState kept;
+    kept.StateFlags = sfConfirmPending;
+    kept.ConfirmRetries = attemptsMade;
+    TestDpapi user;
+    WriteAll(folder + "\\" + ProgramBaseName() + ".kds", EncodeState(kept, user));
+    DeleteFileA(ConfirmPath().c_str());
+    if (withFile) {
+        std::ofstream out(ConfirmPath(), std::ios::binary | std::ios::trunc);
+        out << "A KEPT CONFIRMATION\r\n";
+    }
+}
+
 // A message box of the library: not the wizard, the transaction window or the mail window.
 bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kFormMemo); }
 bool IsMailForm(HWND d) { return GetDlgItem(d, kFormMemo) && TextOf(GetDlgItem(d, kFormMemo)).find("SMTP") != std::string::npos; }
@@ -387,6 +404,21 @@ TEST_F(ConfirmationMail, UnansweredMailIsKeptAndTheResumeSendsIt) {
     EXPECT_EQ(state.ConfirmRetries, 0);
 }
 
+// A confirmation kept from an earlier order is not written over by the next one: the new mail
+// goes out on its own and the earlier one still waits for the resume.
+TEST_F(ConfirmationMail, EarlierKeptMailStaysKept) {
+    const std::string product = "Mail Earlier " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+    SeedKeptConfirmation(product, 1, true);
+    Configure(SmtpPort(), kRetryLimit, product);
+    ASSERT_TRUE(lib.Loaded());
+    EXPECT_EQ(CompleteOrder(), std::vector<std::string>{"Thank you for completing your registration!"});
+    const std::vector<StoredMail> mails = Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].Body.front(), ReadLines(ReceiptPath()).front());
+    EXPECT_EQ(ReadLines(ConfirmPath()), std::vector<std::string>{"A KEPT CONFIRMATION"});
+    EXPECT_NE(StoredState(product_).StateFlags & sfConfirmPending, 0u);
+}
+
 TEST_F(ConfirmationMail, NoLaterAttemptsConfiguredKeepsNothing) {
     Configure(ClosedPort(), 0);
     ASSERT_TRUE(lib.Loaded());
@@ -408,18 +440,7 @@ protected:
     void Start(uint16_t attemptsMade, bool withFile, long mailPort = 0, const char* mailHosts = "127.0.0.1\r\n") {
         const std::string product =
             "Mail Resume " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
-        const std::string folder = AppDataFolder() + "\\" + SafeFileNamePart(product, "Product");
-        CreateDirectoryA(folder.c_str(), nullptr);
-        WizardState kept;
-        kept.StateFlags = sfConfirmPending;
-        kept.ConfirmRetries = attemptsMade;
-        TestDpapi user;
-        WriteAll(folder + "\\" + ProgramBaseName() + ".kds", EncodeState(kept, user));
-        DeleteFileA(ConfirmPath().c_str());
-        if (withFile) {
-            std::ofstream out(ConfirmPath(), std::ios::binary | std::ios::trunc);
-            out << "A KEPT CONFIRMATION\r\n";
-        }
+        SeedKeptConfirmation(product, attemptsMade, withFile);
         const long port = mailPort ? mailPort : ClosedPort();
         Initialise({.longAgreement = false, .payOptions = 0x08, .configure = [&](ConfigFile& c) {
                         c.SetText(ConfigField::ProductName, product);
