@@ -89,7 +89,10 @@ void TSMTPForm::ReadReplies() {
     while (!finished_ && dialogue_ && net_->Socket()) {
         const int got = net_->Socket()->Receive(buffer, static_cast<int>(sizeof buffer));
         if (got <= 0) return;
+        const int step = dialogue_->Step();
         dialogue_->Feed(std::string_view(buffer, static_cast<size_t>(got)));
+        // A reply handled restarts the wait for the next one; bytes that end no reply do not.
+        if (dialogue_->Step() != step) net_->StartTimeOut();
         Proceed();
     }
 }
@@ -105,8 +108,6 @@ void TSMTPForm::Proceed() {
         return Finish(IDOK);
     case SmtpOutcome::Running: break;
     }
-    // A reply restarts the wait for the next one.
-    net_->StartTimeOut();
     waiting_ += dialogue_->TakeOutput();
     if (sender_.Remaining() == 0 && !waiting_.empty()) {
         try {
