@@ -29,6 +29,12 @@ if(NOT KDW_SAMPLE_EMAIL MATCHES "^[^@\"\\]+@[^@\"\\]+$")
   message(FATAL_ERROR "KDW_SAMPLE_EMAIL must look like user@host (no quotes or backslashes)")
 endif()
 
+set(KDW_CONFIRM_SENDER "orders@vendor.example" CACHE STRING
+    "The fixed sender address of the order confirmation mail (MAIL FROM and the From header)")
+if(NOT KDW_CONFIRM_SENDER MATCHES "^[^@\"\\<> ]+@[^@\"\\<> ]+$")
+  message(FATAL_ERROR "KDW_CONFIRM_SENDER must look like user@host (no quotes, backslashes, blanks or angle brackets)")
+endif()
+
 # The net-token key: four short pieces (stored obscured, every character offset by its own
 # constant) around the vendor's transaction password, and the seed of the token cipher. The
 # DLL and the reference order server of one build share them.

@@ -158,8 +158,12 @@ KDW_API KDW_RESULT WINAPI KDW_RW_GetConfirmPending(void);
 ** over the Internet that is still pending is sent to the vendor's order server after the
 ** customer confirms being connected (an order that waits for its payment approval asks the
 ** same server for its status); after the configured number of failed uploads the customer may
-** print an order form instead. A pending order confirmation mail is not sent by this build.
-** Returns 1 when nothing is left pending for now, else 0 (or -1).
+** print an order form instead. Before that, a kept order confirmation mail (CONFIRM.TXT beside
+** the host program, KDW_RW_GetConfirmPending) is mailed again after the user confirms being
+** connected; every such attempt counts, and once the configured number of attempts has been
+** exceeded, or when the file is gone, the confirmation is no longer pending. Returns 1 when
+** nothing is left pending for now (no order waits, and no confirmation with attempts left),
+** else 0 (or -1).
 */
 KDW_API KDW_RESULT WINAPI KDW_RW_ResumeUpload(void);
 
@@ -188,7 +192,8 @@ KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const cha
 ** current printer; an order paid by card over the Internet goes through the upload step of
 ** KDW_RW_ResumeUpload: after the customer confirms being connected it is sent to the vendor's
 ** order server, the payment approval is awaited and RECEIPT.TXT is written beside the host
-** program. An order that could not be sent stays pending (KDW_RW_GetUploadPending); without
+** program; when the configuration asks for it, the receipt is mailed to the vendor as the order
+** confirmation (kept in CONFIRM.TXT for KDW_RW_ResumeUpload while it cannot be sent). An order that could not be sent stays pending (KDW_RW_GetUploadPending); without
 ** any order server configured the customer is told that it was saved and will be sent later.
 ** Returns an outcome code (1 when the wizard finished and nothing is left
 ** to send, else 0) or -1.

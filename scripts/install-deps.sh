@@ -14,6 +14,8 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick
   # printing tests: a local print server with a PDF printer, and PostScript to PNG and text
   cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
+  # the confirmation mail's tests: a real mail server
+  python3-aiosmtpd
 )
 
 missing=()

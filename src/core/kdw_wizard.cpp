@@ -210,6 +210,23 @@ void TKDWizard::ResetUploadRetries() {
     SaveState();
 }
 
+void TKDWizard::KeepConfirmation() {
+    state_.ConfirmRetries = 0;
+    state_.StateFlags |= sfConfirmPending;
+    SaveState();
+}
+
+void TKDWizard::CountConfirmRetry() {
+    ++state_.ConfirmRetries;
+    SaveState();
+}
+
+void TKDWizard::FinishConfirmation() {
+    state_.ConfirmRetries = 0;
+    state_.StateFlags &= ~sfConfirmPending;
+    SaveState();
+}
+
 void TKDWizard::MarkModulesBought(uint64_t modules) {
     state_.ModulesOwned |= modules;
     state_.ModulesBoughtBefore |= modules;

@@ -119,6 +119,13 @@ public:
     void NoteUploadSuccess();
     void ResetUploadRetries();
 
+    // The kept order confirmation's records, each written at once: kept for a later attempt
+    // (ConfirmPending set, no attempts made yet), one more later attempt counted, and finished
+    // or given up (ConfirmPending cleared, the counter back to 0).
+    void KeepConfirmation();
+    void CountConfirmRetry();
+    void FinishConfirmation();
+
     // Records the modules of an approved order as owned now and bought before.
     void MarkModulesBought(uint64_t modules);
 

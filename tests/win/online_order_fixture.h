@@ -46,8 +46,8 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
     return SplitLines(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
-// A message box of the library: neither the wizard, the transaction window nor the error report
-// form (all carry the wizard caption too).
+// A message box of the library: neither the wizard, a progress window (transaction, mail) nor
+// the error report form (all carry the wizard caption too).
 inline bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kRegFormMemo) && !GetDlgItem(d, kErrorFormText); }
 
 inline std::string AnswerBox(int button) {
@@ -59,12 +59,13 @@ inline std::string AnswerBox(int button) {
     return text;
 }
 
-// The boxes still to come, each answered OK, until none comes for three seconds.
-inline std::vector<std::string> AnswerRemainingBoxes() {
+// The boxes still to come until none comes for three seconds: the first answered with `first`,
+// the others with OK.
+inline std::vector<std::string> AnswerRemainingBoxes(int first = IDOK) {
     std::vector<std::string> texts;
     while (HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox, 60)) {
         texts.push_back(MessageBoxText(box));
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(texts.size() == 1 ? first : IDOK), 0);
         for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
     }
     return texts;
@@ -109,16 +110,18 @@ protected:
 
     static long ServerPort() { return std::stol(Environment("KDW_TEST_ORDERD_PORT")); }
 
-    // A card order configuration that sends to `port` of 127.0.0.1. PayOptions 0x10: the
-    // receipt shows the card details (masked).
-    void InitialiseForServer(long port) {
-        Initialise({.longAgreement = false, .payOptions = 0x10, .configure = [&](ConfigFile& c) {
+    // A card order configuration that sends to `port` of 127.0.0.1, with `more` changes. PayOptions
+    // 0x10: the receipt shows the card details (masked).
+    void InitialiseForServer(long port, uint32_t payOptions = 0x10,
+                             const std::function<void(ConfigFile&)>& more = nullptr) {
+        Initialise({.longAgreement = false, .payOptions = payOptions, .configure = [&](ConfigFile& c) {
                         c.Block(TextBlock::ServerList) = "127.0.0.1\r\n";
                         c.SetNumber(ConfigField::OrderServerPort, port);
                         c.SetNumber(ConfigField::ServerTimeOut, 20);
                         c.SetText(ConfigField::TransactionPassword, kPassword);
                         c.SetSingle(ConfigField::MaxTotalDue, 5000.0f);
                         c.SetNumber(ConfigField::AcceptedCards, 0x0D);
+                        if (more) more(c);
                     }});
     }
 

@@ -14,6 +14,7 @@
 #include "win/dll/winsock_probe.h"
 #include "win/forms/license_form.h"
 #include "win/forms/main_form.h"
+#include "win/forms/confirmation_mail.h"
 #include "win/forms/order_steps.h"
 #include "win/forms/pricing_form.h"
 #include "win/ui/message_box.h"
@@ -99,12 +100,11 @@ KDW_RESULT WINAPI KDW_RW_GetUploadPending(void) {
 KDW_RESULT WINAPI KDW_RW_ResumeUpload(void) {
     return Framed([]() -> int16_t {
         TKDWizard& wizard = Wizard();
-        // A pending order confirmation is left for the mail transaction; it only keeps the
-        // result at 0 while its retries have not run out.
+        // The kept confirmation first, then the order; the result says whether anything is
+        // still waiting that a later resume will try again.
+        ResumeConfirmation(GetActiveWindow(), wizard);
         const bool uploadDone = UploadPendingStep(GetActiveWindow(), wizard);
-        const bool confirmDone = !wizard.HasStateFlag(sfConfirmPending) ||
-                                 wizard.State().ConfirmRetries > wizard.Config().Number(ConfigField::ConfirmRetryLimit);
-        return MaskedResult(uploadDone && confirmDone);
+        return MaskedResult(uploadDone && ConfirmationSettled(wizard));
     });
 }
 

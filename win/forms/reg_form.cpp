@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "core/library_version.h"
 #include "net/net_address.h"
+#include "win/forms/confirmation_mail.h"
 #include "win/forms/error_form.h"
 #include "win/net/connection_routines.h"
 #include "win/ui/form_building.h"
@@ -278,6 +279,7 @@ void TRegForm::CompleteOrder(const TReceiptData& reply) {
     } catch (const EKDWError& e) {
         WarningBox(Opener(), e.what());
     }
+    SendOrderConfirmation(Opener(), wizard_, BuildReceipt(inputs, ReceiptForm::Mail).Lines, false);
     WarningBox(Opener(), tt::kThankYou);
     Finish(rfCompleted);
 }

@@ -1,0 +1,50 @@
+// Composition of the mail text.
+#include "mail/smtp_message.h"
+
+#include "common/format.h"
+#include "common/kdw_error.h"
+#include "mail/smtp_texts.h"
+
+namespace kdw {
+
+namespace {
+
+std::string AddressLine(const char* field, const std::string& name, const std::string& address) {
+    return name.empty() ? Format("%s: %s", {std::string(field), address})
+                        : Format("%s: %s <%s>", {std::string(field), name, address});
+}
+
+}  // namespace
+
+std::vector<std::string> ComposeMessageLines(const SmtpMessage& message) {
+    std::vector<std::string> lines;
+    lines.reserve(message.BodyText.size() + 6);
+    lines.push_back(AddressLine("From", message.FromName, message.FromAddress));
+    lines.push_back(AddressLine("To", message.ToName, message.ToAddress));
+    if (!message.Subject.empty()) lines.push_back("Subject: " + message.Subject);
+    lines.emplace_back(mail_text::kContentType);
+    lines.emplace_back();
+    for (const std::string& line : message.BodyText) lines.push_back(line.starts_with('.') ? "." + line : line);
+    lines.emplace_back("\r\n.");
+    return lines;
+}
+
+std::string MessageBlock(const SmtpMessage& message) {
+    std::string block;
+    for (const std::string& line : ComposeMessageLines(message)) {
+        block += line;
+        block += "\r\n";
+    }
+    return block;
+}
+
+void CheckSingleLineFields(const SmtpMessage& message) {
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"FromName", &message.FromName}, {"FromAddress", &message.FromAddress}, {"ToName", &message.ToName},
+        {"ToAddress", &message.ToAddress}, {"Subject", &message.Subject}};
+    for (const auto& [name, value] : fields)
+        if (value->find_first_of("\r\n") != std::string::npos)
+            throw EKDWError(Format(mail_text::kPropertyRequired, {std::string(name)}));
+}
+
+}  // namespace kdw

@@ -1,0 +1,31 @@
+// The texts of the mail client and the order confirmation mail, byte for byte; "%s" is the
+// library's display name where it names itself, "|" starts a new line.
+#pragma once
+
+namespace kdw::mail_text {
+
+inline constexpr const char* kKindName = "SMTP";
+inline constexpr const char* kAddressesRequired = "A valid \"Addresses\" value is required";
+inline constexpr const char* kPropertyRequired = "A valid \"%s\" is required";
+inline constexpr const char* kSendFailed =
+    "%s was unable to send e-mail|at this time.  The e-mail will be sent at a later time.";
+inline constexpr const char* kLookupLog = "DNS Lookup: Resolving Domain Name";
+inline constexpr const char* kDisconnectedLog = "Disconnected from %s Server #%d";
+inline constexpr const char* kMemoryError = "Memory Allocation Error";
+inline constexpr const char* kContentType = "Content-Type: Text/Plain; Charset=\"US-ASCII\"";
+// What the wire cannot carry: said instead of cutting or wrapping the text.
+inline constexpr const char* kCommandTooLong = "The mail command is longer than 255 characters:|%s";
+inline constexpr const char* kMessageTooLong = "The mail message is longer than 65535 bytes (%d bytes).";
+
+// The order confirmation.
+inline constexpr const char* kConfirmCaption = "E-MAILING ORDER CONFIRMATION";
+inline constexpr const char* kConfirmSubject = "Order Confirmation";
+inline constexpr const char* kConfirmFileName = "CONFIRM.TXT";
+inline constexpr const char* kConfirmQuestion =
+    "%s needs to be connected to|the Internet in order to send an Order Confirmation.|Are you connected to the "
+    "Internet?";
+inline constexpr const char* kConfirmNotKept =
+    "The order confirmation could not be kept for a later e-mail:|%s";
+inline constexpr const char* kConfirmUnreadable = "The kept order confirmation in %s cannot be read; it stays kept.";
+
+}  // namespace kdw::mail_text

@@ -1,0 +1,123 @@
+// The mail dialogue as bytes in and bytes out: the whole exchange, replies in pieces and with
+// continuation lines, the failing replies, the composed message with its dot doubling, and the
+// limits of a command and of the message block.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/kdw_error.h"
+#include "mail/smtp_dialogue.h"
+
+namespace kdw {
+namespace {
+
+SmtpMessage SampleMessage() {
+    SmtpMessage m;
+    m.FromAddress = "orders@vendor.example";
+    m.ToAddress = "desk@vendor.example";
+    m.Subject = "Order Confirmation";
+    m.BodyText = {"Receipt", ".", "..two", "x.y", ""};
+    return m;
+}
+
+// Feeds the replies in order and collects what the client said after each.
+std::vector<std::string> Exchange(SmtpDialogue& d, const std::vector<std::string>& replies) {
+    std::vector<std::string> said;
+    for (const std::string& reply : replies) {
+        d.Feed(reply);
+        said.push_back(d.TakeOutput());
+    }
+    return said;
+}
+
+TEST(SmtpDialogue, WholeExchangeSendsEachCommandOnceAndEndsAccepted) {
+    SmtpDialogue d(SampleMessage(), "host1");
+    const std::vector<std::string> said = Exchange(
+        d, {"220-mail.example ESMTP\r\n", "220 ready\r\n", "250 hello\r\n", "250 ok\r\n", "250 ok\r\n",
+            "354 go ahead\r\n", "250 queued\r\n", "221 bye\r\n"});
+    const std::string block =
+        "From: orders@vendor.example\r\nTo: desk@vendor.example\r\nSubject: Order Confirmation\r\n"
+        "Content-Type: Text/Plain; Charset=\"US-ASCII\"\r\n\r\nReceipt\r\n..\r\n...two\r\nx.y\r\n\r\n\r\n.\r\n";
+    EXPECT_EQ(said, (std::vector<std::string>{"", "HELO host1\r\n", "MAIL FROM:<orders@vendor.example>\r\n",
+                                              "RCPT TO:<desk@vendor.example>\r\n", "DATA\r\n", block, "QUIT\r\n",
+                                              ""}));
+    EXPECT_EQ(d.Outcome(), SmtpOutcome::Accepted);
+}
+
+// A reply split anywhere (inside the code, between CR and LF) is handled once, when its line end
+// has arrived; two replies in one read are both handled.
+TEST(SmtpDialogue, RepliesInPiecesAreHandledOnceWhole) {
+    SmtpDialogue d(SampleMessage(), "h");
+    EXPECT_EQ(Exchange(d, {"2", "20 ready\r", "\n"}), (std::vector<std::string>{"", "", "HELO h\r\n"}));
+    d.Feed("250 hi\r\n250 sender ok\r\n");
+    EXPECT_EQ(d.TakeOutput(), "MAIL FROM:<orders@vendor.example>\r\nRCPT TO:<desk@vendor.example>\r\n");
+    EXPECT_EQ(d.Step(), 3);
+    EXPECT_EQ(d.ExpectedCode(), "250");
+}
+
+TEST(SmtpDialogue, FailingRepliesEndItWithTheLine) {
+    const std::string longLine = "554 " + std::string(300, 'x');
+    struct Case {
+        std::vector<std::string> replies;
+        std::string failure;
+    } cases[] = {
+        {{"421 busy\r\n"}, "421 busy"},
+        {{"220 ok\r\n", "250 hi\r\n", "250 ok\r\n", "251 forwarded\r\n"}, "251 forwarded"},  // RCPT wants 250
+        {{"220 ok\r\n", "250 hi\r\n", "550-no\r\n"}, "550-no"},  // also as a continuation line
+        {{"220 ok\r\n", "354 what\r\n"}, "354 what"},
+        {{longLine + "\r\n"}, longLine.substr(0, 255)},
+    };
+    for (const Case& c : cases) {
+        SmtpDialogue d(SampleMessage(), "h");
+        Exchange(d, c.replies);
+        EXPECT_EQ(d.Outcome(), SmtpOutcome::Failed) << c.failure;
+        EXPECT_EQ(d.FailureText(), c.failure);
+        d.Feed("250 ok\r\n");
+        EXPECT_EQ(d.TakeOutput(), "") << "nothing is said after the end";
+    }
+}
+
+TEST(SmtpDialogue, NamesGoInFrontOfTheAddressesAndAnEmptySubjectIsLeftOut) {
+    SmtpMessage m = SampleMessage();
+    m.FromName = "Order Desk";
+    m.ToName = "Sales";
+    m.Subject.clear();
+    m.BodyText = {"body"};
+    EXPECT_EQ(ComposeMessageLines(m),
+              (std::vector<std::string>{"From: Order Desk <orders@vendor.example>", "To: Sales <desk@vendor.example>",
+                                        "Content-Type: Text/Plain; Charset=\"US-ASCII\"", "", "body", "\r\n."}));
+}
+
+TEST(SmtpDialogue, TooLongCommandOrMessageFailsInsteadOfBeingCut) {
+    SmtpMessage m = SampleMessage();
+    m.ToAddress = std::string(250, 'a') + "@b";
+    SmtpDialogue command(m, "h");
+    Exchange(command, {"220 ok\r\n", "250 hi\r\n", "250 ok\r\n"});
+    EXPECT_EQ(command.Outcome(), SmtpOutcome::Failed);
+    EXPECT_EQ(command.FailureText().rfind("The mail command is longer than 255 characters:|RCPT TO:<aaa", 0), 0u);
+
+    m = SampleMessage();
+    m.BodyText.assign(2000, std::string(40, 'z'));
+    SmtpDialogue block(m, "h");
+    const std::vector<std::string> said =
+        Exchange(block, {"220 ok\r\n", "250 hi\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n"});
+    EXPECT_EQ(said.back(), "");
+    EXPECT_EQ(block.Outcome(), SmtpOutcome::Failed);
+    EXPECT_NE(block.FailureText().find("longer than 65535 bytes"), std::string::npos) << block.FailureText();
+}
+
+TEST(SmtpDialogue, LineBreakInAHeaderFieldIsRefused) {
+    SmtpMessage m = SampleMessage();
+    EXPECT_NO_THROW(CheckSingleLineFields(m));
+    m.ToAddress = "desk@vendor.example>\r\nRCPT TO:<other@elsewhere.example";
+    try {
+        CheckSingleLineFields(m);
+        ADD_FAILURE() << "accepted";
+    } catch (const EKDWError& e) {
+        EXPECT_STREQ(e.what(), "A valid \"ToAddress\" is required");
+    }
+}
+
+}  // namespace
+}  // namespace kdw
