@@ -21,6 +21,7 @@
 
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
+#include "protocol/version_messages.h"
 #include "sample_order.h"
 #include "scratch_dir.h"
 
@@ -36,7 +37,7 @@ constexpr int32_t kProductCode = 7702;
 
 enum Product : int32_t {
     pApprove = 4701, pWait = 4702, pMessageKeep = 4703, pMessageDiscard = 4704, pError = 4705, pCut = 4706,
-    pDamaged = 4707,
+    pDamaged = 4707, pCurrent = 4801, pNewer = 4802, pNewerOther = 4803, pRefuse = 4804, pVersionError = 4805,
 };
 
 constexpr const char* kScript = R"toml(
@@ -70,6 +71,30 @@ cut_after = 10
 
 [products.4707]
 damage_auth = true
+
+[products.4801]
+post_download_message = "Thank you."
+contacts = ["800-555-0100", "orders@vendor.example", "555-0101", "555-0102", "help@vendor.example",
+            "555-0103", "555-0104", "www.vendor.example/refund"]
+
+[products.4802]
+version_reply = "newer"
+download_url = "ftp.vendor.example/pub/setup.zip"
+post_download_message = "Run SETUP.EXE."
+
+[products.4803]
+version_reply = "newer"
+update_status = 2
+download_url = "buyer:s3cret@ftp.vendor.example/pub/full.zip"
+
+[products.4804]
+version_reply = "refuse"
+message = "Version checks are closed today."
+
+[products.4805]
+version_reply = "error"
+problem = "Unknown product."
+detail = "Code 7"
 )toml";
 
 // The port of "orderd listening on ADDRESS:PORT" once that line is complete.
@@ -150,8 +175,8 @@ public:
         }
     }
 
-    TNetToken Receive() {
-        NetTokenReceiver receiver(kOrderReplyTypes, kPassword);
+    TNetToken Receive(TNetTokenTypes accepted = kOrderReplyTypes) {
+        NetTokenReceiver receiver(accepted, kPassword);
         while (!receiver.Complete()) {
             uint8_t byte[64];
             const ssize_t n = ::recv(fd_, byte, std::min(sizeof byte, receiver.Wanted()), 0);
@@ -355,6 +380,56 @@ TEST_F(Orderd, CutReplyAndDamagedAuthenticationBlockLeaveTheOrderStored) {
     EXPECT_EQ(rows[1].at("product_number"), "4707");
 }
 
+TEST_F(Orderd, AnswersVersionRequestsAsScripted) {
+    const struct {
+        Product product;
+        uint8_t type;
+        uint8_t status;
+        const char* url;
+        const char* text;  // post-download message, refusal or error report
+    } cases[] = {
+        {pCurrent, ntVersionReply, 0, "", "Thank you."},
+        {pNewer, ntVersionReply, 1, "ftp.vendor.example/pub/setup.zip", "Run SETUP.EXE."},
+        {pNewerOther, ntVersionReply, 2, "buyer:s3cret@ftp.vendor.example/pub/full.zip", ""},
+        {pRefuse, ntMessage, 0, "", "Version checks are closed today."},
+        {pVersionError, ntErrorReport, 0, "", "Unknown product."},
+    };
+    for (const auto& k : cases) {
+        Client c(Port());
+        TVersionRequest request;
+        request.ProductNumber = k.product;
+        c.Send(ntVersionRequest, request.Encode());
+        const TNetToken reply = c.Receive(kVersionReplyTypes);
+        ASSERT_EQ(reply.Header.Type, k.type) << k.product;
+        if (k.type == ntVersionReply) {
+            const TVersionReply v = TVersionReply::Decode(reply.Payload);
+            EXPECT_EQ(v.UpdateStatus, k.status) << k.product;
+            EXPECT_EQ(v.DownloadUrl, k.url) << k.product;
+            EXPECT_EQ(v.PostDownloadMessage, k.text) << k.product;
+            EXPECT_FALSE(v.UpdateSignature) << k.product;
+            // A first check gets the installation its NetStamp; a later one keeps it.
+            EXPECT_TRUE(v.NetStamp[0] != 0 || v.NetStamp[1] != 0) << k.product;
+            request.NetStamp = {77, 88};
+            c.Send(ntVersionRequest, request.Encode());
+            EXPECT_EQ(TVersionReply::Decode(c.Receive(kVersionReplyTypes).Payload).NetStamp,
+                      (std::array<int32_t, 2>{77, 88}));
+            if (k.product == pCurrent) {
+                EXPECT_EQ(v.ContactTexts[1], "orders@vendor.example");
+                EXPECT_EQ(v.ContactTexts[7], "www.vendor.example/refund");
+            }
+        } else if (k.type == ntMessage) {
+            EXPECT_EQ(TServerMessage::Decode(reply.Payload).Text, k.text);
+        } else {
+            const TErrorReport e = TErrorReport::Decode(reply.Payload);
+            EXPECT_EQ(e.Problem, k.text);
+            EXPECT_EQ(e.Detail, "Code 7");
+        }
+    }
+    EXPECT_TRUE(Rows(Db()).empty());  // a version check is no order
+    EXPECT_NE(server_->Log().find("version request product 4803: newer version, status 2"), std::string::npos)
+        << server_->Log();
+}
+
 TEST_F(Orderd, ListPrintsTheStoredOrders) {
     Client c(Port());
     c.Send(ntOrder, Order(pApprove).Encode());
@@ -380,6 +455,8 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
         {{"--port", "0", "--script", bad}, bad + ":3: reply must be approve, wait, message or error, not 'maybe'"},
         {{"--port", "0", "--waits", "-1", "--password-file", bad}, "--waits wants a whole number from 0 to 1000000"},
         {{"--port", "0"}, "orderd: the transaction password is missing"},
+        {{"--port", "0", "--version-reply", "newer", "--password-file", bad},
+         "the flags: a newer version needs a download_url of the form host/path"},
     };
     for (const auto& c : cases) {
         OrderdProcess p(dir, c.args);
@@ -393,7 +470,8 @@ TEST(OrderdStart, FlagsScriptTheDefaultBehaviour) {
     ScratchDir dir;
     const std::string password = dir.Write("password.txt", std::string(kPassword) + "\n");
     OrderdProcess server(dir, {"--port", "0", "--db", dir.File("orders.db"), "--password-file", password, "--reply",
-                               "message", "--message", "Orders are closed today.", "--keep", "0"});
+                               "message", "--message", "Orders are closed today.", "--keep", "0", "--version-reply",
+                               "newer", "--update-status", "2", "--download-url", "ftp.vendor.example/new.zip"});
     ASSERT_NE(server.Port(), 0) << server.Log();
     Client c(server.Port());
     c.Send(ntOrder, Order(pApprove).Encode());
@@ -402,6 +480,11 @@ TEST(OrderdStart, FlagsScriptTheDefaultBehaviour) {
     const TServerMessage m = TServerMessage::Decode(reply.Payload);
     EXPECT_EQ(m.Text, "Orders are closed today.");
     EXPECT_FALSE(m.KeepsOrder());
+    Client v(server.Port());
+    v.Send(ntVersionRequest, TVersionRequest{}.Encode());
+    const TVersionReply newer = TVersionReply::Decode(v.Receive(kVersionReplyTypes).Payload);
+    EXPECT_EQ(newer.UpdateStatus, 2);
+    EXPECT_EQ(newer.DownloadUrl, "ftp.vendor.example/new.zip");
     EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -79,6 +79,7 @@ OrderDesk::OrderDesk(const ServerScript& script, OrderStore& store, std::functio
 
 DeskReply OrderDesk::Handle(const TNetToken& token, const std::string& peer) {
     if (token.Header.Type == ntOrder) return TakeOrder(token.Header, TOrderMessage::Decode(token.Payload), peer);
+    if (token.Header.Type == ntVersionRequest) return AnswerVersion(token.Header, TVersionRequest::Decode(token.Payload));
     return AnswerStatus(token.Header, TStatusRequest::Decode(token.Payload));
 }
 
@@ -129,6 +130,28 @@ DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRe
     DeskReply reply = ReplyFor(header, *order, script);
     reply.summary = asked + reply.summary;
     return reply;
+}
+
+DeskReply OrderDesk::AnswerVersion(const TNetTokenHeader& header, const TVersionRequest& request) {
+    const ProductScript& script = script_.For(request.ProductNumber);
+    const std::string asked = "version request product " + std::to_string(request.ProductNumber) + ": ";
+    if (script.versionReply == VersionKind::Refuse)
+        return Send(header, ntMessage, TServerMessage{script.message, 1}.Encode(), script, asked + "refused");
+    if (script.versionReply == VersionKind::Error)
+        return Send(header, ntErrorReport, TErrorReport{script.problem, script.detail}.Encode(), script,
+                    asked + "error report");
+    TVersionReply reply;
+    // An installation keeps the NetStamp it has; a first one is given its own.
+    reply.NetStamp = request.NetStamp;
+    if (reply.NetStamp[0] == 0 && reply.NetStamp[1] == 0) reply.NetStamp = {RandomNumber(), RandomNumber()};
+    reply.ContactTexts = script.contacts;
+    reply.PostDownloadMessage = script.postDownloadMessage;
+    if (script.versionReply == VersionKind::Current)
+        return Send(header, ntVersionReply, reply.Encode(), script, asked + "current version");
+    reply.UpdateStatus = static_cast<uint8_t>(script.updateStatus);
+    reply.DownloadUrl = script.downloadUrl;
+    return Send(header, ntVersionReply, reply.Encode(), script,
+                asked + "newer version, status " + std::to_string(script.updateStatus));
 }
 
 DeskReply OrderDesk::ReplyFor(const TNetTokenHeader& header, const StoredOrder& order, const ProductScript& script) {

@@ -1,5 +1,6 @@
-// The order server's decisions, without sockets: a received order or status request in, the
-// reply token out, as the product's script says. Every order is stored before it is answered.
+// The order server's decisions, without sockets: a received order, status request or version
+// request in, the reply token out, as the product's script says. Every order is stored before
+// it is answered.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "order_store.h"
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
+#include "protocol/version_messages.h"
 
 namespace orderd {
 
@@ -29,13 +31,14 @@ public:
     OrderDesk(const ServerScript& script, OrderStore& store, std::function<std::string()> now);
 
     // The token types the desk accepts.
-    static constexpr kdw::TNetTokenTypes kAccepted = kdw::NetTokenTypes({kdw::ntOrder, kdw::ntStatusRequest});
+    static constexpr kdw::TNetTokenTypes kAccepted = kdw::NetTokenTypes({kdw::ntOrder, kdw::ntStatusRequest, kdw::ntVersionRequest});
 
     DeskReply Handle(const kdw::TNetToken& token, const std::string& peer);
 
 private:
     DeskReply TakeOrder(const kdw::TNetTokenHeader& header, const kdw::TOrderMessage& order, const std::string& peer);
     DeskReply AnswerStatus(const kdw::TNetTokenHeader& header, const kdw::TStatusRequest& request);
+    DeskReply AnswerVersion(const kdw::TNetTokenHeader& header, const kdw::TVersionRequest& request);
     // The reply for a stored order in its current state.
     DeskReply ReplyFor(const kdw::TNetTokenHeader& header, const StoredOrder& order, const ProductScript& script);
     DeskReply Send(const kdw::TNetTokenHeader& request, uint8_t type, const std::vector<uint8_t>& payload,

@@ -5,6 +5,8 @@
 #include <set>
 #include <toml++/toml.h>
 
+#include "protocol/version_messages.h"
+
 namespace orderd {
 
 namespace {
@@ -36,7 +38,10 @@ long long NonNegative(const toml::table& table, const char* key, const std::stri
 }
 
 ProductScript ReadProduct(const toml::table& t, const ProductScript& base, const std::string& path) {
-    CheckKeys(t, {"reply", "waits", "message", "keep", "problem", "detail", "cut_after", "damage_auth"}, path);
+    CheckKeys(t,
+              {"reply", "waits", "message", "keep", "problem", "detail", "cut_after", "damage_auth", "version_reply",
+               "update_status", "download_url", "post_download_message", "contacts"},
+              path);
     ProductScript p = base;
     if (auto r = Get<std::string>(t, "reply", path)) p.reply = ParseReplyKind(*r, Where(path, *t.get("reply")));
     p.waits = static_cast<int>(NonNegative(t, "waits", path, p.waits));
@@ -46,6 +51,22 @@ ProductScript ReadProduct(const toml::table& t, const ProductScript& base, const
     if (auto d = Get<std::string>(t, "detail", path)) p.detail = *d;
     if (t.contains("cut_after")) p.cutAfter = static_cast<size_t>(NonNegative(t, "cut_after", path, 0));
     if (auto a = Get<bool>(t, "damage_auth", path)) p.damageAuth = *a;
+    if (auto v = Get<std::string>(t, "version_reply", path))
+        p.versionReply = ParseVersionKind(*v, Where(path, *t.get("version_reply")));
+    p.updateStatus = static_cast<int>(NonNegative(t, "update_status", path, p.updateStatus));
+    if (auto u = Get<std::string>(t, "download_url", path)) p.downloadUrl = *u;
+    if (auto m = Get<std::string>(t, "post_download_message", path)) p.postDownloadMessage = *m;
+    if (const toml::node* c = t.get("contacts")) {
+        const toml::array* list = c->as_array();
+        if (!list || list->size() != p.contacts.size())
+            throw ScriptError(Where(path, *c) + ": contacts must be a list of 8 texts");
+        for (size_t i = 0; i < p.contacts.size(); ++i) {
+            auto text = (*list)[i].value<std::string>();
+            if (!text) throw ScriptError(Where(path, *c) + ": contacts must be a list of 8 texts");
+            p.contacts[i] = *text;
+        }
+    }
+    CheckVersionFields(p, Where(path, t));
     return p;
 }
 
@@ -72,6 +93,29 @@ const char* ReplyKindName(ReplyKind kind) {
         case ReplyKind::Error: return "error";
     }
     return "?";
+}
+
+VersionKind ParseVersionKind(const std::string& name, const std::string& where) {
+    if (name == "current") return VersionKind::Current;
+    if (name == "newer") return VersionKind::Newer;
+    if (name == "refuse") return VersionKind::Refuse;
+    if (name == "error") return VersionKind::Error;
+    throw ScriptError(where + ": version_reply must be current, newer, refuse or error, not '" + name + "'");
+}
+
+void CheckVersionFields(const ProductScript& p, const std::string& where) {
+    if (p.updateStatus < 1 || p.updateStatus > 255)
+        throw ScriptError(where + ": update_status must lie in 1..255 (0 means the current version)");
+    if (p.downloadUrl.size() > kdw::kDownloadUrlMax)
+        throw ScriptError(where + ": download_url is longer than 64 characters");
+    if (p.versionReply == VersionKind::Newer && p.downloadUrl.find('/') == std::string::npos)
+        throw ScriptError(where + ": a newer version needs a download_url of the form host/path");
+    if (p.postDownloadMessage.size() > kdw::kPostDownloadMessageMax)
+        throw ScriptError(where + ": post_download_message is longer than 255 characters");
+    for (size_t i = 0; i < p.contacts.size(); ++i)
+        if (p.contacts[i].size() > kdw::kContactTextWidths[i])
+            throw ScriptError(where + ": contact text " + std::to_string(i + 1) + " is longer than " +
+                              std::to_string(kdw::kContactTextWidths[i]) + " characters");
 }
 
 ServerScript LoadScript(const std::string& path) {

@@ -1,7 +1,9 @@
-// What orderd answers, per product: approve at once, make the customer wait, send a message or
-// an error report, and the faults it can play (a cut reply, a damaged authentication block).
+// What orderd answers, per product: to an order approve at once, make the customer wait, send a
+// message or an error report; to a version request the current or a newer version, a refusal or
+// an error report; and the faults it can play (a cut reply, a damaged authentication block).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,6 +13,7 @@
 namespace orderd {
 
 enum class ReplyKind { Approve, Wait, Message, Error };
+enum class VersionKind { Current, Newer, Refuse, Error };
 
 struct ProductScript {
     ReplyKind reply = ReplyKind::Approve;
@@ -19,6 +22,11 @@ struct ProductScript {
     bool keep = true;  // Message: the client keeps the order stored
     std::string problem = "The payment was declined.";
     std::string detail;
+    VersionKind versionReply = VersionKind::Current;
+    int updateStatus = 1;  // Newer: 1, or another non-zero status the client reports apart
+    std::string downloadUrl;  // Newer: [user[:password]@]host/path, at most 64 characters
+    std::string postDownloadMessage;
+    std::array<std::string, 8> contacts;  // new contact texts sent with every version reply
     std::optional<size_t> cutAfter;  // close the connection after this many bytes of a reply
     bool damageAuth = false;         // send replies whose authentication block does not match
 };
@@ -45,5 +53,9 @@ ServerScript LoadScript(const std::string& path);
 // "approve", "wait", "message" or "error".
 ReplyKind ParseReplyKind(const std::string& name, const std::string& where);
 const char* ReplyKindName(ReplyKind kind);
+// "current", "newer", "refuse" or "error".
+VersionKind ParseVersionKind(const std::string& name, const std::string& where);
+// The fields of a version reply must fit it; raises ScriptError naming `where`.
+void CheckVersionFields(const ProductScript& product, const std::string& where);
 
 }  // namespace orderd

@@ -27,6 +27,10 @@ const char* const kUsage =
     "  --detail TEXT           second line of the error report (error)\n"
     "  --cut-after K           close the connection after K bytes of a reply\n"
     "  --damage-auth           send replies with a damaged authentication block\n"
+    "  --version-reply KIND    answer to version requests: current, newer, refuse or error\n"
+    "  --update-status N       status of a newer version (1..255; default 1)\n"
+    "  --download-url URL      where a newer version lies: [user[:password]@]host/path\n"
+    "  --post-download-message TEXT  shown after the newer version was downloaded\n"
     "\n"
     "It prints \"orderd listening on ADDRESS:PORT\" once it listens, and stops on SIGTERM or SIGINT.\n";
 
@@ -76,7 +80,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--merchant") o.merchant = value(a);
         else if (a == "--damage-auth") o.behaviourFlags.push_back("damage-auth=1");
         else if (a == "--reply" || a == "--waits" || a == "--message" || a == "--keep" || a == "--problem" ||
-                 a == "--detail" || a == "--cut-after")
+                 a == "--detail" || a == "--cut-after" || a == "--version-reply" || a == "--update-status" ||
+                 a == "--download-url" || a == "--post-download-message")
             o.behaviourFlags.push_back(a.substr(2) + "=" + value(a));
         else throw ScriptError("unknown argument " + a + " (orderd --help lists them)");
     }
@@ -102,7 +107,12 @@ ServerScript ScriptFrom(const Options& options) {
         else if (name == "--detail") d.detail = v;
         else if (name == "--cut-after") d.cutAfter = static_cast<size_t>(Number(name, v, 0, 1000000));
         else if (name == "--damage-auth") d.damageAuth = true;
+        else if (name == "--version-reply") d.versionReply = ParseVersionKind(v, name);
+        else if (name == "--update-status") d.updateStatus = static_cast<int>(Number(name, v, 1, 255));
+        else if (name == "--download-url") d.downloadUrl = v;
+        else if (name == "--post-download-message") d.postDownloadMessage = v;
     }
+    CheckVersionFields(d, "the flags");
     if (!script.passwordSet)
         throw ScriptError("the transaction password is missing: set password in the script or give --password-file");
     return script;

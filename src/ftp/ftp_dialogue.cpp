@@ -1,0 +1,171 @@
+// The client's side of the FTP download dialogue.
+#include "ftp/ftp_dialogue.h"
+
+#include <exception>
+#include <utility>
+
+#include "common/format.h"
+#include "common/kdw_error.h"
+#include "common/text.h"
+#include "ftp/ftp_progress.h"
+#include "ftp/ftp_texts.h"
+#include "net/net_address.h"
+
+namespace kdw {
+
+namespace {
+
+// The digits between the "(" and " bytes)" of a transfer announcement, separators dropped;
+// 0 when there are none (or too many to be a size).
+uint64_t AnnouncedSize(std::string_view line) {
+    const size_t end = line.find(" bytes)");
+    if (end == std::string_view::npos) return 0;
+    const size_t open = line.rfind('(', end);
+    if (open == std::string_view::npos) return 0;
+    std::string digits;
+    for (char c : line.substr(open + 1, end - open - 1))
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits.empty() || digits.size() > 18) return 0;
+    return std::stoull(digits);
+}
+
+}  // namespace
+
+std::string PortArgument(std::string_view localAddress, uint16_t port) {
+    const std::optional<uint32_t> address = ParseDottedAddress(localAddress);
+    if (!address) throw EKDWError(Format(ftp_text::kNoDataAddress, {std::string(localAddress)}));
+    std::string argument;
+    for (int shift = 24; shift >= 0; shift -= 8) argument += std::to_string((*address >> shift) & 0xFF) + ",";
+    return argument + std::to_string(port / 256) + "," + std::to_string(port % 256);
+}
+
+FtpDialogue::FtpDialogue(FtpDownloadRequest request, FtpTransferSide& side)
+    : request_(std::move(request)), side_(side) {}
+
+void FtpDialogue::Feed(std::string_view bytes) {
+    if (outcome_ != FtpOutcome::Running) return;
+    collected_.append(bytes);
+    size_t start = 0;
+    for (size_t end = collected_.find("\r\n", start); end != std::string::npos; end = collected_.find("\r\n", start)) {
+        const std::string line = collected_.substr(start, end - start);
+        start = end + 2;
+        try {
+            HandleLine(line);
+        } catch (const std::exception& e) {
+            End(FtpOutcome::Failed, e.what());
+        }
+        if (outcome_ != FtpOutcome::Running) return;
+    }
+    collected_.erase(0, start);
+    // A full assembly buffer without a line end would never make a line.
+    if (collected_.size() >= kFtpReplyBufferSize) End(FtpOutcome::ServerError, ftp_text::kReplyTooLong);
+}
+
+void FtpDialogue::HandleLine(std::string_view line) {
+    if (line.empty()) return;
+    if (line.size() > kFtpMaxReplyLine) return End(FtpOutcome::ServerError, ftp_text::kReplyTooLong);
+    const std::string_view code = line.substr(0, 3);
+    if (line[0] == '4' || line[0] == '5') {
+        if (code == "550" && !request_.DownloadFailureText.empty())
+            return End(FtpOutcome::ServerError, request_.DownloadFailureText);
+        return End(FtpOutcome::ServerError, Format(ftp_text::kServerError, {std::string(line)}));
+    }
+    if (line.size() > 3 && line[3] == '-') return;  // a continuation line: its last line counts
+    if (code == "221") {
+        closeControl_ = true;
+    } else if (code == "220") {
+        Log(Format(ftp_text::kLoggingOnLog, {ftp_text::kKindName, static_cast<long long>(request_.ServerNumber)}));
+        SendCommand("USER " + request_.UserName);
+    } else if (code == "331") {
+        SendCommand("PASS " + request_.Password);
+    } else if (code == "230") {
+        SendCommand("TYPE I");
+    } else if (code == "200") {
+        if (portSent_) return SendCommand("RETR " + request_.RemotePath);
+        const FtpTransferSide::DataAddress data = side_.OpenDataListener();
+        SendCommand("PORT " + PortArgument(data.LocalAddress, data.Port));
+        portSent_ = true;
+    } else if (code == "150" || code == "125") {
+        // 125: the data connection was open before the transfer began, usual in active mode.
+        StartTransfer(line);
+    }
+}
+
+void FtpDialogue::StartTransfer(std::string_view line) {
+    if (transferStarted_) return;
+    bytesExpected_ = AnnouncedSize(line);
+    Log(Format(ftp_text::kDownloadingLog,
+               {UpperCase(request_.FileName), GroupedNumber((bytesExpected_ + 500) / 1000)}));
+    side_.CreateFile();
+    transferStarted_ = true;
+    if (!early_.empty()) Write(std::exchange(early_, {}));
+    if (dataEnded_ && outcome_ == FtpOutcome::Running) Finish();
+}
+
+void FtpDialogue::DataReceived(std::span<const uint8_t> bytes) {
+    if (outcome_ != FtpOutcome::Running || bytes.empty()) return;
+    if (!transferStarted_) {
+        early_.insert(early_.end(), bytes.begin(), bytes.end());
+        return;
+    }
+    Write(bytes);
+}
+
+void FtpDialogue::Write(std::span<const uint8_t> bytes) {
+    try {
+        side_.WriteFile(bytes);
+    } catch (const std::exception& e) {
+        return End(FtpOutcome::Failed, e.what());
+    }
+    bytesReceived_ += bytes.size();
+}
+
+void FtpDialogue::DataEnded() {
+    if (outcome_ != FtpOutcome::Running || dataEnded_) return;
+    dataEnded_ = true;
+    Log(Format(ftp_text::kDisconnectedLog, {ftp_text::kKindName, static_cast<long long>(request_.ServerNumber)}));
+    if (transferStarted_) Finish();
+}
+
+void FtpDialogue::Finish() {
+    SendCommand("QUIT");
+    if (bytesReceived_ < bytesExpected_)
+        return End(FtpOutcome::Failed, Format(ftp_text::kEndedEarly, {UpperCase(request_.FileName),
+                                                                      GroupedNumber(bytesReceived_),
+                                                                      GroupedNumber(bytesExpected_)}));
+    outcome_ = FtpOutcome::Completed;
+}
+
+void FtpDialogue::ControlClosed() {
+    if (outcome_ != FtpOutcome::Running) return;
+    Log(Format(ftp_text::kDisconnectedLog, {ftp_text::kKindName, static_cast<long long>(request_.ServerNumber)}));
+    End(FtpOutcome::Disconnected, "");
+}
+
+std::string FtpDialogue::TakeOutput() { return std::exchange(output_, {}); }
+
+std::vector<FtpLogLine> FtpDialogue::TakeLog() { return std::exchange(log_, {}); }
+
+void FtpDialogue::SendCommand(const std::string& command) {
+    if (command.size() > kFtpMaxCommand || command.find_first_of("\r\n") != std::string::npos)
+        // Only the verb is named: the argument may be a password.
+        return End(FtpOutcome::Failed, Format(ftp_text::kCommandRefused, {command.substr(0, command.find(' '))}));
+    output_ += command;
+    output_ += "\r\n";
+}
+
+void FtpDialogue::Log(std::string text, bool error) { log_.push_back({error, std::move(text)}); }
+
+void FtpDialogue::End(FtpOutcome outcome, std::string text) {
+    outcome_ = outcome;
+    failure_ = std::move(text);
+    // A file that did not arrive whole must not stay where the update is looked for.
+    if (transferStarted_) {
+        try {
+            side_.DiscardFile();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+}  // namespace kdw

@@ -1,0 +1,41 @@
+// The texts of the FTP download, byte for byte; "%s" is the library's display name where it
+// names itself, "|" starts a new line.
+#pragma once
+
+namespace kdw::ftp_text {
+
+inline constexpr const char* kKindName = "FTP";
+inline constexpr const char* kCaption = "DOWNLOADING";
+inline constexpr const char* kSoftwareCaption = "DOWNLOADING SOFTWARE";
+inline constexpr const char* kConnectFailed = "%s was unable to connect to|the FTP Server at this time.";
+inline constexpr const char* kInvalidUrl = "\"%s\" is an invalid FTP URL!";
+inline constexpr const char* kOverwriteQuestion = "Is it OK to overwrite %s?";
+inline constexpr const char* kLookupLog = "DNS Lookup: Resolving Domain Name";
+inline constexpr const char* kConnectedLog = "Connected to %s Server #%d";
+inline constexpr const char* kUnableToConnectLog = "Unable to Connect to %s Server #%d";
+inline constexpr const char* kDisconnectedLog = "Disconnected from %s Server #%d";
+inline constexpr const char* kLoggingOnLog = "Logging onto %s Server #%d";
+inline constexpr const char* kDownloadingLog = "Downloading: %s (%s kb)";
+inline constexpr const char* kServerError = "FTP Server Error: %s";
+inline constexpr const char* kProgressOfSize = "%%d%%%% (%s of %s bytes at %s bps)";
+inline constexpr const char* kProgressNoSize = "%s bytes at %s bps";
+inline constexpr const char* kInstallArchive =
+    "To install the software, exit this program then extract %s into its own directory then follow the "
+    "instructions in the enclosed README.TXT file.";
+inline constexpr const char* kInstallProgram = "To install the software, exit this program then execute %s.";
+inline constexpr const char* kDownloaded = "%s was successfully downloaded.";
+
+// What the dialogue cannot go on with: said instead of stalling, cutting or keeping a bad file.
+inline constexpr const char* kReplyTooLong =
+    "The FTP Server sent a reply line longer than 254 characters;|the download was stopped.";
+inline constexpr const char* kEndedEarly =
+    "The download of %s ended after %s of %s bytes.|The incomplete file was deleted.";
+inline constexpr const char* kCommandRefused =
+    "The FTP command %s cannot be sent:|it is longer than 253 characters or holds a line break.";
+inline constexpr const char* kNoDataAddress =
+    "The data connection cannot be offered: \"%s\" is not a dotted IPv4 address.";
+inline constexpr const char* kBadFileName =
+    "The file name \"%s\" of the download address cannot be used:|it could leave the program's directory or "
+    "name a device.";
+
+}  // namespace kdw::ftp_text

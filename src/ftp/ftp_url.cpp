@@ -1,0 +1,63 @@
+// Splitting download addresses and checking the local file name.
+#include "ftp/ftp_url.h"
+
+#include <array>
+
+#include "common/format.h"
+#include "common/text.h"
+#include "ftp/ftp_texts.h"
+
+namespace kdw {
+
+namespace {
+
+constexpr const char* kAnonymous = "anonymous";
+
+// Windows opens these as devices whatever extension or trailing blanks follow them.
+bool IsDeviceName(std::string_view name) {
+    std::string base = UpperCase(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    static constexpr std::array<const char*, 4> kFixed{"CON", "PRN", "AUX", "NUL"};
+    for (const char* device : kFixed)
+        if (base == device) return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
+           base[3] <= '9';
+}
+
+}  // namespace
+
+std::optional<FtpUrl> SplitFtpUrl(std::string_view url) {
+    const size_t slash = url.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    FtpUrl u;
+    u.HostName = std::string(url.substr(0, slash));
+    u.RemotePath = std::string(url.substr(slash));
+    u.FileName = u.RemotePath.substr(u.RemotePath.rfind('/') + 1);
+    return u;
+}
+
+std::string InvalidFtpUrlText(std::string_view url) { return Format(ftp_text::kInvalidUrl, {UpperCase(url)}); }
+
+FtpLogon SplitUrlCredentials(std::string_view url, std::string_view anonymousPassword) {
+    const size_t at = url.find('@');
+    if (at == std::string_view::npos) return {std::string(url), kAnonymous, std::string(anonymousPassword)};
+    const std::string_view credentials = url.substr(0, at);
+    FtpLogon logon{std::string(url.substr(at + 1)), "", ""};
+    const size_t colon = credentials.find(':');
+    if (colon == std::string_view::npos) {
+        logon.Password = std::string(credentials);
+    } else {
+        logon.UserName = std::string(credentials.substr(0, colon));
+        logon.Password = std::string(credentials.substr(colon + 1));
+    }
+    return logon;
+}
+
+std::optional<std::string> LocalFileNameProblem(std::string_view fileName) {
+    const bool bad = fileName.empty() || fileName.find("..") != std::string_view::npos ||
+                     fileName.find_first_of("\\/:") != std::string_view::npos || IsDeviceName(fileName);
+    if (!bad) return std::nullopt;
+    return Format(ftp_text::kBadFileName, {std::string(fileName)});
+}
+
+}  // namespace kdw

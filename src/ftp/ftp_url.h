@@ -1,0 +1,39 @@
+// Download addresses: the split of "host/path" into host, remote path and file name, the
+// credentials a version reply may put in front of it, and the check of the local file name
+// before anything is written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kdw {
+
+struct FtpUrl {
+    std::string HostName;    // everything before the first "/"
+    std::string RemotePath;  // from that "/" to the end, sent unchanged after "RETR "
+    std::string FileName;    // the part of RemotePath after its last "/"
+};
+
+// No value when the text holds no "/".
+std::optional<FtpUrl> SplitFtpUrl(std::string_view url);
+// The warning for a text that SplitFtpUrl refuses.
+std::string InvalidFtpUrlText(std::string_view url);
+
+struct FtpLogon {
+    std::string Url;  // without the credentials
+    std::string UserName;
+    std::string Password;
+};
+
+// The credentials of a version reply's download address: "user:password@host/path" logs on
+// with them ("secret@host/path": empty user, the whole part as password); an address without
+// an at sign logs on as "anonymous" with the given password.
+FtpLogon SplitUrlCredentials(std::string_view url, std::string_view anonymousPassword);
+
+// The message that refuses a file name which could leave the application directory or name a
+// device: empty, "..", a "\" "/" or ":" anywhere, or a reserved device name (CON, PRN, AUX,
+// NUL, COM1-COM9, LPT1-LPT9) with or without an extension. No value for a usable name.
+std::optional<std::string> LocalFileNameProblem(std::string_view fileName);
+
+}  // namespace kdw

@@ -1,0 +1,256 @@
+// The FTP download dialogue against scripted server replies: log-on, the two 200 replies, the
+// transfer announcement with and without a size, error replies, and the transfers and replies
+// that must not pass for a complete download.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/kdw_error.h"
+#include "ftp/ftp_dialogue.h"
+
+namespace kdw {
+namespace {
+
+class FakeSide : public FtpTransferSide {
+public:
+    DataAddress OpenDataListener() override {
+        ++listenersOpened;
+        return {"127.0.0.1", 5001};
+    }
+    void CreateFile() override {
+        if (!createFailure.empty()) throw EKDWError(createFailure);
+        created = true;
+        file.clear();
+    }
+    void WriteFile(std::span<const uint8_t> bytes) override { file.append(bytes.begin(), bytes.end()); }
+    void DiscardFile() override { discarded = true; }
+
+    int listenersOpened = 0;
+    bool created = false;
+    bool discarded = false;
+    std::string file;
+    std::string createFailure;
+};
+
+std::span<const uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+class FtpDialogueTest : public ::testing::Test {
+protected:
+    FtpDialogue Make(std::string failureText = "") {
+        return FtpDialogue({"anonymous", "buyer@example.com", "/pub/setup.zip", "setup.zip", std::move(failureText), 2},
+                           side_);
+    }
+    // Feeds one reply and returns what the dialogue answers.
+    static std::string Answer(FtpDialogue& d, const std::string& reply) {
+        d.Feed(reply);
+        return d.TakeOutput();
+    }
+    // Up to the RETR command.
+    static void LogOn(FtpDialogue& d) {
+        ASSERT_EQ(Answer(d, "220 Ready\r\n"), "USER anonymous\r\n");
+        ASSERT_EQ(Answer(d, "331 Password please\r\n"), "PASS buyer@example.com\r\n");
+        ASSERT_EQ(Answer(d, "230 Logged in\r\n"), "TYPE I\r\n");
+        ASSERT_EQ(Answer(d, "200 Type set to I\r\n"), "PORT 127,0,0,1,19,137\r\n");
+        ASSERT_EQ(Answer(d, "200 PORT command successful\r\n"), "RETR /pub/setup.zip\r\n");
+    }
+
+    FakeSide side_;
+};
+
+TEST_F(FtpDialogueTest, WholeDownloadWithMultiLineGreetingAndRepliesInPieces) {
+    FtpDialogue d = Make();
+    // The greeting's continuation lines wait for its last line; USER goes out once.
+    EXPECT_EQ(Answer(d, "220-Welcome to the download area\r\n220-Be kind\r\n  220 padded text\r\n"), "");
+    EXPECT_EQ(Answer(d, "220 Re"), "");
+    EXPECT_EQ(Answer(d, "ady\r"), "");
+    EXPECT_EQ(Answer(d, "\n"), "USER anonymous\r\n");
+    EXPECT_EQ(Answer(d, "331 Password please\r\n230-Hello\r\n230 Logged in\r\n"),
+              "PASS buyer@example.com\r\nTYPE I\r\n");
+    // The first 200 (to TYPE I) opens the data listener and offers it; the second sends RETR.
+    EXPECT_EQ(Answer(d, "200 Type set to I\r\n"), "PORT 127,0,0,1,19,137\r\n");
+    EXPECT_EQ(side_.listenersOpened, 1);
+    EXPECT_EQ(Answer(d, "200 PORT command successful\r\n"), "RETR /pub/setup.zip\r\n");
+    EXPECT_FALSE(side_.created);
+
+    EXPECT_EQ(Answer(d, "150 Opening BINARY mode data connection for setup.zip (1,234,567 bytes).\r\n"), "");
+    EXPECT_TRUE(side_.created);
+    EXPECT_EQ(d.BytesExpected(), 1234567u);
+    const std::string content(1234567, 'z');
+    for (size_t at = 0; at < content.size(); at += 256) d.DataReceived(Bytes(content.substr(at, 256)));
+    EXPECT_EQ(d.BytesReceived(), content.size());
+    EXPECT_EQ(Answer(d, "226 Transfer complete\r\n"), "");  // completion comes with the data's end
+    EXPECT_EQ(d.Outcome(), FtpOutcome::Running);
+    d.DataEnded();
+    EXPECT_EQ(d.Outcome(), FtpOutcome::Completed);
+    EXPECT_EQ(d.TakeOutput(), "QUIT\r\n");
+    EXPECT_EQ(side_.file, content);
+    EXPECT_FALSE(side_.discarded);
+
+    std::vector<std::string> log;
+    for (const FtpLogLine& line : d.TakeLog()) log.push_back(line.Text);
+    EXPECT_EQ(log, (std::vector<std::string>{"Logging onto FTP Server #2", "Downloading: SETUP.ZIP (1,235 kb)",
+                                             "Disconnected from FTP Server #2"}));
+
+    EXPECT_FALSE(d.WantsControlClosed());
+    d.Feed("221 Goodbye\r\n");  // after the end nothing more is handled
+    EXPECT_FALSE(d.WantsControlClosed());
+}
+
+TEST_F(FtpDialogueTest, ErrorRepliesEndTheDialogueWithTheirLineOrTheCallersText) {
+    const std::string demoText = "The demo could not be downloaded at this time.";
+    const struct {
+        const char* reply;
+        bool afterLogOn;
+        std::string callerText;
+        std::string shown;
+    } cases[] = {
+        {"530 Login incorrect.\r\n", false, demoText, "FTP Server Error: 530 Login incorrect."},
+        {"550 setup.zip: No such file or directory\r\n", true, "",
+         "FTP Server Error: 550 setup.zip: No such file or directory"},
+        {"550 setup.zip: No such file or directory\r\n", true, demoText, demoText},
+        {"451-Local error\r\n451 in processing\r\n", true, demoText, "FTP Server Error: 451-Local error"},
+    };
+    for (const auto& c : cases) {
+        FakeSide side;
+        FtpDialogue d({"anonymous", "pw", "/pub/setup.zip", "setup.zip", c.callerText, 1}, side);
+        if (c.afterLogOn) {
+            for (const char* r : {"220 Ready\r\n", "331 Pw\r\n", "230 In\r\n", "200 I\r\n", "200 PORT\r\n"}) d.Feed(r);
+            d.TakeOutput();
+        }
+        d.Feed(c.reply);
+        EXPECT_EQ(d.Outcome(), FtpOutcome::ServerError) << c.reply;
+        EXPECT_EQ(d.FailureText(), c.shown) << c.reply;
+        d.Feed("220 Ready\r\n");
+        EXPECT_EQ(d.TakeOutput(), "") << c.reply;
+    }
+}
+
+TEST_F(FtpDialogueTest, AnnouncedSizeIsTheDigitsBeforeBytes) {
+    const struct {
+        const char* reply;
+        uint64_t size;
+    } cases[] = {
+        {"150 Opening BINARY mode data connection for setup.zip (1,234,567 bytes).", 1234567},
+        {"150 Opening data connection for (beta) setup.zip (12 345 bytes)", 12345},
+        {"150 File status okay; about to open data connection.", 0},
+        {"150 Opening (no digits bytes)", 0},
+    };
+    for (const auto& c : cases) {
+        FakeSide side;
+        FtpDialogue d({"u", "p", "/setup.zip", "setup.zip", "", 1}, side);
+        for (const char* r : {"220 R\r\n", "331 P\r\n", "230 I\r\n", "200 I\r\n", "200 P\r\n"}) d.Feed(r);
+        d.Feed(std::string(c.reply) + "\r\n");
+        EXPECT_TRUE(side.created) << c.reply;
+        EXPECT_EQ(d.BytesExpected(), c.size) << c.reply;
+    }
+}
+
+// Active mode: the server may connect and send before its 125 reaches us, and may even close
+// the data connection first. Nothing of it is lost.
+TEST_F(FtpDialogueTest, Reply125StartsTheTransferAndKeepsEarlyData) {
+    for (const bool endsFirst : {false, true}) {
+        FakeSide side;
+        FtpDialogue d({"u", "p", "/setup.zip", "setup.zip", "", 1}, side);
+        for (const char* r : {"220 R\r\n", "331 P\r\n", "230 I\r\n", "200 I\r\n", "200 P\r\n"}) d.Feed(r);
+        d.DataReceived(Bytes("early "));
+        if (endsFirst) d.DataEnded();
+        EXPECT_FALSE(side.created);
+        d.Feed("125 Data connection already open; transfer starting.\r\n");
+        EXPECT_TRUE(side.created);
+        if (!endsFirst) {
+            d.DataReceived(Bytes("late"));
+            d.DataEnded();
+        }
+        EXPECT_EQ(d.Outcome(), FtpOutcome::Completed) << endsFirst;
+        EXPECT_EQ(side.file, endsFirst ? "early " : "early late");
+        EXPECT_EQ(d.BytesExpected(), 0u);
+    }
+}
+
+TEST_F(FtpDialogueTest, TransferEndingBeforeTheAnnouncedSizeFailsAndDeletesTheFile) {
+    FtpDialogue d = Make();
+    LogOn(d);
+    d.Feed("150 Opening BINARY mode data connection (1,000 bytes)\r\n");
+    d.DataReceived(Bytes(std::string(600, 'a')));
+    d.DataEnded();
+    EXPECT_EQ(d.Outcome(), FtpOutcome::Failed);
+    EXPECT_EQ(d.FailureText(), "The download of SETUP.ZIP ended after 600 of 1,000 bytes.|The incomplete file was deleted.");
+    EXPECT_TRUE(side_.discarded);
+    EXPECT_EQ(d.TakeOutput(), "QUIT\r\n");
+}
+
+TEST_F(FtpDialogueTest, ReplyLineLongerThanTheBufferEndsTheDialogue) {
+    const std::string tooLong = "200 " + std::string(251, 'x');  // 255 characters
+    const struct {
+        std::string bytes;
+        bool ends;
+    } cases[] = {
+        {tooLong, true},              // fills the buffer without a line end
+        {tooLong + "\r\n", true},     // arrives whole
+        {tooLong.substr(1) + "\r\n", false},  // 254 characters fit
+    };
+    for (const auto& c : cases) {
+        FakeSide side;
+        FtpDialogue d({"u", "p", "/f", "f", "", 1}, side);
+        for (size_t at = 0; at < c.bytes.size(); at += 100) d.Feed(c.bytes.substr(at, 100));
+        EXPECT_EQ(d.Outcome(), c.ends ? FtpOutcome::ServerError : FtpOutcome::Running) << c.bytes.size();
+        if (c.ends)
+            EXPECT_EQ(d.FailureText(), "The FTP Server sent a reply line longer than 254 characters;|the download was stopped.");
+    }
+}
+
+TEST_F(FtpDialogueTest, FailuresAfterTheFileWasCreatedDeleteIt) {
+    FtpDialogue d = Make();
+    LogOn(d);
+    d.Feed("150 Opening (10 bytes)\r\n");
+    d.DataReceived(Bytes("12345"));
+    d.Feed("426 Connection closed; transfer aborted.\r\n");
+    EXPECT_EQ(d.Outcome(), FtpOutcome::ServerError);
+    EXPECT_TRUE(side_.discarded);
+
+    FakeSide unwritable;
+    unwritable.createFailure = "Cannot create file C:\\APP\\SETUP.ZIP";
+    FtpDialogue refused({"u", "p", "/setup.zip", "setup.zip", "", 1}, unwritable);
+    for (const char* r : {"220 R\r\n", "331 P\r\n", "230 I\r\n", "200 I\r\n", "200 P\r\n", "150 Go\r\n"}) refused.Feed(r);
+    EXPECT_EQ(refused.Outcome(), FtpOutcome::Failed);
+    EXPECT_EQ(refused.FailureText(), unwritable.createFailure);
+    EXPECT_FALSE(unwritable.discarded);  // nothing was created
+}
+
+TEST_F(FtpDialogueTest, ControlConnectionClosedByTheServer) {
+    FtpDialogue d = Make();
+    d.Feed("220 Ready\r\n");
+    d.TakeLog();
+    d.ControlClosed();
+    EXPECT_EQ(d.Outcome(), FtpOutcome::Disconnected);
+    ASSERT_EQ(d.TakeLog().size(), 1u);
+
+    FtpDialogue quit = Make();
+    quit.Feed("221 Service closing control connection\r\n");
+    EXPECT_TRUE(quit.WantsControlClosed());
+}
+
+// An argument from a download address must not smuggle a second command onto the line, and
+// the refusal names only the verb, never the password.
+TEST_F(FtpDialogueTest, CommandWithALineBreakIsRefused) {
+    FtpDialogue d({"anonymous", "pw\r\nDELE /pub/setup.zip", "/pub/setup.zip", "setup.zip", "", 1}, side_);
+    d.Feed("220 Ready\r\n331 Password please\r\n");
+    EXPECT_EQ(d.TakeOutput(), "USER anonymous\r\n");
+    EXPECT_EQ(d.Outcome(), FtpOutcome::Failed);
+    EXPECT_EQ(d.FailureText(), "The FTP command PASS cannot be sent:|it is longer than 253 characters or holds a line break.");
+}
+
+TEST(FtpPortArgument, AddressAndPortAsSixNumbers) {
+    EXPECT_EQ(PortArgument("192.168.1.20", 1025), "192,168,1,20,4,1");
+    EXPECT_EQ(PortArgument("10.0.0.7", 65535), "10,0,0,7,255,255");
+    EXPECT_EQ(PortArgument("127.0.0.1", 255), "127,0,0,1,0,255");
+    EXPECT_THROW(PortArgument("fe80::1", 21), EKDWError);
+}
+
+}  // namespace
+}  // namespace kdw

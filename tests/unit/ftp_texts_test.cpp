@@ -1,0 +1,104 @@
+// Download addresses, their credentials, the local file-name check, the gauge's progress text
+// and the closing messages.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "ftp/ftp_progress.h"
+#include "ftp/ftp_url.h"
+
+namespace kdw {
+namespace {
+
+TEST(FtpUrl, HostThenPathFromTheFirstSlash) {
+    const std::optional<FtpUrl> u = SplitFtpUrl("ftp.example.com/pub/v2/setup.zip");
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->HostName, "ftp.example.com");
+    EXPECT_EQ(u->RemotePath, "/pub/v2/setup.zip");
+    EXPECT_EQ(u->FileName, "setup.zip");
+    EXPECT_EQ(SplitFtpUrl("host/")->FileName, "");
+    EXPECT_FALSE(SplitFtpUrl("ftp.example.com"));
+    EXPECT_EQ(InvalidFtpUrlText("ftp.example.com"), "\"FTP.EXAMPLE.COM\" is an invalid FTP URL!");
+}
+
+TEST(FtpUrl, CredentialsOfAVersionReply) {
+    const struct {
+        const char* url;
+        FtpLogon logon;
+    } cases[] = {
+        {"ftp.example.com/pub/setup.zip", {"ftp.example.com/pub/setup.zip", "anonymous", "service@vendor.example"}},
+        {"buyer:s3cret@ftp.example.com/pub/setup.zip", {"ftp.example.com/pub/setup.zip", "buyer", "s3cret"}},
+        {"buyer:pa:ss@w@host/f.zip", {"w@host/f.zip", "buyer", "pa:ss"}},  // first at sign, first colon
+        {"token@host/f.zip", {"host/f.zip", "", "token"}},
+        {":@host/f.zip", {"host/f.zip", "", ""}},
+    };
+    for (const auto& c : cases) {
+        const FtpLogon l = SplitUrlCredentials(c.url, "service@vendor.example");
+        EXPECT_EQ(l.Url, c.logon.Url) << c.url;
+        EXPECT_EQ(l.UserName, c.logon.UserName) << c.url;
+        EXPECT_EQ(l.Password, c.logon.Password) << c.url;
+    }
+}
+
+TEST(FtpUrl, LocalFileNamesThatCouldLeaveTheDirectoryOrNameADevice) {
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {"setup.zip", false}, {"SETUP2.EXE", false}, {"console.txt", false}, {"com10.txt", false},
+        {"lpt.zip", false},   {"nul1", false},       {"", true},             {"..", true},
+        {"..\\evil.exe", true}, {"a\\b.zip", true},  {"a/b.zip", true},      {"c:setup.exe", true},
+        {"CON", true},        {"con.zip", true},     {"Nul.txt", true},      {"aux", true},
+        {"PRN.tar.gz", true}, {"com1", true},        {"COM9.exe", true},     {"lpt1.txt", true},
+        {"LPT9", true},       {"CON .txt", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LocalFileNameProblem(c.name).has_value(), c.refused) << c.name;
+    EXPECT_EQ(*LocalFileNameProblem("CON"),
+              "The file name \"CON\" of the download address cannot be used:|it could leave the program's directory "
+              "or name a device.");
+}
+
+TEST(FtpProgress, GaugeTextWithAndWithoutAKnownSize) {
+    const struct {
+        uint64_t received, expected, elapsedMs;
+        const char* text;
+        bool moves;
+    } cases[] = {
+        {0, 0, 0, "0 bytes at 0 bps", false},
+        {1500, 0, 300, "1,500 bytes at 1,500 bps", false},  // the first second counts as one
+        {1234567, 2469134, 2999, "%d%% (1,234,567 of 2,469,134 bytes at 617,283 bps)", true},
+        {999, 1000, 10000, "%d%% (999 of 1,000 bytes at 99 bps)", true},
+    };
+    for (const auto& c : cases) {
+        const FtpProgress p = ProgressOf(c.received, c.expected, c.elapsedMs);
+        EXPECT_EQ(p.TextFormat, c.text);
+        EXPECT_EQ(p.MovesGauge, c.moves);
+        if (c.moves) EXPECT_EQ(p.Position, c.received);
+    }
+}
+
+TEST(FtpProgress, ClosingMessages) {
+    const struct {
+        const char* path;
+        bool software;
+        const char* postMessage;
+        std::string shown;
+    } cases[] = {
+        {"C:\\App\\setup.zip", true, "", "To install the software, exit this program then extract C:\\APP\\SETUP.ZIP "
+                                         "into its own directory then follow the instructions in the enclosed "
+                                         "README.TXT file."},
+        {"C:\\App\\v2.LZH", true, "", "To install the software, exit this program then extract C:\\APP\\V2.LZH into "
+                                      "its own directory then follow the instructions in the enclosed README.TXT file."},
+        {"C:\\App\\setup.exe", true, "", "To install the software, exit this program then execute C:\\APP\\SETUP.EXE."},
+        {"C:\\App\\go.bat", true, "", "To install the software, exit this program then execute C:\\APP\\GO.BAT."},
+        {"C:\\App\\setup.zip", false, "", "C:\\APP\\SETUP.ZIP was successfully downloaded."},
+        {"C:\\App.v2\\readme", true, "", "C:\\APP.V2\\README was successfully downloaded."},
+        {"C:\\App\\setup.zip", true, "Run SETUP.EXE from the new folder.", "Run SETUP.EXE from the new folder."},
+        {"C:\\App\\demo.txt", false, "Run SETUP.EXE", "C:\\APP\\DEMO.TXT was successfully downloaded."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClosingMessage(c.path, c.software, c.postMessage), c.shown) << c.path;
+}
+
+}  // namespace
+}  // namespace kdw
