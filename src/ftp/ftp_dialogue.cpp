@@ -144,7 +144,7 @@ void FtpDialogue::ControlClosed() {
 
 std::string FtpDialogue::TakeOutput() { return std::exchange(output_, {}); }
 
-std::vector<FtpLogLine> FtpDialogue::TakeLog() { return std::exchange(log_, {}); }
+std::vector<std::string> FtpDialogue::TakeLog() { return std::exchange(log_, {}); }
 
 void FtpDialogue::SendCommand(const std::string& command) {
     if (command.size() > kFtpMaxCommand || command.find_first_of("\r\n") != std::string::npos)
@@ -154,7 +154,7 @@ void FtpDialogue::SendCommand(const std::string& command) {
     output_ += "\r\n";
 }
 
-void FtpDialogue::Log(std::string text, bool error) { log_.push_back({error, std::move(text)}); }
+void FtpDialogue::Log(std::string text) { log_.push_back(std::move(text)); }
 
 void FtpDialogue::End(FtpOutcome outcome, std::string text) {
     outcome_ = outcome;

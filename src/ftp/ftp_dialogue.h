@@ -56,11 +56,6 @@ enum class FtpOutcome {
     Disconnected,  // the server closed the control connection
 };
 
-struct FtpLogLine {
-    bool Error = false;
-    std::string Text;
-};
-
 // "a,b,c,d,p1,p2" of a PORT command; EKDWError when the address is not dotted IPv4.
 std::string PortArgument(std::string_view localAddress, uint16_t port);
 
@@ -84,7 +79,8 @@ public:
     const std::string& FailureText() const { return failure_; }
     // Commands to send now, in order; taking them empties the output.
     std::string TakeOutput();
-    std::vector<FtpLogLine> TakeLog();
+    // Progress lines for the dialog's log, each an "INFO:" line.
+    std::vector<std::string> TakeLog();
     // Set after the server's "221": the control connection is to be closed.
     bool WantsControlClosed() const { return closeControl_; }
 
@@ -98,14 +94,14 @@ private:
     void Write(std::span<const uint8_t> bytes);
     void Finish();
     void SendCommand(const std::string& command);
-    void Log(std::string text, bool error = false);
+    void Log(std::string text);
     void End(FtpOutcome outcome, std::string text);
 
     FtpDownloadRequest request_;
     FtpTransferSide& side_;
     std::string collected_;
     std::string output_;
-    std::vector<FtpLogLine> log_;
+    std::vector<std::string> log_;
     std::vector<uint8_t> early_;  // data that came before the transfer started
     std::string failure_;
     uint64_t bytesExpected_ = 0;

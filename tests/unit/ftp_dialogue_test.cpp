@@ -91,9 +91,7 @@ TEST_F(FtpDialogueTest, WholeDownloadWithMultiLineGreetingAndRepliesInPieces) {
     EXPECT_EQ(side_.file, content);
     EXPECT_FALSE(side_.discarded);
 
-    std::vector<std::string> log;
-    for (const FtpLogLine& line : d.TakeLog()) log.push_back(line.Text);
-    EXPECT_EQ(log, (std::vector<std::string>{"Logging onto FTP Server #2", "Downloading: SETUP.ZIP (1,235 kb)",
+    EXPECT_EQ(d.TakeLog(), (std::vector<std::string>{"Logging onto FTP Server #2", "Downloading: SETUP.ZIP (1,235 kb)",
                                              "Disconnected from FTP Server #2"}));
 
     EXPECT_FALSE(d.WantsControlClosed());
@@ -179,7 +177,8 @@ TEST_F(FtpDialogueTest, TransferEndingBeforeTheAnnouncedSizeFailsAndDeletesTheFi
     d.DataReceived(Bytes(std::string(600, 'a')));
     d.DataEnded();
     EXPECT_EQ(d.Outcome(), FtpOutcome::Failed);
-    EXPECT_EQ(d.FailureText(), "The download of SETUP.ZIP ended after 600 of 1,000 bytes.|The incomplete file was deleted.");
+    EXPECT_EQ(d.FailureText(),
+              "The download of SETUP.ZIP ended after 600 of 1,000 bytes.|The incomplete file was deleted.");
     EXPECT_TRUE(side_.discarded);
     EXPECT_EQ(d.TakeOutput(), "QUIT\r\n");
 }
@@ -199,8 +198,10 @@ TEST_F(FtpDialogueTest, ReplyLineLongerThanTheBufferEndsTheDialogue) {
         FtpDialogue d({"u", "p", "/f", "f", "", 1}, side);
         for (size_t at = 0; at < c.bytes.size(); at += 100) d.Feed(c.bytes.substr(at, 100));
         EXPECT_EQ(d.Outcome(), c.ends ? FtpOutcome::ServerError : FtpOutcome::Running) << c.bytes.size();
-        if (c.ends)
-            EXPECT_EQ(d.FailureText(), "The FTP Server sent a reply line longer than 254 characters;|the download was stopped.");
+        if (c.ends) {
+            EXPECT_EQ(d.FailureText(),
+                      "The FTP Server sent a reply line longer than 254 characters;|the download was stopped.");
+        }
     }
 }
 
@@ -242,7 +243,8 @@ TEST_F(FtpDialogueTest, CommandWithALineBreakIsRefused) {
     d.Feed("220 Ready\r\n331 Password please\r\n");
     EXPECT_EQ(d.TakeOutput(), "USER anonymous\r\n");
     EXPECT_EQ(d.Outcome(), FtpOutcome::Failed);
-    EXPECT_EQ(d.FailureText(), "The FTP command PASS cannot be sent:|it is longer than 253 characters or holds a line break.");
+    EXPECT_EQ(d.FailureText(),
+              "The FTP command PASS cannot be sent:|it is longer than 253 characters or holds a line break.");
 }
 
 TEST(FtpPortArgument, AddressAndPortAsSixNumbers) {

@@ -74,7 +74,9 @@ TEST(FtpProgress, GaugeTextWithAndWithoutAKnownSize) {
         const FtpProgress p = ProgressOf(c.received, c.expected, c.elapsedMs);
         EXPECT_EQ(p.TextFormat, c.text);
         EXPECT_EQ(p.MovesGauge, c.moves);
-        if (c.moves) EXPECT_EQ(p.Position, c.received);
+        if (c.moves) {
+            EXPECT_EQ(p.Position, c.received);
+        }
     }
 }
 
