@@ -57,8 +57,9 @@ void FtpDialogue::Feed(std::string_view bytes) {
         if (outcome_ != FtpOutcome::Running) return;
     }
     collected_.erase(0, start);
-    // A full assembly buffer without a line end would never make a line.
-    if (collected_.size() >= kFtpReplyBufferSize) End(FtpOutcome::ServerError, ftp_text::kReplyTooLong);
+    // A line that can no longer fit the assembly buffer would stall the dialogue for good.
+    const size_t pending = collected_.size() - (collected_.ends_with('\r') ? 1 : 0);
+    if (pending > kFtpMaxReplyLine) End(FtpOutcome::ServerError, ftp_text::kReplyTooLong);
 }
 
 void FtpDialogue::HandleLine(std::string_view line) {
