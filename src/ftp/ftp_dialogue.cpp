@@ -97,7 +97,7 @@ void FtpDialogue::StartTransfer(std::string_view line) {
     bytesExpected_ = AnnouncedSize(line);
     Log(Format(ftp_text::kDownloadingLog,
                {UpperCase(request_.FileName), GroupedNumber((bytesExpected_ + 500) / 1000)}));
-    side_.CreateFile();
+    side_.CreateLocalFile();
     transferStarted_ = true;
     if (!early_.empty()) Write(std::exchange(early_, {}));
     if (dataEnded_ && outcome_ == FtpOutcome::Running) Finish();
@@ -114,7 +114,7 @@ void FtpDialogue::DataReceived(std::span<const uint8_t> bytes) {
 
 void FtpDialogue::Write(std::span<const uint8_t> bytes) {
     try {
-        side_.WriteFile(bytes);
+        side_.WriteLocalFile(bytes);
     } catch (const std::exception& e) {
         return End(FtpOutcome::Failed, e.what());
     }
@@ -163,7 +163,7 @@ void FtpDialogue::End(FtpOutcome outcome, std::string text) {
     // A file that did not arrive whole must not stay where the update is looked for.
     if (transferStarted_) {
         try {
-            side_.DiscardFile();
+            side_.DiscardLocalFile();
         } catch (const std::exception&) {
         }
     }

@@ -30,11 +30,11 @@ public:
     };
     // Starts listening for the server's data connection on a free port.
     virtual DataAddress OpenDataListener() = 0;
-    // Creates the local file, replacing one of the same name.
-    virtual void CreateFile() = 0;
-    virtual void WriteFile(std::span<const uint8_t> bytes) = 0;
+    // Creates the local file, replacing one of the same name. (Not "CreateFile": a Windows macro.)
+    virtual void CreateLocalFile() = 0;
+    virtual void WriteLocalFile(std::span<const uint8_t> bytes) = 0;
     // Deletes the file of a download that did not complete.
-    virtual void DiscardFile() = 0;
+    virtual void DiscardLocalFile() = 0;
 };
 
 struct FtpDownloadRequest {

@@ -20,13 +20,13 @@ public:
         ++listenersOpened;
         return {"127.0.0.1", 5001};
     }
-    void CreateFile() override {
+    void CreateLocalFile() override {
         if (!createFailure.empty()) throw EKDWError(createFailure);
         created = true;
         file.clear();
     }
-    void WriteFile(std::span<const uint8_t> bytes) override { file.append(bytes.begin(), bytes.end()); }
-    void DiscardFile() override { discarded = true; }
+    void WriteLocalFile(std::span<const uint8_t> bytes) override { file.append(bytes.begin(), bytes.end()); }
+    void DiscardLocalFile() override { discarded = true; }
 
     int listenersOpened = 0;
     bool created = false;
