@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need. Idempotent, and silent when
-# everything is already there.
+# Installs every Debian package the build and the tests need; with --bench also what the
+# benchmarks need. Idempotent, and silent when everything is already there.
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +15,10 @@ PACKAGES=(
   # printing tests: a local print server with a PDF printer, and PostScript to PNG and text
   cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
 )
+# scripts/bench.sh only: Google Benchmark, OpenSSL as the reference, and the chart
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(libbenchmark-dev libssl-dev gnuplot-nox)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
