@@ -22,6 +22,7 @@ namespace {
 using test::CallbackWindow;
 using test::PlainListener;
 using test::PlainSocket;
+using test::PumpFor;
 using test::PumpUntil;
 using test::SockErrorOf;
 
