@@ -31,9 +31,11 @@ display=":$((200 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
-  kill "$xvfb_pid" 2>/dev/null || true
-  # Wine's background services of this prefix would otherwise outlive the run by a minute.
+  # Wine's background services of this prefix would otherwise outlive the run by a minute;
+  # they go before their display does.
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+  kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 export DISPLAY="$display"
