@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need. Idempotent, and silent when
-# everything is already there.
+# Installs every Debian package the build and the tests need; with --bench also what the
+# benchmarks need. Idempotent, and silent when everything is already there.
 set -euo pipefail
 
 PACKAGES=(
@@ -17,6 +17,10 @@ PACKAGES=(
   # the confirmation mail's tests: a real mail server
   python3-aiosmtpd
 )
+# scripts/bench.sh only: Google Benchmark, OpenSSL as the reference, and the chart
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(libbenchmark-dev libssl-dev gnuplot-nox)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,10 +1,12 @@
-// Throughput of the transport: moves 100 MB (or the number of MB given) from a TKDGNetClient to
+// Throughput of the transport: moves 100 MB (or each number of MB given) from a TKDGNetClient to
 // a TKDGNetServer over 127.0.0.1, then the same bytes through a plain blocking-socket copy in
 // the same run. Both ends digest the stream with MD5 per 1 MB chunk, so loss or reordering
-// shows as a mismatch. Prints MB/s for both; exits 1 on a mismatch.
+// shows as a mismatch. Prints MB/s and the process's CPU time per MB for both (wineserver's
+// share is not in it), and one "csv:" line per size for scripts; exits 1 on a mismatch.
 #include <windows.h>
 #include <winsock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@ using namespace kdw;
 
 constexpr size_t kChunk = 1000000;  // 1 MB
 constexpr int kIoBlock = 65536;
+constexpr int kRuns = 3;  // per size and path; the median counts
 
 // Chunk n of the stream: a xorshift sequence seeded with n.
 void FillChunk(std::vector<uint8_t>& chunk, uint32_t n) {
@@ -59,9 +62,20 @@ private:
 
 struct Outcome {
     double seconds = 0;
+    double cpuSeconds = 0;
     std::string sent, received;
     size_t bytes = 0;
 };
+
+// User and kernel time of all threads of this process so far.
+double ProcessCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -115,6 +129,7 @@ Outcome ThroughComponents(size_t chunks) {
             source.Advance(static_cast<size_t>(n));
         }
     };
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     client.Open();
     MSG msg;
@@ -123,6 +138,7 @@ Outcome ThroughComponents(size_t chunks) {
         DispatchMessageA(&msg);
     }
     out.seconds = Seconds(start);
+    out.cpuSeconds = ProcessCpuSeconds() - cpuStart;
     out.sent = source.digests.Final();
     out.received = received.Final();
     return out;
@@ -141,6 +157,7 @@ Outcome ThroughPlainSockets(size_t chunks) {
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
 
     ChunkDigests received;
+    const double cpuStart = ProcessCpuSeconds();
     std::thread receiver([&] {
         SOCKET s = ::accept(listener, nullptr, nullptr);
         std::vector<uint8_t> buffer(kIoBlock);
@@ -161,6 +178,7 @@ Outcome ThroughPlainSockets(size_t chunks) {
     }
     receiver.join();
     out.seconds = Seconds(start);
+    out.cpuSeconds = ProcessCpuSeconds() - cpuStart;
     ::closesocket(s);
     ::closesocket(listener);
     out.sent = source.digests.Final();
@@ -168,28 +186,53 @@ Outcome ThroughPlainSockets(size_t chunks) {
     return out;
 }
 
+double CpuMsPerMB(const Outcome& o) { return o.bytes ? o.cpuSeconds * 1e3 / (o.bytes / 1e6) : 0; }
+double MBPerSecond(const Outcome& o) { return o.bytes / 1e6 / o.seconds; }
+
 bool Report(const char* what, const Outcome& o, size_t total) {
     const bool ok = o.bytes == total && o.sent == o.received;
-    std::printf("%-24s %8.1f MB/s  (%zu bytes in %.2f s, digest %s)\n", what, o.bytes / 1e6 / o.seconds, o.bytes,
-                o.seconds, ok ? "matches" : "MISMATCH");
+    std::printf("%-24s %8.1f MB/s  %6.2f ms CPU/MB  (%zu bytes in %.2f s, digest %s)\n", what, MBPerSecond(o),
+                CpuMsPerMB(o), o.bytes, o.seconds, ok ? "matches" : "MISMATCH");
     return ok;
+}
+
+// The run of median throughput: the machine may be shared, so one run proves little.
+const Outcome& Median(std::vector<Outcome>& runs) {
+    std::sort(runs.begin(), runs.end(), [](const Outcome& a, const Outcome& b) { return MBPerSecond(a) < MBPerSecond(b); });
+    return runs[runs.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
-    if (megabytes == 0) {
-        std::fprintf(stderr, "usage: kdw_net_bench [megabytes]\n");
-        return 2;
+    std::vector<size_t> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    if (sizes.empty()) sizes.push_back(100);
+    for (size_t megabytes : sizes) {
+        if (megabytes == 0) {
+            std::fprintf(stderr, "usage: kdw_net_bench [megabytes ...]\n");
+            return 2;
+        }
     }
     WSADATA data;
     ::WSAStartup(MAKEWORD(1, 1), &data);
-    std::printf("Moving %zu MB over 127.0.0.1, client to server\n", megabytes);
-    const Outcome components = ThroughComponents(megabytes);
-    const Outcome plain = ThroughPlainSockets(megabytes);
-    const bool ok1 = Report("TKDGNetClient/Server", components, megabytes * kChunk);
-    const bool ok2 = Report("plain blocking sockets", plain, megabytes * kChunk);
-    std::fflush(stdout);
-    return ok1 && ok2 ? 0 : 1;
+    bool ok = true;
+    for (size_t megabytes : sizes) {
+        std::printf("Moving %zu MB (median of %d runs) over 127.0.0.1, client to server\n", megabytes, kRuns);
+        // Alternating, so that a busy moment of the machine hits both alike.
+        std::vector<Outcome> componentRuns, plainRuns;
+        for (int run = 0; run < kRuns; ++run) {
+            componentRuns.push_back(ThroughComponents(megabytes));
+            plainRuns.push_back(ThroughPlainSockets(megabytes));
+        }
+        const Outcome& components = Median(componentRuns);
+        const Outcome& plain = Median(plainRuns);
+        ok = Report("TKDGNetClient/Server", components, megabytes * kChunk) && ok;
+        ok = Report("plain blocking sockets", plain, megabytes * kChunk) && ok;
+        // size, ours MB/s, reference MB/s, ours and reference CPU ms per MB
+        std::printf("csv:%zu,%.1f,%.1f,%.2f,%.2f\n", megabytes, MBPerSecond(components), MBPerSecond(plain),
+                    CpuMsPerMB(components), CpuMsPerMB(plain));
+        std::fflush(stdout);
+    }
+    return ok ? 0 : 1;
 }

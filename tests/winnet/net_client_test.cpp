@@ -22,6 +22,7 @@ namespace {
 using test::CallbackWindow;
 using test::PlainListener;
 using test::PlainSocket;
+using test::PumpFor;
 using test::PumpUntil;
 using test::SockErrorOf;
 
@@ -97,6 +98,45 @@ TEST(NetClient, SendsAndReceivesInPieces) {
     EXPECT_TRUE(received == reply) << "received " << received.size() << " of " << reply.size();
     EXPECT_GT(readEvents, 1);
     EXPECT_EQ(client.IPAddress(), "127.0.0.1");
+}
+
+TEST(NetClient, AReadEventWithNothingWaitingReachesTheReaderOnlyWithAnError) {
+    PlainListener listener;
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread peer([&] {
+        PlainSocket s = listener.Accept();
+        WaitForSingleObject(go, 30000);
+        s.SendAll("hello");
+        s.ReceiveAll();  // until the client closes
+    });
+    TKDGNetClient client;
+    client.SetAddress("127.0.0.1");
+    client.SetPort(std::to_string(listener.Port()));
+    std::string received;
+    int quietReads = 0, errorReads = 0;
+    client.OnRead = [&](TSockCtrl&, TSocketBase* socket) {
+        if (socket->LastError() != 0) {
+            ++errorReads;
+            return;
+        }
+        char buffer[100];
+        const size_t before = received.size();
+        for (int n; (n = socket->Receive(buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<size_t>(n));
+        if (received.size() == before) ++quietReads;
+    };
+    client.Open();
+    ASSERT_TRUE(PumpUntil([&] { return client.Connected(); }));
+    const SOCKET handle = client.Socket()->Handle();
+    PostMessageA(client.WindowHandle(), WM_SOCKSELECT, handle, WSAMAKESELECTREPLY(FD_READ, 0));
+    PostMessageA(client.WindowHandle(), WM_SOCKSELECT, handle, WSAMAKESELECTREPLY(FD_READ, WSAECONNRESET));
+    PumpFor(200);
+    EXPECT_EQ(quietReads, 0) << "a read event with nothing waiting reached the reader";
+    EXPECT_EQ(errorReads, 1) << "a read event carrying an error must reach the reader";
+    SetEvent(go);
+    EXPECT_TRUE(PumpUntil([&] { return received == "hello"; })) << received;
+    client.Close();
+    peer.join();
+    CloseHandle(go);
 }
 
 TEST(NetClient, RefusedConnection) {

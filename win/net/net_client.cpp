@@ -24,6 +24,7 @@ void TKDGCustomNetClient::SocketEvent(const MSG& message) {
     // was closed (a server given up on after its time-out) is no outcome of any attempt.
     TSocketBase* socket = socket_.get();
     if (!socket || socket->Handle() != static_cast<SOCKET>(message.wParam)) return;
+    if (IsStaleReadEvent(*socket, message)) return;
     socket->SetLastError(WSAGETSELECTERROR(message.lParam));
     switch (WSAGETSELECTEVENT(message.lParam)) {
         case FD_READ: DoRead(socket); break;

@@ -34,6 +34,7 @@ void TKDGCustomNetServer::SocketEvent(const MSG& message) {
         DoInfo(nullptr, siUnknownSocket);
         return;
     }
+    if (IsStaleReadEvent(*socket, message)) return;
     socket->SetLastError(WSAGETSELECTERROR(message.lParam));
     switch (event) {
         case FD_READ: DoRead(socket); break;

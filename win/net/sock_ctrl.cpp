@@ -112,6 +112,11 @@ void TSockCtrl::TickTimeOut() {
     DoTimeOut(socket_.get());
 }
 
+bool TSockCtrl::IsStaleReadEvent(TSocketBase& socket, const MSG& message) {
+    return WSAGETSELECTEVENT(message.lParam) == FD_READ && WSAGETSELECTERROR(message.lParam) == 0 &&
+           socket.NothingWaiting();
+}
+
 void TSockCtrl::SocketClosed(TSocketBase* /*socket*/) { ForgetDeferredEvents(this); }
 
 void TSockCtrl::DoDisconnect(TSocketBase* socket) {

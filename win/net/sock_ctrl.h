@@ -100,6 +100,11 @@ public:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
+    // A read event without error for a socket with nothing waiting: the library announces data
+    // again after every read that leaves some behind, so a reader that takes everything at once
+    // leaves a trail of such events. Delivering them would only cost the owner a failed read.
+    static bool IsStaleReadEvent(TSocketBase& socket, const MSG& message);
+
     // Published by the client only.
     int TimeOut() const { return timeOut_; }
     void SetTimeOut(int seconds) { timeOut_ = seconds < 0 ? 0 : seconds; }

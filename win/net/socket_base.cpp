@@ -57,6 +57,12 @@ uint16_t TSocketBase::BytesAvailable() {
     return count > 0xFFFFu ? uint16_t{0xFFFF} : static_cast<uint16_t>(count);
 }
 
+bool TSocketBase::NothingWaiting() {
+    if (handle_ == INVALID_SOCKET || !WinsockStarted()) return false;
+    u_long count = 0;
+    return WinsockAPI().ioctlsocket(handle_, FIONREAD, &count) == 0 && count == 0;
+}
+
 TSocketBase* TSocketList::Add(std::unique_ptr<TSocketBase> socket) {
     items_.push_back(std::move(socket));
     return items_.back().get();

@@ -53,6 +53,9 @@ public:
     uint16_t LocalPort();
     // Bytes waiting to be read, as a 16-bit count that stops at 65535 instead of wrapping.
     uint16_t BytesAvailable();
+    // True only when the handle is open and the library reports no byte waiting. Raises nothing:
+    // a failed query answers false, so that the caller goes on as if data could be there.
+    bool NothingWaiting();
 
     // For a call result of -1: fetches the error number into LastError and returns 0 when it is
     // the tolerated one, otherwise raises it under the template. Any other result clears

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Measures the cipher, the transport and the start-up against references taken in the same run,
+# prints one table (our figure, the reference's, their ratio), and writes it as CSV with a bar
+# chart of the ratios into build/bench/artifacts/. Not part of scripts/test.sh: no test asserts
+# a time. Builds what it needs in its own Release trees (presets bench and bench-win64).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh --bench
+step() { printf '==== %s\n' "$*" >&2; }
+
+step "building (Release, no sanitizers)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target kdw_cipher_bench kdwcfg >/dev/null
+cmake --preset bench-win64 >/dev/null
+cmake --build --preset bench-win64 --target kdw_net_bench kdw_startup_bench >/dev/null
+
+artifacts="$PWD/build/bench/artifacts"
+mkdir -p "$artifacts"
+bin=build/bench-win64/bin
+build/bench/bin/kdwcfg build examples/vendor.toml -o "$bin/KDWIZARD.CFG" >/dev/null
+password=$(sed -n 's/^InitPassword *= *"\(.*\)".*/\1/p' examples/vendor.toml | head -n 1)
+
+step "cipher against OpenSSL (1 KB .. 64 MB)"
+build/bench/bin/kdw_cipher_bench --benchmark_min_time=0.3 --benchmark_format=json \
+  --benchmark_out="$artifacts/cipher.json" --benchmark_out_format=json >/dev/null
+
+# The Windows rows run under wine64 on a virtual display of their own.
+export WINEPREFIX="$PWD/build/bench-win64/wineprefix"
+display=":$((200 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+  # Wine's background services of this prefix would otherwise outlive the run by a minute;
+  # they go before their display does.
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+  kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+sleep 1
+
+step "transport under wine64 against blocking sockets (1, 10, 100 MB)"
+cmake/wine-run.sh "$bin/kdw_net_bench.exe" 1 10 100 >"$artifacts/net.txt"
+
+step "start-up under wine64 against an empty DLL and dialog (5 runs each)"
+: >"$artifacts/startup.txt"
+(
+  cd "$bin"
+  for _ in 1 2 3 4 5; do
+    echo "wizard $(timeout 60 ../../../cmake/wine-run.sh ./kdw_startup_bench.exe wizard KDWIZARD.CFG "$password" || echo failed)"
+    echo "empty $(timeout 60 ../../../cmake/wine-run.sh ./kdw_startup_bench.exe empty || echo failed)"
+  done
+) >>"$artifacts/startup.txt"
+
+/usr/bin/python3 scripts/bench_report.py "$artifacts" | tee "$artifacts/bench.txt"
+gnuplot "$artifacts/ratios.gp"
+echo "Table: $artifacts/bench.csv   Chart: $artifacts/bench.png"

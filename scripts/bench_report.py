@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""Puts the benchmark figures of one run side by side: prints the table, writes it as CSV and
+writes the data and script of a bar chart of the ratios for gnuplot.
+
+usage: bench_report.py ARTIFACTS_DIR
+reads  cipher.json (Google Benchmark), net.txt (kdw_net_bench), startup.txt ("wizard MS" and
+       "empty MS" lines, one per run)
+writes bench.csv, ratios.dat, ratios.gp
+"""
+import csv
+import json
+import os
+import statistics
+import sys
+
+out_dir = sys.argv[1]
+rows = []  # (row, size, ours, reference name, reference value, unit, ratio)
+
+
+def size_text(num_bytes):
+    if num_bytes >= 1 << 20:
+        return f"{num_bytes >> 20} MB"
+    return f"{num_bytes >> 10} KB"
+
+
+def add(row, size, ours, ref_name, ref, unit, higher_is_better=True):
+    """The ratio is always 'how we fare': above 1 means better than the reference."""
+    ratio = None
+    if ours is not None and ref is not None and ours > 0 and ref > 0:
+        ratio = ours / ref if higher_is_better else ref / ours
+    rows.append((row, size, ours, ref_name, ref, unit, ratio))
+
+
+# Cipher: bytes per second (CPU time) for each benchmark and size.
+with open(os.path.join(out_dir, "cipher.json")) as f:
+    cipher = {}
+    for b in json.load(f)["benchmarks"]:
+        name, _, size = b["name"].partition("/")
+        cipher[(name, int(size))] = None if b.get("error_occurred") else b["bytes_per_second"] / 1e6
+sizes = sorted({size for _, size in cipher})
+for row, ours, ref, ref_name in (
+    ("MD5", "Md5Ours", "Md5OpenSSL", "OpenSSL MD5"),
+    ("RC4", "Rc4Ours", "Rc4OpenSSL", "OpenSSL RC4 (legacy)"),
+    ("XOR stream", "XorOurs", "Rc4Ours", "our RC4"),
+):
+    for size in sizes:
+        add(row, size_text(size), cipher.get((ours, size)), ref_name, cipher.get((ref, size)), "MB/s")
+
+# Transport: "csv:MB,ours MB/s,plain MB/s,ours CPU ms/MB,plain CPU ms/MB".
+with open(os.path.join(out_dir, "net.txt")) as f:
+    for line in f:
+        if line.startswith("csv:"):
+            mb, ours, plain, ours_cpu, plain_cpu = line[4:].strip().split(",")
+            add("transport", f"{mb} MB", float(ours), "blocking sockets", float(plain), "MB/s")
+            add("transport CPU", f"{mb} MB", float(ours_cpu), "blocking sockets", float(plain_cpu), "ms/MB",
+                higher_is_better=False)
+
+# Start-up: medians of the runs.
+runs = {"wizard": [], "empty": []}
+with open(os.path.join(out_dir, "startup.txt")) as f:
+    for line in f:
+        parts = line.split()
+        if len(parts) == 2 and parts[0] in runs:
+            try:
+                runs[parts[0]].append(float(parts[1]))
+            except ValueError:
+                pass
+add("start-up to first paint", "-", statistics.median(runs["wizard"]) if runs["wizard"] else None,
+    "empty DLL and dialog", statistics.median(runs["empty"]) if runs["empty"] else None, "ms",
+    higher_is_better=False)
+
+# The FTP download waits for the download itself.
+rows.append(("FTP download (not yet)", "1/10/100 MB", None, "curl to disk", None, "MB/s", None))
+
+
+def figure(value):
+    if value is None:
+        return "-"
+    return f"{value:.0f}" if value >= 100 else f"{value:.1f}" if value >= 10 else f"{value:.2f}"
+
+
+header = ("row", "size", "ours", "reference", "ref", "unit", "ratio")
+table = [header] + [
+    (r, s, figure(o), n, figure(v), u, "-" if q is None else f"{q:.2f}") for r, s, o, n, v, u, q in rows
+]
+widths = [max(len(line[i]) for line in table) for i in range(len(header))]
+for line in table:
+    print("  ".join(cell.rjust(w) if i in (2, 4, 6) else cell.ljust(w) for i, (cell, w) in enumerate(zip(line, widths))))
+print("ratio: ours against the reference, above 1 is better (throughput ours/ref; time and CPU ref/ours)")
+
+with open(os.path.join(out_dir, "bench.csv"), "w", newline="") as f:
+    w = csv.writer(f)
+    w.writerow(header)
+    for r, s, o, n, v, u, q in rows:
+        w.writerow((r, s, "" if o is None else f"{o:.3f}", n, "" if v is None else f"{v:.3f}", u,
+                    "" if q is None else f"{q:.3f}"))
+
+with open(os.path.join(out_dir, "ratios.dat"), "w") as f:
+    for r, s, o, n, v, u, q in rows:
+        if q is not None:
+            label = r if s == "-" else f"{r} {s}"
+            f.write(f'"{label}" {q:.3f}\n')
+
+with open(os.path.join(out_dir, "ratios.gp"), "w") as f:
+    f.write(f"""set terminal pngcairo size 1200,600 font ",9"
+set output "{os.path.join(out_dir, 'bench.png')}"
+set title "Kdw32 against its references (above 1 is better)"
+set style data histograms
+set style fill solid 0.8 border -1
+set boxwidth 0.8
+set yrange [0:*]
+set ylabel "ratio"
+set xtics rotate by -45 scale 0
+set bmargin 9
+set rmargin 12
+set grid ytics
+unset key
+plot "{os.path.join(out_dir, 'ratios.dat')}" using 2:xtic(1) linecolor rgb "#4477aa", 1 with lines dashtype 2 linecolor rgb "#cc3311"
+""")
