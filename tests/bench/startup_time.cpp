@@ -78,6 +78,9 @@ struct EmptyTemplate {
     wchar_t title[6] = L"Empty";
 };
 
+// A dialog procedure that handles nothing (a stdcall function, which a lambda is not on 32 bits).
+INT_PTR CALLBACK EmptyDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 int RunEmpty() {
     HMODULE library = LoadLibraryA("kdw_empty.dll");
     if (!library) {
@@ -89,8 +92,7 @@ int RunEmpty() {
     dialog.header.cx = 200;
     dialog.header.cy = 100;
     std::wcscpy(dialog.title, L"Empty");
-    DialogBoxIndirectParamA(GetModuleHandleA(nullptr), &dialog.header, nullptr,
-                            [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    DialogBoxIndirectParamA(GetModuleHandleA(nullptr), &dialog.header, nullptr, EmptyDialogProc, 0);
     return 0;
 }
 
