@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+
 namespace kdw::test {
 
 inline std::string PlatformMd5Hex(const std::string& bytes) {
@@ -32,16 +34,10 @@ inline std::string PlatformMd5Hex(const std::string& bytes) {
     return hex;
 }
 
-inline std::string TrimBlanks(const std::string& s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // "$1,234.50" as "1234.50".
 inline std::string PlainAmount(const std::string& money) {
     std::string out;
-    for (char c : TrimBlanks(money))
+    for (char c : Trim(money))
         if (c != '$' && c != ',') out += c;
     return out;
 }
@@ -86,7 +82,7 @@ inline AntiTamperCheck CheckAntiTamperCode(const std::vector<std::string>& lines
                 continue;
             }
             // name (27), quantity (3), unit price (10), amount (10)
-            values += TrimBlanks(line.substr(0, 27)) + PlainAmount(line.substr(30, 10)) + TrimBlanks(line.substr(27, 3));
+            values += Trim(line.substr(0, 27)) + PlainAmount(line.substr(30, 10)) + Trim(line.substr(27, 3));
             continue;
         }
         if (line.size() == 50 && line.find("SalesTax") != std::string::npos) tax = Cents(PlainAmount(line.substr(40)));
@@ -97,12 +93,12 @@ inline AntiTamperCheck CheckAntiTamperCode(const std::vector<std::string>& lines
             continue;
         }
         if (line.rfind("      |  ", 0) == 0 && line.size() == 44 && line.back() == '|' && line[8] == ' ' &&
-            TrimBlanks(line.substr(9, 32)).size() > 0 && line.find("Proof-Of-Purchase") == std::string::npos) {
-            values += TrimBlanks(line.substr(9, 32));
+            Trim(line.substr(9, 32)).size() > 0 && line.find("Proof-Of-Purchase") == std::string::npos) {
+            values += Trim(line.substr(9, 32));
             continue;
         }
         if (line.size() < kLabelWidth) continue;
-        const std::string label = TrimBlanks(line.substr(0, kLabelWidth));
+        const std::string label = Trim(line.substr(0, kLabelWidth));
         for (const std::string& known : labels)
             if (label == known) values += line.substr(kLabelWidth);
     }
