@@ -1,0 +1,37 @@
+// FtpDownload: fetches one file from an FTP server into the host program's directory in the
+// download dialog, with its questions and closing message.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/kdw_wizard.h"
+#include "update/update_signature.h"
+
+namespace kdw {
+
+struct FtpDownloadArgs {
+    std::string Url;  // host name, "/", remote path
+    std::string UserName;
+    std::string Password;
+    bool ShowResult = true;   // a closing message after a successful download
+    bool IsSoftware = false;  // a software package: frame caption and closing message say so
+    uint16_t Port = 21;
+    // Shown instead of the server's reply when it answers 550; empty for the reply itself.
+    std::string DownloadFailureText;
+    // Shown after a software download instead of the install hint, when not empty.
+    std::string PostDownloadMessage;
+    // When given, the downloaded file must carry this signature under this key; a file that
+    // does not is deleted and the download fails.
+    std::optional<UpdateSignature> Signature;
+};
+
+// True when the whole file arrived (and, when asked, its signature matched). False when the
+// address is not valid, the user declined to overwrite an existing file or cancelled, or the
+// download failed; the user has been told why.
+bool FtpDownload(HWND owner, TKDWizard& wizard, const FtpDownloadArgs& args);
+
+}  // namespace kdw
