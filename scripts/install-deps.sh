@@ -16,6 +16,8 @@ PACKAGES=(
   cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
   # the confirmation mail's tests: a real mail server
   python3-aiosmtpd
+  # the download tests: real FTP servers
+  python3-pyftpdlib vsftpd
 )
 # scripts/bench.sh only: Google Benchmark, OpenSSL as the reference, and the chart
 if [ "${1:-}" = "--bench" ]; then

@@ -31,6 +31,15 @@ std::optional<FtpUrl> SplitFtpUrl(std::string_view url) {
     if (slash == std::string_view::npos) return std::nullopt;
     FtpUrl u;
     u.HostName = std::string(url.substr(0, slash));
+    if (const size_t colon = u.HostName.rfind(':'); colon != std::string::npos) {
+        const std::string port = u.HostName.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const unsigned long number = std::stoul(port);
+        if (number == 0 || number > 65535) return std::nullopt;
+        u.Port = static_cast<uint16_t>(number);
+        u.HostName.erase(colon);
+    }
     u.RemotePath = std::string(url.substr(slash));
     u.FileName = u.RemotePath.substr(u.RemotePath.rfind('/') + 1);
     return u;

@@ -3,6 +3,7 @@
 // before anything is written.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +11,13 @@
 namespace kdw {
 
 struct FtpUrl {
-    std::string HostName;    // everything before the first "/"
+    std::string HostName;    // everything before the first "/", less a ":port" at its end
+    std::optional<uint16_t> Port;  // the ":port" after the host, when there is one
     std::string RemotePath;  // from that "/" to the end, sent unchanged after "RETR "
     std::string FileName;    // the part of RemotePath after its last "/"
 };
 
-// No value when the text holds no "/".
+// No value when the text holds no "/", or the host ends in ":" with no port number of 1 to 65535.
 std::optional<FtpUrl> SplitFtpUrl(std::string_view url);
 // The warning for a text that SplitFtpUrl refuses.
 std::string InvalidFtpUrlText(std::string_view url);

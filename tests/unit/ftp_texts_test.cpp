@@ -19,6 +19,14 @@ TEST(FtpUrl, HostThenPathFromTheFirstSlash) {
     EXPECT_EQ(u->FileName, "setup.zip");
     EXPECT_EQ(SplitFtpUrl("host/")->FileName, "");
     EXPECT_FALSE(SplitFtpUrl("ftp.example.com"));
+    // A port after the host, as in any URL; without one the caller's port counts.
+    EXPECT_FALSE(u->Port);
+    const std::optional<FtpUrl> withPort = SplitFtpUrl("127.0.0.1:2121/demo.zip");
+    ASSERT_TRUE(withPort);
+    EXPECT_EQ(withPort->HostName, "127.0.0.1");
+    EXPECT_EQ(withPort->Port, 2121);
+    for (const char* bad : {"host:/f.zip", "host:0/f.zip", "host:65536/f.zip", "host:21x/f.zip", "host:123456/f"})
+        EXPECT_FALSE(SplitFtpUrl(bad)) << bad;
     EXPECT_EQ(InvalidFtpUrlText("ftp.example.com"), "\"FTP.EXAMPLE.COM\" is an invalid FTP URL!");
 }
 

@@ -34,7 +34,9 @@ bool FtpDownload(HWND owner, TKDWizard& wizard, const FtpDownloadArgs& args) {
     const std::string localPath = wizard.ApplicationDirectory() + url->FileName;
     if (FileExists(localPath) && !QuestionBox(owner, Format(ftp_text::kOverwriteQuestion, {UpperCase(localPath)})))
         return false;
-    TFTPForm form(args, std::move(*url), localPath);
+    FtpDownloadArgs own = args;
+    if (url->Port) own.Port = *url->Port;
+    TFTPForm form(own, std::move(*url), localPath);
     return WithHourglass([&] { return form.ShowModal(owner); }) == IDOK;
 }
 

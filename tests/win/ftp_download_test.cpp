@@ -1,0 +1,279 @@
+// Downloads through the DLL from real FTP servers on 127.0.0.1, which with_ftpd.sh starts
+// (pyftpdlib or vsftpd): a large file byte for byte, error replies with and without the demo's
+// failure text, logon, an unknown host, Cancel, and the checks made before anything is fetched.
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "core/library_version.h"
+#include "online_order_fixture.h"
+#include "window_picture.h"
+
+namespace kdw::test {
+namespace {
+
+constexpr int kFtpMemo = 100;
+constexpr int kFtpGauge = 102;
+constexpr int kOptionsAbout = 602;     // the wizard's Options menu: "About"
+constexpr int kAboutDemoButton = 105;  // the about box's "Download Demo"
+constexpr size_t kBigSize = 100u * 1024 * 1024;
+
+bool IsFtpWindow(HWND d) { return GetDlgItem(d, kFtpMemo) && GetDlgItem(d, kFtpGauge); }
+
+// A file of `size` bytes that differ from one position to the next and from one run to the next.
+void WriteServedFile(const std::string& path, size_t size, uint32_t seed) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::vector<uint32_t> block(1 << 18);
+    uint32_t x = seed | 1;
+    for (size_t written = 0; written < size;) {
+        for (uint32_t& word : block) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            word = x;
+        }
+        const size_t n = std::min(size - written, block.size() * sizeof(uint32_t));
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+        written += n;
+    }
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Compares two files block by block; the first difference, or an empty text when they match.
+std::string FileDifference(const std::string& a, const std::string& b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb) return "cannot open " + std::string(!fa ? a : b);
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    for (size_t offset = 0;; offset += ba.size()) {
+        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+        if (fa.gcount() != fb.gcount()) return "sizes differ near " + std::to_string(offset);
+        if (std::memcmp(ba.data(), bb.data(), static_cast<size_t>(fa.gcount())) != 0)
+            return "bytes differ in the block at " + std::to_string(offset);
+        if (fa.gcount() == 0) return "";
+    }
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string MemoText(HWND ftp) { return TextOf(GetDlgItem(ftp, kFtpMemo)); }
+
+// Waits until the window's log shows that the file is coming. When it does not, the log is
+// kept in `log` and the window cancelled, so that the test ends.
+bool WaitForTransfer(HWND ftp, std::string* log = nullptr) {
+    for (int i = 0; i < 600 && IsWindow(ftp); ++i) {
+        if (MemoText(ftp).find("Downloading: ") != std::string::npos) return true;
+        Sleep(50);
+    }
+    if (log) *log = MemoText(ftp);
+    PostMessageA(ftp, WM_COMMAND, IDCANCEL, 0);
+    return false;
+}
+
+class FtpDownload : public RegWizard {
+protected:
+    void SetUp() override {
+        if (Environment("KDW_TEST_FTP_PORT").empty()) GTEST_SKIP() << "run through with_ftpd.sh, which starts the FTP server";
+        ASSERT_TRUE(lib.Loaded());
+        Initialise({.longAgreement = false});
+        tag_ = std::to_string(GetCurrentProcessId());
+    }
+
+    void TearDown() override {
+        for (const std::string& path : cleanUp_) DeleteFileA(path.c_str());
+    }
+
+    static int Port() { return std::stoi(Environment("KDW_TEST_FTP_PORT")); }
+    static std::string Server() { return Environment("KDW_TEST_FTP_SERVER"); }
+    // "127.0.0.1:port/path/name": the served file's address.
+    static std::string Address(const std::string& name) {
+        return "127.0.0.1:" + std::to_string(Port()) + Environment("KDW_TEST_FTP_PATH") + "/" + name;
+    }
+
+    // A name of this run, and the paths of the served file and of the download, both removed after the test.
+    std::string Name(const std::string& base) {
+        const std::string name = base.substr(0, base.find('.')) + "-" + tag_ + base.substr(base.find('.'));
+        cleanUp_.push_back(Environment("KDW_TEST_FTP_ROOT") + "\\" + name);
+        cleanUp_.push_back(Local(name));
+        cleanUp_.push_back(Local(name) + ".part");
+        return name;
+    }
+    static std::string Served(const std::string& name) { return Environment("KDW_TEST_FTP_ROOT") + "\\" + name; }
+    static std::string Local(const std::string& name) { return HostDirectory() + name; }
+
+    // Calls KDW_CV_FtpDownload while `drive` answers the windows from another thread.
+    int Download(const std::string& url, const char* user, const char* password, bool showResult,
+                 const std::function<void()>& drive) {
+        auto download = lib.Get(&KDW_CV_FtpDownload, "KDW_CV_FtpDownload");
+        if (!download) return -99;
+        std::thread driver(drive);
+        const int result = download(url.c_str(), user, password, 21, showResult ? 1 : 0);
+        driver.join();
+        return result;
+    }
+
+    std::string tag_;
+    std::vector<std::string> cleanUp_;
+};
+
+TEST_F(FtpDownload, LargeFileArrivesByteForByte) {
+    const std::string name = Name("big.bin");
+    WriteServedFile(Served(name), kBigSize, GetTickCount());
+    std::string closing, log;
+    const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] {
+        HWND ftp = WaitForOwnDialog(WizardCaption(), IsFtpWindow);
+        ASSERT_TRUE(ftp) << "no download window";
+        ASSERT_TRUE(WaitForTransfer(ftp, &log)) << log;
+        SaveWindowPicture(ftp, ArtifactFolder() + "\\ftp_download_" + Server() + ".png");
+        // The window stays, hidden, while the closing message is up: its log is complete then.
+        WaitForOwnDialog(WizardCaption(), IsLibraryBox);
+        log = MemoText(ftp);
+        closing = AnswerBox(IDOK);
+    });
+    EXPECT_EQ(result, 1) << lib.LastError();
+    EXPECT_EQ(closing, UpperCase(Local(name)) + " was successfully downloaded.");
+    EXPECT_NE(log.find("Connected to FTP Server #1"), std::string::npos) << log;
+    // vsftpd announces the size with its "150"; pyftpdlib, which connects first, answers "125" without one.
+    const std::string size = Server() == "vsftpd" ? "104,858" : "0";
+    EXPECT_NE(log.find("Downloading: " + UpperCase(name) + " (" + size + " kb)"), std::string::npos) << log;
+    EXPECT_EQ(FileDifference(Served(name), Local(name)), "");
+    EXPECT_FALSE(Exists(Local(name) + ".part"));
+}
+
+TEST_F(FtpDownload, MissingFileEndsWithTheServersReply) {
+    const std::string name = Name("absent.zip");
+    std::string box;
+    const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] { box = AnswerBox(IDOK); });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(box.starts_with("FTP Server Error: 550")) << box;
+    EXPECT_FALSE(Exists(Local(name)));
+    EXPECT_FALSE(Exists(Local(name) + ".part"));
+}
+
+// The about box's demo download asks first, and a missing demo names the other ways to get it.
+TEST_F(FtpDownload, MissingDemoTellsOtherWaysToGetIt) {
+    const std::string name = Name("demo.zip");
+    Reconfigure([&](ConfigFile& c) {
+        c.SetText(ConfigField::DemoUrl, Address(name));
+        c.SetText(ConfigField::ServiceUSPhone, "800-555-0100");
+        c.SetText(ConfigField::ServiceEMail, "sales@vendor.test");
+        c.SetText(ConfigField::ServiceFax, "555-0102");
+        c.SetText(ConfigField::ServicePhone, "555-0103");
+    });
+    std::string question, failure;
+    const int result = Run(0, [&](HWND w) {
+        PostMessageA(w, WM_COMMAND, kOptionsAbout, 0);
+        HWND about = WaitForOwnDialog(WizardCaption(), [](HWND d) { return GetDlgItem(d, kAboutDemoButton) != nullptr; });
+        ASSERT_TRUE(about) << "no about box";
+        PostMessageA(about, WM_COMMAND, MAKEWPARAM(kAboutDemoButton, BN_CLICKED), 0);
+        for (int i = 0; i < 400 && IsWindow(about) && IsWindowVisible(about); ++i) Sleep(25);
+        question = AnswerBox(IDYES);
+        failure = AnswerBox(IDOK);
+        Settle(w);
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(OneLine(question), "To download the demo, you must be connected to the Internet.  Are you connected to the Internet?");
+    EXPECT_EQ(OneLine(failure),
+              "The demo could not be downloaded at this time.  Please try to download the demo at a later time.  "
+              "Alternately, you can request a demo by calling 555-0103 (or 800-555-0100, in the USA only), e-mailing "
+              "sales@vendor.test or faxing 555-0102.");
+}
+
+TEST_F(FtpDownload, LogsOnAsTheGivenUser) {
+    const std::string name = Name("private.txt");
+    WriteServedFile(Served(name), 3000, 7);
+    const struct {
+        const char* password;
+        int result;
+        const char* box;
+    } cases[] = {{"ftp-pass", 1, ""}, {"wrong", 0, "FTP Server Error: 530"}};
+    for (const auto& c : cases) {
+        DeleteFileA(Local(name).c_str());
+        std::string box;
+        const int result = Download(Address(name), "kdwtest", c.password, false, [&] {
+            if (*c.box) box = AnswerBox(IDOK);
+        });
+        EXPECT_EQ(result, c.result) << c.password;
+        EXPECT_TRUE(box.starts_with(c.box)) << box;
+        EXPECT_EQ(Exists(Local(name)), c.result == 1) << c.password;
+        if (c.result == 1) EXPECT_EQ(FileDifference(Served(name), Local(name)), "");
+    }
+}
+
+TEST_F(FtpDownload, UnknownHostEndsWithTheConnectionFailure) {
+    std::string box;
+    const int result = Download("no-such-host.invalid/file.zip", "anonymous", "tester@example.com", true,
+                                [&] { box = AnswerBox(IDOK); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(OneLine(box), std::string(kWizardDisplayName) + " was unable to connect to the FTP Server at this time.");
+}
+
+// Cancel in the middle of the transfer: the earlier file of the name is still there, unchanged.
+TEST_F(FtpDownload, CancelKeepsTheEarlierFile) {
+    const std::string name = Name("update.bin");
+    WriteServedFile(Served(name), kBigSize, 11);
+    { std::ofstream(Local(name), std::ios::binary) << "the earlier version"; }
+    std::string question;
+    bool cancelledMidway = false;
+    const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] {
+        question = AnswerBox(IDYES);
+        HWND ftp = WaitForOwnDialog(WizardCaption(), IsFtpWindow);
+        ASSERT_TRUE(ftp);
+        std::string log;
+        ASSERT_TRUE(WaitForTransfer(ftp, &log)) << log;
+        cancelledMidway = Exists(Local(name) + ".part");
+        PostMessageA(ftp, WM_COMMAND, IDCANCEL, 0);
+        AnswerRemainingBoxes();  // none, unless the file was complete before Cancel came
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(question, "Is it OK to overwrite " + UpperCase(Local(name)) + "?");
+    EXPECT_TRUE(cancelledMidway) << "the transfer had not begun";
+    EXPECT_EQ(ReadAll(Local(name)), "the earlier version");
+    EXPECT_FALSE(Exists(Local(name) + ".part"));
+}
+
+// Addresses and names refused before any connection, and an overwrite the user declines.
+TEST_F(FtpDownload, RefusedBeforeAnythingIsFetched) {
+    const std::string kept = Name("kept.txt");
+    { std::ofstream(Local(kept), std::ios::binary) << "keep me"; }
+    const struct {
+        std::string url;
+        int answer;
+        std::string box;
+    } cases[] = {
+        {"127.0.0.1", IDOK, "\"127.0.0.1\" is an invalid FTP URL!"},
+        {"127.0.0.1/pub/..", IDOK, "The file name \"..\" of the download address cannot be used:"},
+        {"127.0.0.1/pub/nul.txt", IDOK, "The file name \"nul.txt\" of the download address cannot be used:"},
+        {"127.0.0.1/pub/", IDOK, "The file name \"\" of the download address cannot be used:"},
+        {Address(kept), IDNO, "Is it OK to overwrite " + UpperCase(Local(kept)) + "?"},
+    };
+    for (const auto& c : cases) {
+        std::string box;
+        bool windowShown = false;
+        const int result = Download(c.url, "anonymous", "tester@example.com", true, [&] {
+            box = AnswerBox(c.answer);
+            windowShown = FindOwnDialog(WizardCaption(), IsFtpWindow) != nullptr;
+        });
+        EXPECT_EQ(result, 0) << c.url;
+        EXPECT_TRUE(box.starts_with(c.box)) << c.url << ": " << box;
+        EXPECT_FALSE(windowShown) << c.url;
+    }
+    EXPECT_EQ(ReadAll(Local(kept)), "keep me");
+}
+
+}  // namespace
+}  // namespace kdw::test
