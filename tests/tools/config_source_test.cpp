@@ -190,6 +190,8 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
          "bad.toml:2: SalesItem[0].ExcludedItems: expected an array of numbers 0..15"},
         {"[[SalesItem]]\nPrice5 = 1.0\n", "bad.toml:2: SalesItem[0].Price5: unknown key in [[SalesItem]]"},
         {"[[SalesItem]]\nPrice2 = true\n", "bad.toml:2: SalesItem[0].Price2: expected a number"},
+        {"[record]\nUpdatePublicKey = \"00FF\"\n", "bad.toml:2: UpdatePublicKey: expected exactly 128 hexadecimal digits"},
+        {"[record]\nUpdatePublicKey = 0\n", "bad.toml:2: UpdatePublicKey: expected a string of hexadecimal digits"},
         {"[record\nTaxMode = 1\n",
          "bad.toml:1:8: TOML syntax error: Error while parsing table header: expected ']', saw '\\n'"},
         {"[record]\nTaxMode = 1\nTaxMode = 2\n",
@@ -249,6 +251,7 @@ TEST(SourceWriter, EveryKindOfRecordRoundTrips) {
         "TaxRate = 0.1\nHandlingBase = -0.0\nMaxTotalDue = inf\nPublishedVersion = 3\n"
         "PayOptions = 0xFFFFFFFF\nVendorNumber = -2147483648\nTaxCountryId = -1\n"
         "InitPassword = \"tab\\there \\\"quoted\\\" \\\\ back\"\n"
+        "UpdatePublicKey = \"" + std::string(126, 'e') + "01\"\n"
         "[[Module]]\nNumber = 63\nName = \"Last\"\nFlags = 0xFFFF\nSettings = \"00112233445566778899aAbB\"\n"
         "[[Module]]\nNumber = 0\n"
         "[[OptionRecord]]\nData = \"" + std::string(124, 'F') + "\"\n"
@@ -261,6 +264,15 @@ TEST(SourceWriter, EveryKindOfRecordRoundTrips) {
     EXPECT_NE(r.dumped.find("PayOptions = 0xFFFFFFFF"), std::string::npos);
     EXPECT_NE(r.dumped.find("MaxTotalDue = inf"), std::string::npos);
     EXPECT_NE(r.dumped.find("HandlingBase = -0.0"), std::string::npos);
+    EXPECT_NE(r.dumped.find("UpdatePublicKey = \"" + std::string(126, 'E') + "01\""), std::string::npos);
+}
+
+// No key is written as "" and read back as no key: sources and files without one stay as they were.
+TEST(SourceWriter, AbsentUpdateKeyIsAnEmptyString) {
+    const RoundTrip r = roundTrip("[record]\nUpdatePublicKey = \"\"\n");
+    EXPECT_NE(r.dumped.find("UpdatePublicKey = \"\"\n"), std::string::npos);
+    EXPECT_EQ(r.first, r.second);
+    EXPECT_EQ(r.first, BuildConfigBytes("", "empty.toml"));
 }
 
 TEST(SourceWriter, NanSurvivesAsTheDefaultQuietNan) {

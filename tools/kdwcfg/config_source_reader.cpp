@@ -193,12 +193,22 @@ private:
                 case FieldKind::Text: config_.SetText(*field, text(node, name, info.maxLength)); break;
                 case FieldKind::Single: config_.SetSingle(*field, single(node, name)); break;
                 case FieldKind::Tiers: config_.SetTiers(tiers(node, name)); break;
+                case FieldKind::Bytes: config_.SetBytes(*field, rawBytes(node, name, FieldSize(info))); break;
                 default: {
                     const Range r = rangeOf(info.kind);
                     config_.SetNumber(*field, integer(node, name, r.lo, r.hi));
                 }
             }
         }
+    }
+
+    // Hexadecimal digits for exactly `count` bytes; "" leaves them all zero (nothing set).
+    std::vector<uint8_t> rawBytes(const toml::node& node, const std::string& field, size_t count) const {
+        std::vector<uint8_t> bytes(count);
+        const toml::value<std::string>* value = node.as_string();
+        if (value && value->get().empty()) return bytes;
+        hexBytes(node, field, count, bytes.data());
+        return bytes;
     }
 
     std::array<std::array<uint8_t, 2>, 4> tiers(const toml::node& node, const std::string& field) const {
