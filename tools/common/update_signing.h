@@ -39,6 +39,9 @@ UpdateKeyPair MakeUpdateKeyPair();
 // key. Fails for anything that is not a P-256 key.
 UpdatePublicKey ReadUpdatePublicKey(std::string_view pem);
 
+// Whether the raw key (X then Y) is a point of P-256, so that signatures can be checked with it.
+bool IsUpdatePublicKeyUsable(const UpdatePublicKey& key);
+
 // The SHA-256 digest of a whole file, read in pieces.
 UpdateDigest DigestOfFile(const std::string& path);
 

@@ -116,7 +116,14 @@ PKey publicKeyFromRaw(const UpdatePublicKey& key) {
         ERR_clear_error();
         return nullptr;
     }
-    return PKey(made);
+    PKey result(made);
+    // Reading the point does not prove it lies on the curve; the public key check does.
+    PKeyCtx check(EVP_PKEY_CTX_new(result.get(), nullptr));
+    if (!check || EVP_PKEY_public_check(check.get()) != 1) {
+        ERR_clear_error();
+        return nullptr;
+    }
+    return result;
 }
 
 }  // namespace
@@ -153,6 +160,8 @@ UpdatePublicKey ReadUpdatePublicKey(std::string_view pem) {
     requireP256(key.get());
     return rawPublicKey(key.get());
 }
+
+bool IsUpdatePublicKeyUsable(const UpdatePublicKey& key) { return publicKeyFromRaw(key) != nullptr; }
 
 UpdateDigest DigestOfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

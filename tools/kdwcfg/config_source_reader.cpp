@@ -12,6 +12,7 @@
 #include "source_error.h"
 #include "source_schema.h"
 #include "toml_literals.h"
+#include "update_signing.h"
 
 namespace kdw::kdwcfg {
 
@@ -200,6 +201,11 @@ private:
                 }
             }
         }
+        // A mistyped key would make every signed update fail its check on the customer's machine.
+        const UpdatePublicKey key = config_.UpdateKey();
+        if (IsUpdateKeySet(key) && !signing::IsUpdatePublicKeyUsable(key))
+            fail(*record.get(FieldInfoOf(ConfigField::UpdatePublicKey).name), "UpdatePublicKey",
+                 "not a P-256 public key (kdwcfg keygen and kdwcfg pubkey print a usable line)");
     }
 
     // Hexadecimal digits for exactly `count` bytes; "" leaves them all zero (nothing set).
