@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # native build, tests and fuzzing
   cmake make ccache g++ googletest libgtest-dev clang libclang-rt-14-dev libtomlplusplus-dev
-  # the reference order server: network and storage
-  libasio-dev libsqlite3-dev
+  # the reference order server: network and storage; update keys and signatures in the tools
+  libasio-dev libsqlite3-dev libssl-dev
   # Windows builds and running them
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
   # windows on a virtual display, driving and capturing them
@@ -19,9 +19,9 @@ PACKAGES=(
   # the download tests: real FTP servers
   python3-pyftpdlib vsftpd
 )
-# scripts/bench.sh only: Google Benchmark, OpenSSL as the reference, and the chart
+# scripts/bench.sh only: Google Benchmark and the chart (OpenSSL, the cipher reference, is above)
 if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(libbenchmark-dev libssl-dev gnuplot-nox)
+  PACKAGES+=(libbenchmark-dev gnuplot-nox)
 fi
 
 missing=()

@@ -27,6 +27,8 @@ constexpr std::array kFields{
     FieldInfo{F::HandlingSplitPerUnit, "HandlingSplitPerUnit", 508, K::Single, 0,
               "part of HandlingPerUnit recorded separately (US$)"},
     FieldInfo{F::CheckInterval, "CheckInterval", 512, K::U8, 0, "days between automatic version checks"},
+    FieldInfo{F::UpdatePublicKey, "UpdatePublicKey", 520, K::Bytes, 64,
+              "public key that signs updates: P-256 X then Y (all zero: updates are not checked)"},
     FieldInfo{F::FallbackServer, "FallbackServer", 769, K::Text, 64, "server used instead of ServerList"},
     FieldInfo{F::MaxTotalDue, "MaxTotalDue", 867, K::Single, 0, "largest total of one order (US$)"},
     FieldInfo{F::ConfirmRetryLimit, "ConfirmRetryLimit", 871, K::U16, 0, "confirmation mail retries"},
@@ -96,6 +98,7 @@ size_t FieldSize(const FieldInfo& info) {
         case FieldKind::I32:
         case FieldKind::Single: return 4;
         case FieldKind::Tiers: return 8;
+        case FieldKind::Bytes: return info.maxLength;
     }
     return 0;
 }

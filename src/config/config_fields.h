@@ -20,7 +20,7 @@ enum class ConfigField {
     ServerTimeOut, HomeCountryId, VendorCountryId, VendorAddress1, VendorAddress2, VendorAddress3,
     VendorCity, VendorProvince, VendorPostalCode, VendorEMailAddress, VendorPhoneNumber,
     VendorExtension, VendorFaxNumber, VendorWebSite, ProductNumber, PublishedVersion,
-    PublishedRelease,
+    PublishedRelease, UpdatePublicKey,
 };
 
 enum class FieldKind {
@@ -32,6 +32,7 @@ enum class FieldKind {
     I32,     // 32-bit signed
     Single,  // IEEE 754 32-bit float
     Tiers,   // four (low, high) pairs of unsigned bytes
+    Bytes,   // raw bytes, exactly maxLength of them
 };
 
 struct FieldInfo {
@@ -39,7 +40,7 @@ struct FieldInfo {
     std::string_view name;  // the name used in set-up sources and messages
     uint16_t offset;        // from the start of the deciphered file
     FieldKind kind;
-    uint8_t maxLength;      // Text only
+    uint8_t maxLength;      // Text: most characters; Bytes: the byte count
     std::string_view help;  // one line for the set-up tool's output
 };
 

@@ -1,6 +1,7 @@
 // Reading and writing the configuration file: typed field access, envelope and variable part.
 #include "config/config_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -109,6 +110,26 @@ void ConfigFile::SetTiers(const std::array<std::array<uint8_t, 2>, 4>& tiers) {
     const FieldInfo& info = checkedInfo(ConfigField::QuantityTiers, {FieldKind::Tiers});
     for (size_t i = 0; i < 4; ++i)
         for (size_t j = 0; j < 2; ++j) record[info.offset + 2 * i + j] = tiers[i][j];
+}
+
+std::vector<uint8_t> ConfigFile::Bytes(ConfigField f) const {
+    const FieldInfo& info = checkedInfo(f, {FieldKind::Bytes});
+    const auto begin = record.begin() + info.offset;
+    return std::vector<uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(FieldSize(info)));
+}
+
+void ConfigFile::SetBytes(ConfigField f, std::span<const uint8_t> value) {
+    const FieldInfo& info = checkedInfo(f, {FieldKind::Bytes});
+    if (value.size() != FieldSize(info))
+        throw EKDWError(Format("%s takes exactly %d bytes", {std::string(info.name), (long long)FieldSize(info)}));
+    std::memcpy(record.data() + info.offset, value.data(), value.size());
+}
+
+UpdatePublicKey ConfigFile::UpdateKey() const {
+    const FieldInfo& info = checkedInfo(ConfigField::UpdatePublicKey, {FieldKind::Bytes});
+    UpdatePublicKey key{};
+    std::memcpy(key.data(), record.data() + info.offset, std::min(key.size(), FieldSize(info)));
+    return key;
 }
 
 std::string ConfigKey(std::string_view hexDigits, int offset) {

@@ -5,12 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/config_fields.h"
 #include "config/sales_item_codec.h"
+#include "update/update_signature.h"
 
 namespace kdw {
 
@@ -57,6 +59,13 @@ struct ConfigFile {
     // QuantityTiers: four (low, high) pairs.
     std::array<std::array<uint8_t, 2>, 4> Tiers() const;
     void SetTiers(const std::array<std::array<uint8_t, 2>, 4>& tiers);
+
+    // Raw byte fields: exactly FieldSize bytes. SetBytes fails with EKDWError "<Name> takes
+    // exactly N bytes" for any other count.
+    std::vector<uint8_t> Bytes(ConfigField f) const;
+    void SetBytes(ConfigField f, std::span<const uint8_t> value);
+    // The vendor's key for signed updates; all zero when the configuration has none.
+    UpdatePublicKey UpdateKey() const;
 
     const std::string& Block(TextBlock b) const { return textBlocks[static_cast<size_t>(b)]; }
     std::string& Block(TextBlock b) { return textBlocks[static_cast<size_t>(b)]; }

@@ -2,6 +2,7 @@
 // both directions together lose nothing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -190,6 +191,10 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
          "bad.toml:2: SalesItem[0].ExcludedItems: expected an array of numbers 0..15"},
         {"[[SalesItem]]\nPrice5 = 1.0\n", "bad.toml:2: SalesItem[0].Price5: unknown key in [[SalesItem]]"},
         {"[[SalesItem]]\nPrice2 = true\n", "bad.toml:2: SalesItem[0].Price2: expected a number"},
+        {"[record]\nUpdatePublicKey = \"00FF\"\n", "bad.toml:2: UpdatePublicKey: expected exactly 128 hexadecimal digits"},
+        {"[record]\nUpdatePublicKey = 0\n", "bad.toml:2: UpdatePublicKey: expected a string of hexadecimal digits"},
+        {"[record]\nTaxMode = 1\nUpdatePublicKey = \"" + std::string(128, '1') + "\"\n",
+         "bad.toml:3: UpdatePublicKey: not a P-256 public key (kdwcfg keygen and kdwcfg pubkey print a usable line)"},
         {"[record\nTaxMode = 1\n",
          "bad.toml:1:8: TOML syntax error: Error while parsing table header: expected ']', saw '\\n'"},
         {"[record]\nTaxMode = 1\nTaxMode = 2\n",
@@ -239,6 +244,11 @@ TEST(SourceWriter, RawCountryBlockIsKeptLineByLine) {
     EXPECT_EQ(canonical.first, canonical.second);
 }
 
+// A point of P-256 (its generator), X then Y, as a key in a source.
+const std::string kCurvePoint =
+    "6b17d1f2e12c4247f8bce6e563a440f277037d812deb33a0f4a13945d898c296"
+    "4fe342e2fe1a7f9b8ee7eb4a7c0f9e162bce33576b315ececbb6406837bf51f5";
+
 TEST(SourceWriter, EveryKindOfRecordRoundTrips) {
     const std::string source =
         "ServerList = [\"a\", \"\", \"b\\nc\", \"\"]\n"
@@ -249,6 +259,7 @@ TEST(SourceWriter, EveryKindOfRecordRoundTrips) {
         "TaxRate = 0.1\nHandlingBase = -0.0\nMaxTotalDue = inf\nPublishedVersion = 3\n"
         "PayOptions = 0xFFFFFFFF\nVendorNumber = -2147483648\nTaxCountryId = -1\n"
         "InitPassword = \"tab\\there \\\"quoted\\\" \\\\ back\"\n"
+        "UpdatePublicKey = \"" + kCurvePoint + "\"\n"
         "[[Module]]\nNumber = 63\nName = \"Last\"\nFlags = 0xFFFF\nSettings = \"00112233445566778899aAbB\"\n"
         "[[Module]]\nNumber = 0\n"
         "[[OptionRecord]]\nData = \"" + std::string(124, 'F') + "\"\n"
@@ -261,6 +272,17 @@ TEST(SourceWriter, EveryKindOfRecordRoundTrips) {
     EXPECT_NE(r.dumped.find("PayOptions = 0xFFFFFFFF"), std::string::npos);
     EXPECT_NE(r.dumped.find("MaxTotalDue = inf"), std::string::npos);
     EXPECT_NE(r.dumped.find("HandlingBase = -0.0"), std::string::npos);
+    std::string upper = kCurvePoint;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(r.dumped.find("UpdatePublicKey = \"" + upper + "\""), std::string::npos);
+}
+
+// No key is written as "" and read back as no key: sources and files without one stay as they were.
+TEST(SourceWriter, AbsentUpdateKeyIsAnEmptyString) {
+    const RoundTrip r = roundTrip("[record]\nUpdatePublicKey = \"\"\n");
+    EXPECT_NE(r.dumped.find("UpdatePublicKey = \"\"\n"), std::string::npos);
+    EXPECT_EQ(r.first, r.second);
+    EXPECT_EQ(r.first, BuildConfigBytes("", "empty.toml"));
 }
 
 TEST(SourceWriter, NanSurvivesAsTheDefaultQuietNan) {

@@ -1,6 +1,8 @@
 // The commands as a vendor runs them: exit status, messages, and files written or left alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -8,6 +10,8 @@
 #include "core/library_version.h"
 #include "kdwcfg_commands.h"
 #include "scratch_dir.h"
+#include "update_signature_text.h"
+#include "update_signing.h"
 
 namespace kdw::kdwcfg {
 namespace {
@@ -191,6 +195,12 @@ TEST_F(KdwcfgCommands, WrongCommandLinesGiveUsageAndStatus2) {
         {"verify", "a.cfg", "-o", "x"},
         {"dump", "a.cfg", "--verbose"},
         {"--help", "extra"},
+        {"keygen", "private.pem"},
+        {"keygen", "private.pem", "public.pem", "-o", "x"},
+        {"sign", "private.pem"},
+        {"sign", "private.pem", "a", "b"},
+        {"pubkey"},
+        {"pubkey", "public.pem", "-o", "x"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line));
@@ -200,6 +210,92 @@ TEST_F(KdwcfgCommands, WrongCommandLinesGiveUsageAndStatus2) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_TRUE(dir.Entries().empty());
+}
+
+// The hexadecimal key of the line that keygen and pubkey print for the configuration source.
+std::string sourceLineKey(const std::string& out) {
+    const std::string prefix = "UpdatePublicKey = \"";
+    const size_t at = out.find(prefix);
+    return at == std::string::npos ? "" : out.substr(at + prefix.size(), 128);
+}
+
+TEST_F(KdwcfgCommands, KeygenSignAndTheConfigurationAgree) {
+    const std::string privatePath = dir.File("vendor.pem"), publicPath = dir.File("vendor.pub");
+    const Outcome made = run({"keygen", privatePath, publicPath});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string privatePem = ReadText(privatePath);
+    EXPECT_TRUE(privatePem.starts_with("-----BEGIN PRIVATE KEY-----")) << privatePem;
+    EXPECT_TRUE(ReadText(publicPath).starts_with("-----BEGIN PUBLIC KEY-----"));
+    struct stat info {};
+    ASSERT_EQ(::stat(privatePath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // The private key is never shown, not even a line of it.
+    for (const std::string& line : {privatePem.substr(28, 40), privatePem.substr(privatePem.size() - 60, 30)})
+        EXPECT_EQ(made.out.find(line), std::string::npos) << made.out;
+
+    // The printed line goes into the source; the built file carries the key, and verify shows it.
+    const std::string keyHex = sourceLineKey(made.out);
+    ASSERT_EQ(keyHex.size(), 128u) << made.out;
+    EXPECT_EQ(sourceLineKey(run({"pubkey", publicPath}).out), keyHex);
+    EXPECT_EQ(sourceLineKey(run({"pubkey", privatePath}).out), keyHex);
+    const std::string withKey = dir.Write(
+        "with_key.toml", "[record]\nProductName = \"Signed\"\nUpdatePublicKey = \"" + keyHex + "\"\n");
+    ASSERT_EQ(run({"build", withKey, "-o", dir.File("KEYED.CFG")}).status, 0);
+    const std::string cfgText = ReadText(dir.File("KEYED.CFG"));
+    const std::vector<uint8_t> cfg(cfgText.begin(), cfgText.end());
+    const UpdatePublicKey configured = DecodeConfigFile(cfg, BuildConfigKey()).UpdateKey();
+    EXPECT_EQ(signing::PublicKeyText(configured), keyHex);
+    EXPECT_NE(run({"verify", dir.File("KEYED.CFG")}).out.find("update key " + keyHex.substr(0, 16) + "..."),
+              std::string::npos);
+    EXPECT_NE(run({"verify", buildExample()}).out.find("no update key"), std::string::npos);
+
+    // sign prints the signature and writes it beside the file; it matches the configured key.
+    const std::string update = dir.Write("setup.exe", std::string(100000, 'u') + "end");
+    const Outcome signedUpdate = run({"sign", privatePath, update});
+    ASSERT_EQ(signedUpdate.status, 0) << signedUpdate.err;
+    const std::string sigText = ReadText(update + ".sig");
+    EXPECT_TRUE(signedUpdate.out.starts_with(sigText)) << signedUpdate.out;
+    const auto signature = signing::ParseSignatureText(sigText);
+    ASSERT_TRUE(signature) << sigText;
+    EXPECT_TRUE(signing::UpdateSignatureMatches(configured, signing::DigestOfFile(update), *signature));
+    dir.Write("setup.exe", std::string(100000, 'u') + "enD");
+    EXPECT_FALSE(signing::UpdateSignatureMatches(configured, signing::DigestOfFile(update), *signature));
+
+    // -o puts the signature elsewhere.
+    ASSERT_EQ(run({"sign", privatePath, update, "-o", dir.File("other.sig")}).status, 0);
+    EXPECT_TRUE(signing::ParseSignatureText(ReadText(dir.File("other.sig"))));
+}
+
+TEST_F(KdwcfgCommands, KeygenAndSignRefuseWhatTheyCannotUse) {
+    const std::string privatePath = dir.File("vendor.pem"), publicPath = dir.File("vendor.pub");
+    ASSERT_EQ(run({"keygen", privatePath, publicPath}).status, 0);
+    const std::string privatePem = ReadText(privatePath);
+    const std::string update = dir.Write("setup.exe", "update");
+    const std::string notAKey = dir.Write("notes.txt", "not a key\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        // An existing key is never replaced: it may be the only copy.
+        {{"keygen", privatePath, dir.File("new.pub")}, privatePath + ": already exists; it is left as it is"},
+        {{"keygen", dir.File("new.pem"), publicPath}, publicPath + ": already exists; it is left as it is"},
+        {{"keygen", dir.File("same.pem"), dir.File("same.pem")}, "two different files"},
+        {{"sign", publicPath, update}, publicPath + ": not a PEM private key without a passphrase"},
+        {{"sign", notAKey, update}, notAKey + ": not a PEM private key without a passphrase"},
+        {{"sign", privatePath, dir.File("missing.exe")}, dir.File("missing.exe") + ": cannot open"},
+        {{"sign", dir.File("missing.pem"), update}, dir.File("missing.pem") + ": cannot open"},
+        {{"pubkey", notAKey}, notAKey + ": not a PEM public or private key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadText(privatePath), privatePem);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.pem")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.pub")));
+    EXPECT_FALSE(std::filesystem::exists(update + ".sig"));
 }
 
 TEST_F(KdwcfgCommands, HelpDescribesEveryRecordField) {

@@ -24,6 +24,8 @@
 #include "protocol/version_messages.h"
 #include "sample_order.h"
 #include "scratch_dir.h"
+#include "update_signature_text.h"
+#include "update_signing.h"
 
 namespace kdw {
 namespace {
@@ -457,6 +459,10 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
         {{"--port", "0"}, "orderd: the transaction password is missing"},
         {{"--port", "0", "--version-reply", "newer", "--password-file", bad},
          "the flags: a newer version needs a download_url of the form host/path"},
+        {{"--port", "0", "--password-file", bad, "--update-file", bad},
+         "the flags: update_file and update_public_key are given together or not at all"},
+        {{"--port", "0", "--password-file", bad, "--update-file", bad, "--update-public-key", bad},
+         "--update-public-key: " + bad + ": not a PEM public or private key"},
     };
     for (const auto& c : cases) {
         OrderdProcess p(dir, c.args);
@@ -485,6 +491,54 @@ TEST(OrderdStart, FlagsScriptTheDefaultBehaviour) {
     const TVersionReply newer = TVersionReply::Decode(v.Receive(kVersionReplyTypes).Payload);
     EXPECT_EQ(newer.UpdateStatus, 2);
     EXPECT_EQ(newer.DownloadUrl, "ftp.vendor.example/new.zip");
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// The signature sent with a newer version is the one beside the file, checked against the
+// vendor's key when the reply is made: a file replaced without signing it again is not offered.
+TEST(OrderdSigning, NewerVersionCarriesTheSignatureOfTheFileAsItIsNow) {
+    ScratchDir dir;
+    const signing::UpdateKeyPair pair = signing::MakeUpdateKeyPair();
+    const UpdatePublicKey key = signing::ReadUpdatePublicKey(pair.PublicKeyPem);
+    const std::string update = dir.Write("setup.exe", "first build");
+    const auto signUpdate = [&] {
+        const UpdateSignatureBytes s = signing::SignUpdateDigest(pair.PrivateKeyPem, signing::DigestOfFile(update));
+        dir.Write("setup.exe.sig", signing::SignatureText(s) + "\n");
+    };
+    signUpdate();
+    OrderdProcess server(dir, {"--port", "0", "--db", dir.File("orders.db"), "--password-file",
+                               dir.Write("password.txt", kPassword), "--version-reply", "newer", "--download-url",
+                               "ftp.vendor.example/setup.exe", "--update-file", update, "--update-public-key",
+                               dir.Write("vendor.pub", pair.PublicKeyPem)});
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    const auto ask = [&] {
+        Client c(server.Port());
+        c.Send(ntVersionRequest, TVersionRequest{}.Encode());
+        return c.Receive(kVersionReplyTypes);
+    };
+    const auto signatureAt511 = [](const TNetToken& reply) {
+        UpdateSignatureBytes s{};
+        EXPECT_EQ(reply.Payload.size(), kVersionReplySize);
+        if (reply.Payload.size() == kVersionReplySize) std::copy_n(reply.Payload.begin() + 511, s.size(), s.begin());
+        return s;
+    };
+
+    const TNetToken first = ask();
+    ASSERT_EQ(first.Header.Type, ntVersionReply);
+    EXPECT_TRUE(signing::UpdateSignatureMatches(key, signing::DigestOfFile(update), signatureAt511(first)));
+
+    dir.Write("setup.exe", "second build");
+    const TNetToken stale = ask();
+    ASSERT_EQ(stale.Header.Type, ntErrorReport);
+    EXPECT_EQ(TErrorReport::Decode(stale.Payload).Problem, "The update cannot be offered at this time.");
+    EXPECT_NE(server.Log().find("newer version not offered: " + update + ".sig does not sign"), std::string::npos)
+        << server.Log();
+
+    signUpdate();
+    const TNetToken again = ask();
+    ASSERT_EQ(again.Header.Type, ntVersionReply);
+    EXPECT_TRUE(signing::UpdateSignatureMatches(key, signing::DigestOfFile(update), signatureAt511(again)));
+    EXPECT_NE(server.Log().find("newer version, status 1, signed"), std::string::npos) << server.Log();
     EXPECT_EQ(server.Stop(), 0);
 }
 

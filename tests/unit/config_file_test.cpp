@@ -190,6 +190,31 @@ TEST(ConfigFile, WriterRefusesWhatDoesNotFit) {
     }
 }
 
+// The update key sits in record space the wizard leaves unused: a configuration without one reads
+// as no key, and a key survives the file whole.
+TEST(ConfigFile, UpdateKeyRoundTripsAndIsAbsentByDefault) {
+    const ConfigFile withoutKey = DecodeConfigFile(EncodeConfigFile(test::SampleConfig(), kKey), kKey);
+    EXPECT_FALSE(IsUpdateKeySet(withoutKey.UpdateKey()));
+
+    ConfigFile original = test::SampleConfig();
+    UpdatePublicKey key{};
+    for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(0xA0 + i);
+    original.SetBytes(ConfigField::UpdatePublicKey, key);
+    const ConfigFile read = DecodeConfigFile(EncodeConfigFile(original, kKey), kKey);
+    EXPECT_EQ(read.UpdateKey(), key);
+    // Neighbouring fields are untouched.
+    EXPECT_EQ(read.Number(ConfigField::CheckInterval), original.Number(ConfigField::CheckInterval));
+    EXPECT_EQ(read.Text(ConfigField::FallbackServer), original.Text(ConfigField::FallbackServer));
+
+    try {
+        original.SetBytes(ConfigField::UpdatePublicKey, std::vector<uint8_t>(63));
+        FAIL() << "a short key was taken";
+    } catch (const EKDWError& e) {
+        EXPECT_STREQ(e.what(), "UpdatePublicKey takes exactly 64 bytes");
+    }
+    EXPECT_EQ(original.UpdateKey(), key);
+}
+
 TEST(ConfigFields, TableIsConsistent) {
     // Fields never overlap each other, the signature or the counts at the end of the record.
     size_t end = 3;

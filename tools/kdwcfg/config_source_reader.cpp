@@ -12,6 +12,7 @@
 #include "source_error.h"
 #include "source_schema.h"
 #include "toml_literals.h"
+#include "update_signing.h"
 
 namespace kdw::kdwcfg {
 
@@ -193,12 +194,27 @@ private:
                 case FieldKind::Text: config_.SetText(*field, text(node, name, info.maxLength)); break;
                 case FieldKind::Single: config_.SetSingle(*field, single(node, name)); break;
                 case FieldKind::Tiers: config_.SetTiers(tiers(node, name)); break;
+                case FieldKind::Bytes: config_.SetBytes(*field, rawBytes(node, name, FieldSize(info))); break;
                 default: {
                     const Range r = rangeOf(info.kind);
                     config_.SetNumber(*field, integer(node, name, r.lo, r.hi));
                 }
             }
         }
+        // A mistyped key would make every signed update fail its check on the customer's machine.
+        const UpdatePublicKey key = config_.UpdateKey();
+        if (IsUpdateKeySet(key) && !signing::IsUpdatePublicKeyUsable(key))
+            fail(*record.get(FieldInfoOf(ConfigField::UpdatePublicKey).name), "UpdatePublicKey",
+                 "not a P-256 public key (kdwcfg keygen and kdwcfg pubkey print a usable line)");
+    }
+
+    // Hexadecimal digits for exactly `count` bytes; "" leaves them all zero (nothing set).
+    std::vector<uint8_t> rawBytes(const toml::node& node, const std::string& field, size_t count) const {
+        std::vector<uint8_t> bytes(count);
+        const toml::value<std::string>* value = node.as_string();
+        if (value && value->get().empty()) return bytes;
+        hexBytes(node, field, count, bytes.data());
+        return bytes;
     }
 
     std::array<std::array<uint8_t, 2>, 4> tiers(const toml::node& node, const std::string& field) const {

@@ -1,6 +1,7 @@
 // The dump: a ConfigFile as a commented TOML source that builds back to the same bytes.
 #include "config_source_writer.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "block_lines.h"
@@ -54,6 +55,12 @@ void writeRecord(std::ostream& out, const ConfigFile& config) {
                 for (size_t i = 0; i < tiers.size(); ++i)
                     out << (i ? ", " : "") << "[" << int{tiers[i][0]} << ", " << int{tiers[i][1]} << "]";
                 out << "]";
+                break;
+            }
+            case FieldKind::Bytes: {
+                const std::vector<uint8_t> bytes = config.Bytes(info.field);
+                const bool set = std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });
+                out << "\"" << (set ? HexDigits(bytes.data(), bytes.size()) : "") << "\"";
                 break;
             }
             default:

@@ -10,6 +10,8 @@
 #include <random>
 
 #if defined(__unix__)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -67,6 +69,51 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     }
     std::remove(tempPath.c_str());
     throw EFileError(path + ": write error: " + reason(error));
+}
+
+void WriteNewFile(const std::string& path, std::string_view bytes, bool ownerOnly) {
+#if defined(__unix__)
+    // A temporary file created with its final rights, then linked to the name: link() fails
+    // when the name is taken, so an existing file (a vendor's only signing key) survives.
+    std::random_device random;
+    std::string tempPath;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(random()));
+        tempPath = path + suffix;
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw EFileError(path + ": cannot create a temporary file beside it: " + reason(errno));
+    // The creation mode is narrowed by the umask only, never widened; make it exact.
+    bool ok = !ownerOnly || ::fchmod(fd, 0600) == 0;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::link(tempPath.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    ::unlink(tempPath.c_str());
+    if (!ok) {
+        if (error == EEXIST) throw EFileError(path + ": already exists; it is left as it is");
+        throw EFileError(path + ": cannot write: " + reason(error));
+    }
+#else
+    (void)bytes;
+    (void)ownerOnly;
+    throw EFileError(path + ": new files are written only on POSIX systems by this build");
+#endif
 }
 
 }  // namespace kdw::kdwcfg

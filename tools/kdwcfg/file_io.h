@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kdw::kdwcfg {
@@ -20,5 +21,10 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // old file or the complete new one; on any failure the temporary file is removed and `path`
 // is untouched.
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Writes a file that must not exist yet, complete or not at all; it never replaces a file that
+// is already there (not even one that appears while it writes). With `ownerOnly` only the
+// file's owner may read or write it, from its creation on.
+void WriteNewFile(const std::string& path, std::string_view bytes, bool ownerOnly);
 
 }  // namespace kdw::kdwcfg

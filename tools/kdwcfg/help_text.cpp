@@ -20,6 +20,7 @@ std::string kindText(const FieldInfo& info) {
         case FieldKind::I32: return "integer, 32-bit signed";
         case FieldKind::Single: return "float";
         case FieldKind::Tiers: return "[[low, high] x 4], 0..255";
+        case FieldKind::Bytes: return std::to_string(2 * FieldSize(info)) + " hex digits or \"\"";
     }
     return {};
 }
@@ -70,6 +71,9 @@ std::string UsageText() {
     return "usage: kdwcfg build SOURCE.toml -o KDWIZARD.CFG\n"
            "       kdwcfg dump KDWIZARD.CFG [-o SOURCE.toml]\n"
            "       kdwcfg verify KDWIZARD.CFG\n"
+           "       kdwcfg keygen PRIVATE.pem PUBLIC.pem\n"
+           "       kdwcfg sign PRIVATE.pem FILE [-o FILE.sig]\n"
+           "       kdwcfg pubkey KEY.pem\n"
            "       kdwcfg --help\n";
 }
 
@@ -81,6 +85,13 @@ std::string HelpText() {
            "  build   read a TOML set-up source and write the enciphered configuration file\n"
            "  dump    print (or write) a configuration file as a TOML source that build accepts\n"
            "  verify  check envelope, digest and format version; exit 0 when good, 1 when not\n"
+           "  keygen  make the key pair that signs updates (ECDSA P-256, PEM files): the private\n"
+           "          key file is readable by its owner only; neither file may exist yet. Prints\n"
+           "          the UpdatePublicKey line for [record]\n"
+           "  sign    sign an update file with the private key: prints the signature (128 hex\n"
+           "          digits, ECDSA P-256 over the file's SHA-256 digest, r then s) and writes it\n"
+           "          as one line to FILE.sig (or the -o file), where orderd reads it\n"
+           "  pubkey  print the UpdatePublicKey line for a PEM public (or private) key file\n"
         << kSchema << "\nFields of [record]:\n";
     for (const FieldInfo& info : ConfigFields()) {
         std::string name(info.name);

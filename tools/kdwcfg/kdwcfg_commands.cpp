@@ -1,6 +1,9 @@
-// Command-line parsing and the build, dump and verify commands.
+// Command-line parsing and the build, dump, verify, keygen, sign and pubkey commands.
 #include "kdwcfg_commands.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -14,6 +17,8 @@
 #include "help_text.h"
 #include "source_error.h"
 #include "toml_literals.h"
+#include "update_signature_text.h"
+#include "update_signing.h"
 
 namespace kdw::kdwcfg {
 
@@ -88,7 +93,75 @@ int verify(const CommandLine& line, std::ostream& out) {
         << file.size() << " bytes, product \"" << Cp1252ToUtf8(config.Text(ConfigField::ProductName)) << "\" of \""
         << Cp1252ToUtf8(config.Text(ConfigField::VendorName)) << "\", " << config.salesItems.size()
         << " sales items, " << SplitBlockLines(config.Block(TextBlock::CountryList)).size() << " countries, "
-        << config.modules.size() << " modules\n";
+        << config.modules.size() << " modules, ";
+    const UpdatePublicKey key = config.UpdateKey();
+    if (IsUpdateKeySet(key)) out << "update key " << signing::PublicKeyText(key).substr(0, 16) << "...\n";
+    else out << "no update key\n";
+    return kExitOk;
+}
+
+std::string textOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The line that puts a public key into the configuration source.
+void printSourceLine(const UpdatePublicKey& key, std::ostream& out) {
+    out << "Put the public key into the [record] of the configuration source:\n"
+        << "UpdatePublicKey = \"" << signing::PublicKeyText(key) << "\"\n";
+}
+
+int keygen(const CommandLine& line, std::ostream& out) {
+    const std::string& privatePath = line.inputs[0];
+    const std::string& publicPath = line.inputs[1];
+    if (privatePath == publicPath) throw EFileError("the private and the public key need two different files");
+    // Nothing is replaced: a vendor's signing key cannot be made again once it is lost.
+    for (const std::string& path : {privatePath, publicPath}) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) throw EFileError(path + ": already exists; it is left as it is");
+    }
+    const signing::UpdateKeyPair pair = signing::MakeUpdateKeyPair();
+    WriteNewFile(privatePath, pair.PrivateKeyPem, true);
+    try {
+        WriteNewFile(publicPath, pair.PublicKeyPem, false);
+    } catch (...) {
+        std::remove(privatePath.c_str());  // a private key without its public half is of no use
+        throw;
+    }
+    out << "wrote " << privatePath << " (private key, readable by its owner only: keep it secret and backed up)\n"
+        << "wrote " << publicPath << " (public key)\n";
+    printSourceLine(signing::ReadUpdatePublicKey(pair.PublicKeyPem), out);
+    return kExitOk;
+}
+
+int sign(const CommandLine& line, std::ostream& out) {
+    const std::string& keyPath = line.inputs[0];
+    const std::string& filePath = line.inputs[1];
+    const std::string signaturePath = line.output ? *line.output : filePath + ".sig";
+    std::vector<uint8_t> keyBytes = ReadWholeFile(keyPath);
+    std::string pem = textOf(keyBytes);
+    std::fill(keyBytes.begin(), keyBytes.end(), uint8_t{0});
+    UpdateSignatureBytes signature{};
+    try {
+        signature = signing::SignUpdateDigest(pem, signing::DigestOfFile(filePath));
+    } catch (const signing::ESigningError& e) {
+        std::fill(pem.begin(), pem.end(), '\0');
+        const std::string message = e.what();
+        // A file that cannot be read names itself; a key that cannot be used is named here.
+        throw signing::ESigningError(message.starts_with(filePath + ":") ? message : keyPath + ": " + message);
+    }
+    std::fill(pem.begin(), pem.end(), '\0');
+    const std::string text = signing::SignatureText(signature);
+    const std::string fileText = text + "\n";
+    WriteFileAtomically(signaturePath, std::vector<uint8_t>(fileText.begin(), fileText.end()));
+    out << text << "\nwrote " << signaturePath << "\n";
+    return kExitOk;
+}
+
+int pubkey(const CommandLine& line, std::ostream& out) {
+    const std::string& path = line.inputs[0];
+    try {
+        printSourceLine(signing::ReadUpdatePublicKey(textOf(ReadWholeFile(path))), out);
+    } catch (const signing::ESigningError& e) {
+        throw signing::ESigningError(path + ": " + e.what());
+    }
     return kExitOk;
 }
 
@@ -109,9 +182,12 @@ int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kExitOk;
     }
     const std::optional<CommandLine> line = parse(args);
-    const bool valid = line && line->inputs.size() == 1 &&
-                       ((line->command == "build" && line->output) || line->command == "dump" ||
-                        (line->command == "verify" && !line->output));
+    const auto takes = [&](const char* command, size_t inputs, bool output) {
+        return line->command == command && line->inputs.size() == inputs && (output || !line->output);
+    };
+    const bool valid = line && ((takes("build", 1, true) && line->output) || takes("dump", 1, true) ||
+                                takes("verify", 1, false) || takes("keygen", 2, false) || takes("sign", 2, true) ||
+                                takes("pubkey", 1, false));
     if (!valid) {
         err << UsageText() << "Try 'kdwcfg --help' for the source format.\n";
         return kExitUsage;
@@ -119,6 +195,9 @@ int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostr
     try {
         if (line->command == "build") return build(*line, out);
         if (line->command == "dump") return dump(*line, out, err);
+        if (line->command == "keygen") return keygen(*line, out);
+        if (line->command == "sign") return sign(*line, out);
+        if (line->command == "pubkey") return pubkey(*line, out);
         return verify(*line, out);
     } catch (const EKDWError& e) {
         // The reader's own message, as the wizard would report the file; it quotes the

@@ -2,6 +2,7 @@
 #include "order_desk.h"
 
 #include "documents/receipt.h"
+#include "update_signature_source.h"
 
 namespace orderd {
 
@@ -132,6 +133,10 @@ DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRe
     return reply;
 }
 
+// What the customer reads when the update cannot be offered with a valid signature.
+constexpr const char* kUpdateUnavailableProblem = "The update cannot be offered at this time.";
+constexpr const char* kUpdateUnavailableDetail = "Please try again later.";
+
 DeskReply OrderDesk::AnswerVersion(const TNetTokenHeader& header, const TVersionRequest& request) {
     const ProductScript& script = script_.For(request.ProductNumber);
     const std::string asked = "version request product " + std::to_string(request.ProductNumber) + ": ";
@@ -150,8 +155,18 @@ DeskReply OrderDesk::AnswerVersion(const TNetTokenHeader& header, const TVersion
         return Send(header, ntVersionReply, reply.Encode(), script, asked + "current version");
     reply.UpdateStatus = static_cast<uint8_t>(script.updateStatus);
     reply.DownloadUrl = script.downloadUrl;
+    std::string signedNote;
+    if (script.updateKey) {
+        // Checked now, not at start: the vendor may replace the update while the server runs.
+        const CheckedSignature checked = CheckUpdateSignature(script.updateFile, *script.updateKey);
+        if (!checked.signature)
+            return Send(header, ntErrorReport, TErrorReport{kUpdateUnavailableProblem, kUpdateUnavailableDetail}.Encode(),
+                        script, asked + "newer version not offered: " + checked.problem);
+        reply.UpdateSignature = *checked.signature;
+        signedNote = ", signed";
+    }
     return Send(header, ntVersionReply, reply.Encode(), script,
-                asked + "newer version, status " + std::to_string(script.updateStatus));
+                asked + "newer version, status " + std::to_string(script.updateStatus) + signedNote);
 }
 
 DeskReply OrderDesk::ReplyFor(const TNetTokenHeader& header, const StoredOrder& order, const ProductScript& script) {

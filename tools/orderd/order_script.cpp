@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include "protocol/version_messages.h"
+#include "update_signature_source.h"
 
 namespace orderd {
 
@@ -40,7 +41,8 @@ long long NonNegative(const toml::table& table, const char* key, const std::stri
 ProductScript ReadProduct(const toml::table& t, const ProductScript& base, const std::string& path) {
     CheckKeys(t,
               {"reply", "waits", "message", "keep", "problem", "detail", "cut_after", "damage_auth", "version_reply",
-               "update_status", "download_url", "post_download_message", "contacts"},
+               "update_status", "download_url", "post_download_message", "contacts", "update_file",
+               "update_public_key"},
               path);
     ProductScript p = base;
     if (auto r = Get<std::string>(t, "reply", path)) p.reply = ParseReplyKind(*r, Where(path, *t.get("reply")));
@@ -66,6 +68,9 @@ ProductScript ReadProduct(const toml::table& t, const ProductScript& base, const
             p.contacts[i] = *text;
         }
     }
+    if (auto f = Get<std::string>(t, "update_file", path)) p.updateFile = *f;
+    if (auto k = Get<std::string>(t, "update_public_key", path))
+        p.updateKey = LoadUpdatePublicKey(*k, Where(path, *t.get("update_public_key")));
     CheckVersionFields(p, Where(path, t));
     return p;
 }
@@ -112,6 +117,8 @@ void CheckVersionFields(const ProductScript& p, const std::string& where) {
         throw ScriptError(where + ": a newer version needs a download_url of the form host/path");
     if (p.postDownloadMessage.size() > kdw::kPostDownloadMessageMax)
         throw ScriptError(where + ": post_download_message is longer than 255 characters");
+    if (p.updateFile.empty() == p.updateKey.has_value())
+        throw ScriptError(where + ": update_file and update_public_key are given together or not at all");
     for (size_t i = 0; i < p.contacts.size(); ++i)
         if (p.contacts[i].size() > kdw::kContactTextWidths[i])
             throw ScriptError(where + ": contact text " + std::to_string(i + 1) + " is longer than " +

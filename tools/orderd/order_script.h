@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "update/update_signature.h"
+
 namespace orderd {
 
 enum class ReplyKind { Approve, Wait, Message, Error };
@@ -27,6 +29,10 @@ struct ProductScript {
     std::string downloadUrl;  // Newer: [user[:password]@]host/path, at most 64 characters
     std::string postDownloadMessage;
     std::array<std::string, 8> contacts;  // new contact texts sent with every version reply
+    // Newer: the update as this machine has it, with the signature from <updateFile>.sig,
+    // checked against updateKey at every reply. Both or neither.
+    std::string updateFile;
+    std::optional<kdw::UpdatePublicKey> updateKey;
     std::optional<size_t> cutAfter;  // close the connection after this many bytes of a reply
     bool damageAuth = false;         // send replies whose authentication block does not match
 };

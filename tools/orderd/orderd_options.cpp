@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "update_signature_source.h"
+
 namespace orderd {
 
 const char* const kUsage =
@@ -31,6 +33,10 @@ const char* const kUsage =
     "  --update-status N       status of a newer version (1..255; default 1)\n"
     "  --download-url URL      where a newer version lies: [user[:password]@]host/path\n"
     "  --post-download-message TEXT  shown after the newer version was downloaded\n"
+    "  --update-file FILE      the newer version as this machine has it; its signature is read\n"
+    "                          from FILE.sig (kdwcfg sign) and sent with the reply\n"
+    "  --update-public-key PEM the vendor's public key: a signature that does not match the\n"
+    "                          file when a reply is made is not sent (an error report instead)\n"
     "\n"
     "It prints \"orderd listening on ADDRESS:PORT\" once it listens, and stops on SIGTERM or SIGINT.\n";
 
@@ -81,7 +87,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--damage-auth") o.behaviourFlags.push_back("damage-auth=1");
         else if (a == "--reply" || a == "--waits" || a == "--message" || a == "--keep" || a == "--problem" ||
                  a == "--detail" || a == "--cut-after" || a == "--version-reply" || a == "--update-status" ||
-                 a == "--download-url" || a == "--post-download-message")
+                 a == "--download-url" || a == "--post-download-message" || a == "--update-file" ||
+                 a == "--update-public-key")
             o.behaviourFlags.push_back(a.substr(2) + "=" + value(a));
         else throw ScriptError("unknown argument " + a + " (orderd --help lists them)");
     }
@@ -111,6 +118,8 @@ ServerScript ScriptFrom(const Options& options) {
         else if (name == "--update-status") d.updateStatus = static_cast<int>(Number(name, v, 1, 255));
         else if (name == "--download-url") d.downloadUrl = v;
         else if (name == "--post-download-message") d.postDownloadMessage = v;
+        else if (name == "--update-file") d.updateFile = v;
+        else if (name == "--update-public-key") d.updateKey = LoadUpdatePublicKey(v, name);
     }
     CheckVersionFields(d, "the flags");
     if (!script.passwordSet)

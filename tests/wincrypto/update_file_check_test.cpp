@@ -1,0 +1,77 @@
+// The update signature check with the system's cryptography: a file signed by kdwcfg passes,
+// and every way it can be wrong is refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "win/crypto/update_file_check.h"
+
+namespace kdw {
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// 128 hexadecimal digits to 64 bytes; nullopt for anything else.
+std::optional<std::array<uint8_t, 64>> FromHex(const std::string& text) {
+    std::array<uint8_t, 64> bytes{};
+    if (text.size() != 2 * bytes.size()) return std::nullopt;
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(std::stoul(text.substr(2 * i, 2), nullptr, 16));
+    return bytes;
+}
+
+class UpdateFileCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto key = FromHex(Env("KDW_TEST_KEY")), other = FromHex(Env("KDW_TEST_OTHER_KEY"));
+        const auto signature = FromHex(Env("KDW_TEST_SIGNATURE"));
+        ASSERT_TRUE(key && other && signature) << "run through with_signed_files.sh";
+        signed_.PublicKey = *key;
+        signed_.Signature = *signature;
+        otherKey_ = *other;
+    }
+
+    UpdateSignature signed_;
+    UpdatePublicKey otherKey_{};
+};
+
+TEST_F(UpdateFileCheck, SignedFileIsAcceptedAndEveryFaultRefused) {
+    UpdateSignature zeroSignature = signed_;
+    zeroSignature.Signature = {};
+    UpdateSignature wrongKey = signed_;
+    wrongKey.PublicKey = otherKey_;
+    UpdateSignature offCurve = signed_;
+    offCurve.PublicKey.fill(0x01);  // no point of P-256
+    UpdateSignature noKey = signed_;
+    noKey.PublicKey = {};
+    UpdateSignature flipped = signed_;
+    flipped.Signature[40] ^= 0x01;
+
+    const std::string update = Env("KDW_TEST_UPDATE");
+    const struct {
+        const char* what;
+        std::string path;
+        const UpdateSignature& signature;
+        bool accepted;
+    } cases[] = {
+        {"signed file", update, signed_, true},
+        {"one byte of the file changed", Env("KDW_TEST_CHANGED"), signed_, false},
+        {"zero signature", update, zeroSignature, false},
+        {"one bit of the signature changed", update, flipped, false},
+        {"another vendor's key", update, wrongKey, false},
+        {"key off the curve", update, offCurve, false},
+        {"no key", update, noKey, false},
+        {"missing file", Env("KDW_TEST_MISSING"), signed_, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UpdateFileIsSigned(c.path, c.signature), c.accepted);
+    }
+}
+
+}  // namespace
+}  // namespace kdw

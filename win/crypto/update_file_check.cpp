@@ -1,0 +1,176 @@
+// SHA-256 of the file in pieces and the ECDSA P-256 check, through bcrypt.dll from the system
+// directory. It is bound at run time, so the DLL still loads where it is missing; the check
+// then refuses every file.
+#include "win/crypto/update_file_check.h"
+
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace kdw {
+
+namespace {
+
+constexpr size_t kCoordinateSize = 32;
+constexpr DWORD kReadPiece = 64 * 1024;
+
+// The functions of bcrypt.dll that the check uses; all null when it could not be loaded.
+class BcryptLibrary {
+public:
+    BcryptLibrary() {
+        char dir[MAX_PATH];
+        const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH) return;
+        module_ = LoadLibraryA((std::string(dir) + "\\bcrypt.dll").c_str());
+        if (!module_) return;
+        bind(OpenAlgorithmProvider, "BCryptOpenAlgorithmProvider");
+        bind(CloseAlgorithmProvider, "BCryptCloseAlgorithmProvider");
+        bind(GetProperty, "BCryptGetProperty");
+        bind(CreateHash, "BCryptCreateHash");
+        bind(HashData, "BCryptHashData");
+        bind(FinishHash, "BCryptFinishHash");
+        bind(DestroyHash, "BCryptDestroyHash");
+        bind(ImportKeyPair, "BCryptImportKeyPair");
+        bind(DestroyKey, "BCryptDestroyKey");
+        bind(VerifySignature, "BCryptVerifySignature");
+    }
+    ~BcryptLibrary() {
+        if (module_) FreeLibrary(module_);
+    }
+    BcryptLibrary(const BcryptLibrary&) = delete;
+    BcryptLibrary& operator=(const BcryptLibrary&) = delete;
+
+    bool Loaded() const { return module_ && complete_; }
+
+    decltype(&BCryptOpenAlgorithmProvider) OpenAlgorithmProvider = nullptr;
+    decltype(&BCryptCloseAlgorithmProvider) CloseAlgorithmProvider = nullptr;
+    decltype(&BCryptGetProperty) GetProperty = nullptr;
+    decltype(&BCryptCreateHash) CreateHash = nullptr;
+    decltype(&BCryptHashData) HashData = nullptr;
+    decltype(&BCryptFinishHash) FinishHash = nullptr;
+    decltype(&BCryptDestroyHash) DestroyHash = nullptr;
+    decltype(&BCryptImportKeyPair) ImportKeyPair = nullptr;
+    decltype(&BCryptDestroyKey) DestroyKey = nullptr;
+    decltype(&BCryptVerifySignature) VerifySignature = nullptr;
+
+private:
+    template <typename F>
+    void bind(F& function, const char* name) {
+        function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+        complete_ = complete_ && function != nullptr;
+    }
+
+    HMODULE module_ = nullptr;
+    bool complete_ = true;
+};
+
+// An algorithm provider, closed when it goes.
+class Algorithm {
+public:
+    Algorithm(const BcryptLibrary& api, LPCWSTR name) : api_(api) {
+        if (!BCRYPT_SUCCESS(api_.OpenAlgorithmProvider(&handle_, name, nullptr, 0))) handle_ = nullptr;
+    }
+    ~Algorithm() {
+        if (handle_) api_.CloseAlgorithmProvider(handle_, 0);
+    }
+    Algorithm(const Algorithm&) = delete;
+    Algorithm& operator=(const Algorithm&) = delete;
+    BCRYPT_ALG_HANDLE Handle() const { return handle_; }
+
+private:
+    const BcryptLibrary& api_;
+    BCRYPT_ALG_HANDLE handle_ = nullptr;
+};
+
+class FileHandle {
+public:
+    explicit FileHandle(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+    ~FileHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// The SHA-256 digest of the whole file; false when it cannot be read to the end.
+bool digestOfFile(const BcryptLibrary& api, const std::string& path, std::array<UCHAR, 32>& digest) {
+    const FileHandle file(path);
+    if (file.Get() == INVALID_HANDLE_VALUE) return false;
+    const Algorithm sha256(api, BCRYPT_SHA256_ALGORITHM);
+    if (!sha256.Handle()) return false;
+    // The hash object's memory is ours to give: older systems do not allocate it themselves.
+    DWORD objectSize = 0;
+    ULONG got = 0;
+    if (!BCRYPT_SUCCESS(api.GetProperty(sha256.Handle(), BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectSize),
+                                        sizeof objectSize, &got, 0)))
+        return false;
+    std::vector<UCHAR> object(objectSize);
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    if (!BCRYPT_SUCCESS(api.CreateHash(sha256.Handle(), &hash, object.data(), objectSize, nullptr, 0, 0)))
+        return false;
+    std::vector<UCHAR> piece(kReadPiece);
+    bool ok = true;
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), piece.data(), kReadPiece, &read, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (read == 0) break;
+        if (!BCRYPT_SUCCESS(api.HashData(hash, piece.data(), read, 0))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && BCRYPT_SUCCESS(api.FinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0));
+    api.DestroyHash(hash);
+    return ok;
+}
+
+bool signatureMatches(const BcryptLibrary& api, const UpdatePublicKey& key, const std::array<UCHAR, 32>& digest,
+                      const UpdateSignatureBytes& signature) {
+    const Algorithm ecdsa(api, BCRYPT_ECDSA_P256_ALGORITHM);
+    if (!ecdsa.Handle()) return false;
+    // BCRYPT_ECCPUBLIC_BLOB: the header, then X and Y.
+    std::array<UCHAR, sizeof(BCRYPT_ECCKEY_BLOB) + 2 * kCoordinateSize> blob{};
+    const BCRYPT_ECCKEY_BLOB header{BCRYPT_ECDSA_PUBLIC_P256_MAGIC, static_cast<ULONG>(kCoordinateSize)};
+    std::memcpy(blob.data(), &header, sizeof header);
+    std::copy(key.begin(), key.end(), blob.begin() + sizeof header);
+    BCRYPT_KEY_HANDLE keyHandle = nullptr;
+    if (!BCRYPT_SUCCESS(api.ImportKeyPair(ecdsa.Handle(), nullptr, BCRYPT_ECCPUBLIC_BLOB, &keyHandle, blob.data(),
+                                          static_cast<ULONG>(blob.size()), 0)))
+        return false;
+    // CNG takes the signature as it is sent: r then s.
+    std::array<UCHAR, 64> sig{};
+    std::copy(signature.begin(), signature.end(), sig.begin());
+    std::array<UCHAR, 32> hashCopy = digest;
+    const NTSTATUS status = api.VerifySignature(keyHandle, nullptr, hashCopy.data(), static_cast<ULONG>(hashCopy.size()),
+                                                sig.data(), static_cast<ULONG>(sig.size()), 0);
+    api.DestroyKey(keyHandle);
+    return status == 0;  // STATUS_SUCCESS; anything else is a refusal
+}
+
+}  // namespace
+
+bool UpdateFileIsSigned(const std::string& path, const UpdateSignature& s) {
+    const bool noSignature =
+        std::all_of(s.Signature.begin(), s.Signature.end(), [](uint8_t b) { return b == 0; });
+    if (!IsUpdateKeySet(s.PublicKey) || noSignature) return false;
+    const BcryptLibrary api;
+    if (!api.Loaded()) return false;
+    std::array<UCHAR, 32> digest{};
+    if (!digestOfFile(api, path, digest)) return false;
+    return signatureMatches(api, s.PublicKey, digest, s.Signature);
+}
+
+}  // namespace kdw
