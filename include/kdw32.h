@@ -303,7 +303,19 @@ KDW_API KDW_RESULT WINAPI KDW_SI_UseDiscount(short Num, unsigned char Flag);
 ** downloaded) or 3 (a newer version of another update status was downloaded).
 */
 KDW_API KDW_RESULT WINAPI KDW_CV_CheckVersion(unsigned char AutoCheck, unsigned char ShowResult, short *Status);
-/* Downloads a file by FTP into the program's directory; 1 when it completed, else 0. */
+/*
+** Downloads one file by FTP into the directory of the host program, in a small window with a
+** log, a progress gauge and Cancel. Url is the host name, "/", then the remote path
+** ("ftp.example.com/pub/setup.zip"); User and Password log on (NULL counts as empty); Port is
+** the server's control port (21 as a rule, 1 to 32767). The file is fetched in active mode and
+** written beside its final name until it arrived whole, so a failed or cancelled download
+** leaves an earlier file of that name as it was. An existing file is replaced only after the
+** user agrees. With ShowResult the user is told where the file is (or shown the last version
+** check's post-download message).
+** Returns 1 when the file is in place, 0 when it is not (invalid address or file name, the user
+** declined or cancelled, no connection, an error reply, an incomplete transfer: the user has
+** been told why), -1 with the last-error text for a port out of range.
+*/
 KDW_API KDW_RESULT WINAPI KDW_CV_FtpDownload(const char *Url, const char *User, const char *Password, short Port,
                                              unsigned char ShowResult);
 /* 1 when a version check has ever received the server's version information, else 0. */

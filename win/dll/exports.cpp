@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/kdw_error.h"
 #include "core/export_frame.h"
 #include "core/library_version.h"
 #include "core/time_stamps.h"
@@ -15,6 +16,7 @@
 #include "win/forms/license_form.h"
 #include "win/forms/main_form.h"
 #include "win/forms/confirmation_mail.h"
+#include "win/forms/ftp_download.h"
 #include "win/forms/order_steps.h"
 #include "win/forms/pricing_form.h"
 #include "win/forms/version_check.h"
@@ -383,6 +385,22 @@ KDW_RESULT WINAPI KDW_RW_ShowLicense(void) {
     return Framed([]() -> int16_t {
         ShowLicenseForm(GetActiveWindow(), Wizard().LicenseText());
         return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_CV_FtpDownload(const char* Url, const char* User, const char* Password, short Port,
+                                      unsigned char ShowResult) {
+    return Framed([&]() -> int16_t {
+        TKDWizard& wizard = Wizard();
+        if (Port <= 0) throw EKDWError("The FTP port must be between 1 and 32767.");
+        FtpDownloadArgs args;
+        args.Url = Text(Url);
+        args.UserName = Text(User);
+        args.Password = Text(Password);
+        args.Port = static_cast<uint16_t>(Port);
+        args.ShowResult = ShowResult != 0;
+        args.IsSoftware = true;
+        return MaskedResult(FtpDownload(GetActiveWindow(), wizard, args));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "config/config_fields.h"
 #include "core/library_version.h"
 #include "win/forms/about_form.h"
+#include "win/forms/demo_download.h"
 #include "win/forms/order_pages.h"
 #include "win/print/print_agreement.h"
 #include "win/ui/message_box.h"
@@ -329,9 +330,10 @@ void TMainForm::OptionsPopupPrintClick() {
 }
 
 void TMainForm::OptionsPopupAboutClick() {
-    // The demo download belongs to the version check; until a demo address can be fetched the
-    // about box is shown for its information only.
-    OpenAside([&] { return ShowAboutForm(window_, wizard_.Config()); });
+    OpenAside([&] {
+        if (ShowAboutForm(window_, wizard_.Config()) == TAboutForm::kDownloadDemoResult)
+            OfferDemoDownload(window_, wizard_);
+    });
 }
 
 void TMainForm::FormShow() {

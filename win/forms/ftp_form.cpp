@@ -1,0 +1,314 @@
+// The download window.
+#include "win/forms/ftp_form.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+#include "common/format.h"
+#include "core/library_version.h"
+#include "ftp/ftp_progress.h"
+#include "ftp/ftp_texts.h"
+#include "net/net_address.h"
+#include "win/net/connection_routines.h"
+#include "win/net/sock_types.h"
+#include "win/ui/message_box.h"
+
+namespace kdw {
+
+namespace ft = ftp_text;
+
+namespace {
+
+constexpr size_t kControlReadPiece = kFtpReplyBufferSize;
+constexpr int kControlTimeOutSeconds = 10;
+
+std::string FailureMessage() { return Format(ft::kConnectFailed, {std::string(kWizardDisplayName)}); }
+
+}  // namespace
+
+TFTPForm::TFTPForm(const FtpDownloadArgs& args, FtpUrl url, std::string localPath)
+    : args_(args), url_(std::move(url)), file_(std::move(localPath)), readBuffer_(FtpDataReadPiece()) {}
+
+TFTPForm::~TFTPForm() = default;
+
+void TFTPForm::CreateControls() {
+    SetClientSize(window_, 380, 262);
+    HWND frame = AddChild(window_, "BUTTON", args_.IsSoftware ? ft::kSoftwareCaption : ft::kCaption, BS_GROUPBOX, 0,
+                          kFrameId, 8, 6, 364, 212);
+    boldFont_.Apply(window_, frame);
+    SetLogMemo(AddChild(window_, "EDIT", "", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER, 0,
+                        kMemoId, 18, 26, 344, 150));
+    gauge_.Create(window_, kGaugeId, 18, 186, 344, 20);
+    gauge_.SetForeColor(TKDWGauge::kDefaultForeColor);
+    HWND cancel = AddChild(window_, "BUTTON", "&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL, 297, 228, 75, 25);
+    SetFocus(cancel);
+    CentreOnScreen(window_);
+}
+
+void TFTPForm::FormShow() {
+    SetWindowTextA(window_, WizardCaption().c_str());
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+void TFTPForm::CreateSockets() {
+    servers_ = {url_.HostName};
+    net_ = std::make_unique<TKDGNetClient>();
+    net_->OnInfo = [this](TSockCtrl& sender, TSockInfo info, TSocketBase*) {
+        if (info == siLookup && !IsDottedAddress(sender.Address())) Log(lkInfo, ft::kLookupLog);
+    };
+    net_->OnConnect = [this](TSockCtrl&, TSocketBase*) { ClientConnected(); };
+    net_->OnTimeOut = [this](TSockCtrl& sender, TSocketBase*) {
+        // A time-out while a host name is still being looked up is the lookup's own affair.
+        if (!finished_ && (IsDottedAddress(sender.Address()) || connected_))
+            HandleTimeOut(*this, *net_, FailureMessage(), servers_);
+    };
+    net_->OnDisconnect = [this](TSockCtrl&, TSocketBase*) {
+        if (finished_ || !dialogue_) return;
+        dialogue_->ControlClosed();
+        Proceed();
+    };
+    net_->OnWrite = [this](TSockCtrl&, TSocketBase* socket) {
+        if (socket == net_->Socket()) SendPending();
+    };
+    net_->OnRead = [this](TSockCtrl&, TSocketBase*) { ReadReplies(); };
+
+    server_ = std::make_unique<TKDGNetServer>();
+    server_->OnInfo = [this](TSockCtrl&, TSockInfo info, TSocketBase*) {
+        if (info == siLookup && net_ && !IsDottedAddress(net_->Address())) Log(lkInfo, ft::kLookupLog);
+    };
+    server_->OnAccept = [this](TSockCtrl&, TSocketBase* socket) { DataAccepted(socket); };
+    server_->OnRead = [this](TSockCtrl&, TSocketBase* socket) { ReadData(socket, false); };
+    server_->OnDisconnect = [this](TSockCtrl&, TSocketBase* socket) { DataClosed(socket); };
+}
+
+void TFTPForm::ConnectNext() {
+    try {
+        ConnectNextServer(*this, *net_, ft::kKindName, attempt_, kControlTimeOutSeconds, args_.Port, servers_);
+    } catch (const std::exception& e) {
+        // A host that cannot be looked up is a failed attempt like a refused connection.
+        Log(lkError, e.what());
+        if (servers_.empty()) AbortConnection(*this, *net_, FailureMessage());
+        else ConnectNextLater();
+    }
+}
+
+void TFTPForm::ClientConnected() {
+    if (finished_) return;
+    if (!net_->Connected()) {
+        Log(lkError, Format(ft::kUnableToConnectLog, {std::string(ft::kKindName), static_cast<long long>(attempt_)}));
+        if (servers_.empty()) AbortConnection(*this, *net_, FailureMessage());
+        else ConnectNextLater();
+        return;
+    }
+    HandleConnect(*this, *net_, ft::kKindName, {}, connected_, attempt_, servers_);
+    FtpDownloadRequest request;
+    request.UserName = args_.UserName;
+    request.Password = args_.Password;
+    request.RemotePath = url_.RemotePath;
+    request.FileName = url_.FileName;
+    request.DownloadFailureText = args_.DownloadFailureText;
+    request.ServerNumber = attempt_;
+    dialogue_ = std::make_unique<FtpDialogue>(std::move(request), *this);
+    pending_.clear();
+    // A server that never greets or answers must not hold the window for ever.
+    net_->StartTimeOut();
+}
+
+void TFTPForm::ReadReplies() {
+    char buffer[kControlReadPiece];
+    while (!finished_ && dialogue_ && net_->Socket()) {
+        const int got = net_->Socket()->Receive(buffer, static_cast<int>(sizeof buffer));
+        if (got <= 0) return;
+        dialogue_->Feed(std::string_view(buffer, static_cast<size_t>(got)));
+        Proceed();
+    }
+}
+
+void TFTPForm::DataAccepted(TSocketBase* socket) {
+    // Only the server we talk to may bring the file: any other caller is turned away.
+    TSocketBase* control = net_ ? net_->Socket() : nullptr;
+    const bool fromServer = control && socket->SockAddr().sin_addr.s_addr == control->SockAddr().sin_addr.s_addr;
+    if (finished_ || !fromServer || dataSocket_) {
+        if (!finished_) Log(lkError, "Refused a data connection from another address");
+        socket->Close();
+        return;
+    }
+    dataSocket_ = socket;
+}
+
+void TFTPForm::ReadData(TSocketBase* socket, bool drain) {
+    if (finished_ || !dialogue_ || socket != dataSocket_ || socket == server_->Socket()) return;
+    do {
+        const int got = socket->Receive(readBuffer_.data(), static_cast<int>(readBuffer_.size()));
+        if (got <= 0) break;
+        dialogue_->DataReceived(std::span<const uint8_t>(readBuffer_.data(), static_cast<size_t>(got)));
+        if (dialogue_->TransferStarted()) ShowProgress();
+    } while (drain && dialogue_->Outcome() == FtpOutcome::Running);
+    Proceed();
+}
+
+void TFTPForm::DataClosed(TSocketBase* socket) {
+    if (finished_ || !dialogue_ || socket != dataSocket_) return;
+    // Bytes that arrived with the close are still to be read.
+    ReadData(socket, true);
+    dataSocket_ = nullptr;
+    if (finished_) return;
+    dialogue_->DataEnded();
+    Proceed();
+}
+
+void TFTPForm::Proceed() {
+    if (finished_ || !dialogue_) return;
+    for (const std::string& line : dialogue_->TakeLog()) Log(lkInfo, line);
+    pending_ += dialogue_->TakeOutput();
+    SendPending();
+    if (dialogue_->TransferStarted() && !timerRunning_) {
+        // From here on the data connection carries the download; the control stays quiet.
+        net_->StopTimeOut();
+        startTicks_ = GetTickCount();
+        const uint64_t expected = dialogue_->BytesExpected();
+        while ((expected >> gaugeShift_) > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) ++gaugeShift_;
+        gauge_.SetMaxValue(static_cast<int32_t>(expected >> gaugeShift_));
+        SetTimer(window_, kProgressTimer, kProgressMillis, nullptr);
+        timerRunning_ = true;
+    } else if (!dialogue_->TransferStarted() && dialogue_->Outcome() == FtpOutcome::Running) {
+        net_->StartTimeOut();
+    }
+    if (dialogue_->WantsControlClosed() && net_->Connected()) net_->Close();
+    switch (dialogue_->Outcome()) {
+    case FtpOutcome::Running: return;
+    case FtpOutcome::Completed: return Complete();
+    case FtpOutcome::ServerError:
+    case FtpOutcome::Failed: return Fail(dialogue_->FailureText(), IDABORT);
+    case FtpOutcome::Disconnected:
+        if (net_->Connected()) net_->Close();
+        return Finish(IDCANCEL);
+    }
+}
+
+void TFTPForm::SendPending() {
+    TSocketBase* socket = net_ ? net_->Socket() : nullptr;
+    if (!socket || !net_->Connected()) return;
+    while (!pending_.empty()) {
+        const int sent = socket->Send(pending_.data(), static_cast<int>(pending_.size()));
+        if (sent <= 0) return;  // the rest follows on OnWrite
+        pending_.erase(0, static_cast<size_t>(sent));
+    }
+}
+
+void TFTPForm::ShowProgress() {
+    if (!dialogue_ || !dialogue_->TransferStarted()) return;
+    const FtpProgress progress =
+        ProgressOf(dialogue_->BytesReceived(), dialogue_->BytesExpected(), static_cast<DWORD>(GetTickCount() - startTicks_));
+    gauge_.SetTextFormat(progress.TextFormat);
+    if (progress.MovesGauge) gauge_.SetProgress(static_cast<int32_t>(progress.Position >> gaugeShift_));
+}
+
+void TFTPForm::Complete() {
+    ShowProgress();
+    Stop();
+    ShowWindow(window_, SW_HIDE);
+    try {
+        file_.Keep();
+    } catch (const std::exception& e) {
+        file_.Discard();
+        WarningBox(GetWindow(window_, GW_OWNER), e.what());
+        return Finish(IDABORT);
+    }
+    if (args_.ShowResult)
+        WarningBox(GetWindow(window_, GW_OWNER),
+                   ClosingMessage(file_.FinalPath(), args_.IsSoftware, args_.PostDownloadMessage));
+    Finish(IDOK);
+}
+
+void TFTPForm::Fail(const std::string& text, int result) {
+    Stop();
+    file_.Discard();
+    ShowWindow(window_, SW_HIDE);
+    WarningBox(GetWindow(window_, GW_OWNER), text);
+    Finish(result);
+}
+
+// Ends the network side: the timer, the listener, the data connection and, after what is still
+// to be said (QUIT), the control connection.
+void TFTPForm::Stop() {
+    finished_ = true;
+    if (timerRunning_) KillTimer(window_, kProgressTimer);
+    timerRunning_ = false;
+    if (server_ && server_->Socket() && server_->Socket()->IsOpen()) server_->Close();
+    dataSocket_ = nullptr;
+    if (net_) {
+        net_->StopTimeOut();
+        SendPending();
+        if (net_->Connected()) net_->Close();
+    }
+}
+
+void TFTPForm::GiveUp(std::string_view message) {
+    Stop();
+    file_.Discard();
+    TProgressForm::GiveUp(message);
+}
+
+void TFTPForm::Finish(int result) {
+    Stop();
+    Close(result);
+}
+
+bool TFTPForm::Command(int id, int) {
+    if (id != IDCANCEL) return false;
+    // Ends a wait of the net client (a lookup); the form ends at once and the part file goes.
+    if (net_) net_->SetCancelled(true);
+    Stop();
+    file_.Discard();
+    Finish(IDCANCEL);
+    return true;
+}
+
+bool TFTPForm::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+    if (message == WM_PAINT && !painted_) {
+        painted_ = true;
+        connected_ = false;
+        attempt_ = 0;
+        CreateSockets();
+        PostMessageA(window_, WM_CONNECTNEXT, 0, 0);
+        return false;
+    }
+    if (message == WM_TIMER && wParam == kProgressTimer) {
+        ShowProgress();
+        result = TRUE;
+        return true;
+    }
+    if (message != WM_CONNECTNEXT || finished_) return false;
+    ConnectNext();
+    result = TRUE;
+    return true;
+}
+
+void TFTPForm::Destroy() {
+    Stop();
+    file_.Discard();
+    server_.reset();
+    net_.reset();
+}
+
+TFTPForm::DataAddress TFTPForm::OpenDataListener() {
+    TSocketBase* control = net_->Socket();
+    DataAddress data;
+    data.LocalAddress = control->LocalAddress();
+    // The listener waits on the address the server reached us at, on any free port.
+    server_->SetAddress(data.LocalAddress);
+    server_->SetPort("0");
+    server_->Open();
+    data.Port = server_->Socket()->LocalPort();
+    return data;
+}
+
+void TFTPForm::CreateLocalFile() { file_.Create(); }
+
+void TFTPForm::WriteLocalFile(std::span<const uint8_t> bytes) { file_.Write(bytes); }
+
+void TFTPForm::DiscardLocalFile() { file_.Discard(); }
+
+}  // namespace kdw

@@ -1,0 +1,96 @@
+// TFTPForm: the small modal window in which one file is downloaded by FTP: the control dialogue
+// over the net client, the file over an active-mode data connection that the net server accepts
+// on a free port, a log, a progress gauge with byte counts and rate, and Cancel at any time.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ftp/ftp_dialogue.h"
+#include "ftp/ftp_url.h"
+#include "win/forms/ftp_download.h"
+#include "win/forms/ftp_local_file.h"
+#include "win/forms/progress_form.h"
+#include "win/net/net_client.h"
+#include "win/net/net_server.h"
+#include "win/ui/form_building.h"
+#include "win/ui/kdw_gauge.h"
+
+namespace kdw {
+
+// Bytes taken from the data connection per read notification (ftp_read_piece.cpp).
+size_t FtpDataReadPiece();
+
+class TFTPForm : public TProgressForm, public FtpTransferSide {
+public:
+    static constexpr int kFrameId = 101;
+    static constexpr int kMemoId = 102;
+    static constexpr int kGaugeId = 103;
+    static constexpr UINT_PTR kProgressTimer = 1;
+    static constexpr UINT kProgressMillis = 250;
+
+    // `localPath` is where the file ends up (the program's directory and the URL's file name).
+    TFTPForm(const FtpDownloadArgs& args, FtpUrl url, std::string localPath);
+    ~TFTPForm() override;
+
+    // The form's end: IDOK (1) when the whole file is in place, IDCANCEL (2) when the user
+    // cancelled, no connection was made or the server closed it, IDABORT (3) when the server
+    // answered with an error or the file could not be received, written or verified.
+    // ShowModal gives it.
+
+    void GiveUp(std::string_view message) override;
+
+private:
+    void CreateControls() override;
+    void FormShow() override;
+    bool Command(int id, int code) override;
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    void Destroy() override;
+
+    // FtpTransferSide: the data listener and the local file, for the dialogue.
+    DataAddress OpenDataListener() override;
+    void CreateLocalFile() override;
+    void WriteLocalFile(std::span<const uint8_t> bytes) override;
+    void DiscardLocalFile() override;
+
+    void CreateSockets();
+    void ConnectNext();
+    void ClientConnected();
+    void ReadReplies();
+    void DataAccepted(TSocketBase* socket);
+    void ReadData(TSocketBase* socket, bool drain);
+    void DataClosed(TSocketBase* socket);
+    void Proceed();
+    void SendPending();
+    void ShowProgress();
+    void Complete();
+    void Fail(const std::string& text, int result);
+    void Stop();
+    void Finish(int result);
+
+    FtpDownloadArgs args_;
+    FtpUrl url_;
+    FtpLocalFile file_;
+    std::unique_ptr<TKDGNetClient> net_;
+    std::unique_ptr<TKDGNetServer> server_;
+    std::unique_ptr<FtpDialogue> dialogue_;
+    TKDWGauge gauge_;
+    BoldFont boldFont_;
+    std::vector<std::string> servers_;
+    std::vector<uint8_t> readBuffer_;
+    std::string pending_;              // command bytes the control socket has not taken yet
+    TSocketBase* dataSocket_ = nullptr;  // the accepted data connection
+    DWORD startTicks_ = 0;
+    int gaugeShift_ = 0;  // sizes beyond the gauge's 32 bits are shown scaled down
+    int attempt_ = 0;
+    bool connected_ = false;
+    bool painted_ = false;
+    bool finished_ = false;
+    bool timerRunning_ = false;
+};
+
+}  // namespace kdw
