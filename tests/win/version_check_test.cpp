@@ -1,8 +1,10 @@
 // The version check through the DLL against the reference order server, which with_orderd.sh
 // starts on 127.0.0.1 with the version reply each case asks for: the current version, a newer
-// one, a refusal, an error report; and the interval and day-count rules before any exchange.
+// one, a refusal, an error report; the interval and day-count rules before any exchange; and a
+// newer version downloaded from an FTP server.
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -241,6 +243,52 @@ TEST_F(VersionCheck, DayCountQuestionComesFirst) {
         EXPECT_EQ(CheckCount(), 0) << c.days;
     }
     ExpectListing("orderd listening on 127.0.0.1\n");
+}
+
+// A newer version downloaded from a real FTP server on 127.0.0.1 (port 21, as the check always
+// uses): the server's folder is KDW_TEST_FTPD_ROOT, which serves "setup.zip" to anonymous and to
+// "buyer" with "s3cret". Registered where a script starts that server and orderd with
+// --version-reply newer, --download-url and --update-status as the case says.
+class VersionDownload : public VersionCheck {
+protected:
+    void SetUp() override {
+        VersionCheck::SetUp();
+        if (Environment("KDW_TEST_FTPD_ROOT").empty()) GTEST_SKIP() << "needs the FTP server's folder";
+    }
+
+    void ExpectDownloaded(short expectedStatus) {
+        InitialiseWithInterval(7);
+        const std::string served = Environment("KDW_TEST_FTPD_ROOT") + "\\setup.zip";
+        const std::string local = HostDirectory() + "setup.zip";
+        DeleteFileA(local.c_str());
+        std::vector<std::string> closing;
+        const CheckOutcome outcome = Check(false, [&] {
+            AnswerBox(IDYES);  // connected
+            AnswerBox(IDYES);  // download it
+            closing = AnswerRemainingBoxes();
+        });
+        EXPECT_EQ(outcome.result, 1);
+        EXPECT_EQ(outcome.status, expectedStatus);
+        EXPECT_EQ(ReadAll(local), ReadAll(served));
+        EXPECT_FALSE(ReadAll(local).empty());
+        EXPECT_TRUE(std::any_of(closing.begin(), closing.end(),
+                                [](const std::string& box) { return box.find("Run SETUP.EXE.") != std::string::npos; }))
+            << "the reply's post-download message closes the download";
+        DeleteFileA(local.c_str());
+        EXPECT_EQ(StoredState(product_).CheckCount, 1u);
+    }
+};
+
+// Update status 1, anonymous logon (the configuration's service address as password).
+TEST_F(VersionDownload, NewerVersionOfStatusOneIsDownloaded) {
+    ExpectDownloaded(2);
+    ExpectListing("version request product 4711: newer version, status 1\n");
+}
+
+// Another update status, with the logon the reply's address names.
+TEST_F(VersionDownload, NewerVersionOfAnotherStatusIsDownloadedWithItsLogon) {
+    ExpectDownloaded(3);
+    ExpectListing("version request product 4711: newer version, status 2\n");
 }
 
 }  // namespace
