@@ -286,13 +286,21 @@ KDW_API KDW_RESULT WINAPI KDW_SI_UseDiscount(short Num, unsigned char Flag);
 
 /* ----------------------------------------------------------------------------------------
 ** Version check (CV)
-** Not exported by this build yet.
 */
 
 /*
-** Asks the vendor's server whether a newer version exists and offers to download it.
-** Returns 1 when a newer version was downloaded, else 0; *Status receives 0 (no check made,
-** or not downloaded), 1 (already the latest), 2 or 3 (a newer version was downloaded).
+** Asks the vendor's order server whether a newer version of the host program exists and offers
+** to download it into the program's directory. With AutoCheck not 0 the check runs only when
+** more than the configured CheckInterval days have passed since the last one (else it returns
+** 0 at once and records nothing), and after days without a check it first asks whether to check
+** now. Every check that is due records today as the last check date, even when the user then
+** declines. The user is asked to confirm being connected to the Internet; the exchange runs in a
+** progress window. A server's refusal is shown in a warning box, its error report in the error
+** report window. ShowResult not 0: a closing message after a completed download.
+** Returns 1 when a newer version was downloaded, else 0 (or -1); *Status receives 0 (no check
+** made: not due, declined, not connected, failed or cancelled; or a newer version that was not
+** downloaded), 1 (already the latest version), 2 (a newer version of update status 1 was
+** downloaded) or 3 (a newer version of another update status was downloaded).
 */
 KDW_API KDW_RESULT WINAPI KDW_CV_CheckVersion(unsigned char AutoCheck, unsigned char ShowResult, short *Status);
 /*
@@ -310,8 +318,11 @@ KDW_API KDW_RESULT WINAPI KDW_CV_CheckVersion(unsigned char AutoCheck, unsigned 
 */
 KDW_API KDW_RESULT WINAPI KDW_CV_FtpDownload(const char *Url, const char *User, const char *Password, short Port,
                                              unsigned char ShowResult);
+/* 1 when a version check has ever received the server's version information, else 0. */
 KDW_API KDW_RESULT WINAPI KDW_CV_GetCanCheckVersion(void);
+/* *Count receives the number of version checks that received a reply; returns 1. */
 KDW_API KDW_RESULT WINAPI KDW_CV_GetCheckCount(long *Count);
+/* *Stamp receives the midnight of the day of the last version check, 0 when there was none. */
 KDW_API KDW_RESULT WINAPI KDW_CV_GetLastCheckDate(KDW_TIMESTAMP *Stamp);
 
 #ifdef __cplusplus

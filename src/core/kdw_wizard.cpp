@@ -2,6 +2,7 @@
 #include "core/kdw_wizard.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "common/format.h"
 #include "common/kdw_error.h"
@@ -178,6 +179,25 @@ void TKDWizard::SetLastServer(const std::string& host) {
 
 void TKDWizard::SetNetStamp(const std::array<int32_t, 2>& stamp) {
     state_.NetStamp = stamp;
+    SaveState();
+}
+
+void TKDWizard::RecordVersionReply(const TVersionReply& reply) {
+    ++state_.CheckCount;
+    state_.NetStamp = reply.NetStamp;
+    state_.ContactTexts = reply.ContactTexts;
+    state_.StateFlags |= sfVersionInfoReceived;
+    state_.PostDownloadMessage = reply.PostDownloadMessage.substr(0, kPostDownloadMessageMax);
+    SaveState();
+}
+
+void TKDWizard::ForgetPostDownloadMessage() {
+    state_.PostDownloadMessage.clear();
+    SaveState();
+}
+
+void TKDWizard::SetLastCheckDate(double date) {
+    state_.LastCheckDate = std::trunc(date);
     SaveState();
 }
 

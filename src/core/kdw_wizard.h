@@ -17,6 +17,7 @@
 #include "core/customer_info.h"
 #include "core/host_environment.h"
 #include "pricing/country_list.h"
+#include "protocol/version_messages.h"
 #include "pricing/module_list.h"
 #include "config/sales_item.h"
 #include "state/state_store.h"
@@ -104,6 +105,13 @@ public:
     void SetLastServer(const std::string& host);  // at most 48 characters are kept
     // The two numbers the order server assigned to this installation.
     void SetNetStamp(const std::array<int32_t, 2>& stamp);
+    // A version reply arrived: one more completed check, the server's NetStamp, its eight
+    // contact texts, the version information flag and its post-download message.
+    void RecordVersionReply(const TVersionReply& reply);
+    // A version check that brought no reply: the post-download message of an earlier one goes.
+    void ForgetPostDownloadMessage();
+    // The date of a version check attempt (the whole day; the time of day is dropped).
+    void SetLastCheckDate(double date);
     // Drops the pending order, clears the waiting-for-approval flag and the last server, and
     // writes the state.
     void FinishOrder();

@@ -17,7 +17,6 @@ inline constexpr size_t kVersionRequestSize = 218;
 inline constexpr size_t kVersionReplySize = 575;
 
 inline constexpr size_t kDownloadUrlMax = 64;
-inline constexpr size_t kPostDownloadMessageMax = 255;
 inline constexpr size_t kUpdateSignatureSize = 64;  // ECDSA P-256: r then s, 32 bytes each
 
 struct TVersionRequest {

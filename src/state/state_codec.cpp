@@ -166,6 +166,7 @@ std::vector<uint8_t> EncodeStateBody(const WizardState& s, CardProtector& protec
         EncodeOrderLines(s.PendingOrder->Lines, w.All(), kOrderLines);
     }
     w.U8(kPendingOrder, s.PendingOrder ? 1 : 0);
+    w.Text(kPostDownloadMessage, kPostDownloadMessageMax, s.PostDownloadMessage, "PostDownloadMessage");
     w.Text(kLastServer, kLastServerMax, s.LastServer, "LastServer");
     w.U16(kConfirmRetries, s.ConfirmRetries);
     w.U16(kUploadRetries, s.UploadRetries);
@@ -199,8 +200,9 @@ WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& pro
                             uint16_t formatVersion) {
     if (cardFieldsCleared) *cardFieldsCleared = false;
     const bool format1 = formatVersion == 1;
-    const size_t fixedSize = format1 ? v1::kFixedBodySize : kFixedBodySize;
-    const size_t blobLengthAt = format1 ? v1::kCardBlobLength : kCardBlobLength;
+    const bool format2 = formatVersion == 2;
+    const size_t fixedSize = format1 ? v1::kFixedBodySize : format2 ? v2::kFixedBodySize : kFixedBodySize;
+    const size_t blobLengthAt = format1 ? v1::kCardBlobLength : format2 ? v2::kCardBlobLength : kCardBlobLength;
     if (body.size() < fixedSize) throw EStateDamaged(kStateTruncated);
     const BodyReader r(body);
     WizardState s;
@@ -230,6 +232,7 @@ WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& pro
     s.PublishedVersion = r.Single(kPublishedVersion, "PublishedVersion");
     s.ModulesOwned = r.U64(kModulesOwned);
     s.ModulesBoughtBefore = r.U64(kModulesBoughtBefore);
+    if (!format1 && !format2) s.PostDownloadMessage = r.Text(kPostDownloadMessage, kPostDownloadMessageMax, "PostDownloadMessage");
 
     const size_t blobSize = r.U32(blobLengthAt);
     if (blobSize > kMaxCardBlobSize || body.size() != fixedSize + blobSize) outOfRange("the card details length");

@@ -11,7 +11,7 @@ namespace kdw::state_layout {
 // Envelope: header in the clear, then the body and the digest of header and body, enciphered
 // together. The nonce makes every save encipher under a different key stream.
 inline constexpr char kMagic[4] = {'K', 'D', 'W', 'S'};
-inline constexpr uint16_t kFormatVersion = 2;       // written by this build
+inline constexpr uint16_t kFormatVersion = 3;       // written by this build
 inline constexpr uint16_t kOldestFormatVersion = 1;  // still read
 inline constexpr size_t kMagicOffset = 0;
 inline constexpr size_t kVersionOffset = 4;
@@ -22,7 +22,8 @@ inline constexpr size_t kDigestSize = 32;  // MD5 as hexadecimal digits
 inline constexpr size_t kMaxBodySize = 65536;
 
 // Body: fixed fields, then the protected card blob (32-bit length, then the bytes). Formats 1
-// and 2 share every field up to the modules; format 2 adds the pending-order mark after them.
+// to 3 share every field up to the modules; format 2 adds the pending-order mark after them,
+// format 3 the post-download message after the mark.
 inline constexpr size_t kCustomerRecord = 0;
 inline constexpr size_t kCustomerExtra = kCustomerRecord + kCustomerRecordSize;
 inline constexpr size_t kContactTexts = kCustomerExtra + kCustomerExtraSize;
@@ -54,9 +55,16 @@ inline constexpr size_t kModulesBoughtBefore = kModulesOwned + 8;
 // two records are zero. Format 1 had no mark: there an order was pending when its records were
 // not all zero.
 inline constexpr size_t kPendingOrder = kModulesBoughtBefore + 8;
-inline constexpr size_t kCardBlobLength = kPendingOrder + 1;
+inline constexpr size_t kPostDownloadMessage = kPendingOrder + 1;
+inline constexpr size_t kCardBlobLength = kPostDownloadMessage + 1 + kPostDownloadMessageMax;
 inline constexpr size_t kFixedBodySize = kCardBlobLength + 4;
 inline constexpr size_t kMaxCardBlobSize = 4096;
+
+// Format 2: no post-download message; the card blob's length right after the pending-order mark.
+namespace v2 {
+inline constexpr size_t kCardBlobLength = kPendingOrder + 1;
+inline constexpr size_t kFixedBodySize = kCardBlobLength + 4;
+}  // namespace v2
 
 // Format 1, as the previous builds wrote it.
 namespace v1 {
@@ -76,6 +84,7 @@ inline constexpr size_t kPayTypeFlags = 114;
 }  // namespace v1
 
 static_assert(v1::kFixedBodySize == 1339, "format 1 is fixed");
-static_assert(kFixedBodySize == 1340, "format 2 is fixed: a change of layout needs a new format version");
+static_assert(v2::kFixedBodySize == 1340, "format 2 is fixed");
+static_assert(kFixedBodySize == 1596, "format 3 is fixed: a change of layout needs a new format version");
 
 }  // namespace kdw::state_layout

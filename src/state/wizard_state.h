@@ -30,6 +30,7 @@ inline constexpr std::array<uint8_t, 8> kContactTextWidths{12, 24, 12, 12, 24, 1
 
 inline constexpr size_t kCustomerExtraSize = 64;
 inline constexpr size_t kLastServerMax = 48;
+inline constexpr size_t kPostDownloadMessageMax = 255;
 
 struct SurveyAnswers {
     std::array<uint8_t, 8> Answers{};
@@ -62,6 +63,8 @@ struct WizardState {
     double LastVersionUpgrade = 0;
     uint32_t CheckCount = 0;       // completed version checks
     double LastCheckDate = 0;
+    // The last version reply's message, shown after its download instead of the install hint.
+    std::string PostDownloadMessage;  // max 255
     float PublishedVersion = 0;    // the configuration's published version seen at the last load
     // Modules (bit n = module n) owned now and bought at some earlier time.
     uint64_t ModulesOwned = 0;

@@ -4,6 +4,7 @@
 #include "core/kdw_wizard.h"
 #include "core/library_version.h"
 #include "sample_config.h"
+#include "update/version_request.h"
 
 namespace kdw {
 namespace {
@@ -223,6 +224,47 @@ TEST(WizardState, VendorAddressLine) {
     Loaded bare(c);
     bare.wizard->LoadConfig();
     EXPECT_EQ(bare.wizard->VendorAddressLine(), "12 Harrow Lane, Suite 4");
+}
+
+// A version reply is recorded whole and at once; a check without one keeps none of an earlier
+// reply's message; the check date keeps the day only.
+TEST(WizardState, VersionCheckRecords) {
+    Loaded l(test::SampleConfig());
+    l.wizard->LoadConfig();
+    TKDWizard& w = *l.wizard;
+    TVersionReply reply;
+    reply.NetStamp = {71, -72};
+    reply.UpdateStatus = 1;
+    reply.PostDownloadMessage = "Run SETUP.EXE.";
+    reply.ContactTexts = {"800-555-0100", "orders@vendor.example", "555-0101", "555-0102", "help@vendor.example",
+                          "555-0103", "555-0104", "www.vendor.example/refund"};
+    const WizardState before = w.State();
+    int saves = l.store.saves;
+    w.RecordVersionReply(reply);
+    w.RecordVersionReply(reply);
+    EXPECT_EQ(l.store.saves - saves, 2);
+    const WizardState stored = l.store.Stored();
+    EXPECT_EQ(stored.CheckCount, before.CheckCount + 2);
+    EXPECT_EQ(stored.NetStamp, reply.NetStamp);
+    EXPECT_EQ(stored.ContactTexts, reply.ContactTexts);
+    EXPECT_NE(stored.StateFlags & sfVersionInfoReceived, 0u);
+    EXPECT_EQ(stored.PostDownloadMessage, "Run SETUP.EXE.");
+    EXPECT_EQ(stored.LastCheckDate, before.LastCheckDate) << "the date is the check's own record";
+    // The next request sends back what the reply assigned and counts the checks made.
+    const TVersionRequest request = BuildVersionRequest(w);
+    EXPECT_EQ(request.NetStamp, reply.NetStamp);
+    EXPECT_EQ(request.CheckCount, stored.CheckCount);
+    EXPECT_EQ(request.ProductNumber, 4711);
+    EXPECT_FLOAT_EQ(request.PublishedVersion, 3.5f);
+    EXPECT_EQ(request.PublishedRelease, 2);
+
+    saves = l.store.saves;
+    w.ForgetPostDownloadMessage();
+    w.SetLastCheckDate(46004.75);
+    EXPECT_EQ(l.store.saves - saves, 2);
+    EXPECT_EQ(l.store.Stored().PostDownloadMessage, "");
+    EXPECT_EQ(l.store.Stored().LastCheckDate, 46004.0);
+    EXPECT_EQ(l.store.Stored().CheckCount, before.CheckCount + 2);
 }
 
 }  // namespace

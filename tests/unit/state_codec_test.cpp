@@ -174,7 +174,8 @@ TEST(StateCodec, DamageIsNamed) {
         {"magic only", {'K', 'D', 'W'}, "the file is cut short"},
         {"other file", edited([](auto& f) { f[0] = 'X'; }), "it is not a wizard state file"},
         {"text file", {'h', 'e', 'l', 'l', 'o'}, "it is not a wizard state file"},
-        {"newer format", SealStateEnvelope(body, kNonce, 3), "it was written in format 3, which this version cannot read"},
+        {"newer format", SealStateEnvelope(body, kNonce, kFormatVersion + 1),
+         "it was written in format " + std::to_string(kFormatVersion + 1) + ", which this version cannot read"},
         {"format 0", SealStateEnvelope(body, kNonce, 0), "it was written in format 0, which this version cannot read"},
         {"header cut", edited([](auto& f) { f.resize(kHeaderSize - 1); }), "the file is cut short"},
         {"half", edited([](auto& f) { f.resize(f.size() / 2); }), "the file is cut short"},
@@ -274,9 +275,24 @@ std::vector<uint8_t> Format1File(const WizardState& s, CardProtector& protector)
         PutSingle(d, kPaymentRecordSize, f1::kHandlingSplit, p.HandlingSplit);
         PutU8(d, kPaymentRecordSize, f1::kPayTypeFlags, p.PayTypeFlags);
     }
-    body.erase(body.begin() + kPendingOrder);
+    body.erase(body.begin() + kPendingOrder, body.begin() + kCardBlobLength);
     EXPECT_EQ(GetU32(body.data(), body.size(), v1::kCardBlobLength), body.size() - v1::kFixedBodySize);
     return SealStateEnvelope(body, kNonce, 1);
+}
+
+// Format 2, as the builds before the post-download message wrote it: the same fields, the card
+// blob's length right after the pending-order mark.
+std::vector<uint8_t> Format2File(const WizardState& s, CardProtector& protector) {
+    std::vector<uint8_t> body = EncodeStateBody(s, protector);
+    body.erase(body.begin() + kPostDownloadMessage, body.begin() + kCardBlobLength);
+    EXPECT_EQ(GetU32(body.data(), body.size(), v2::kCardBlobLength), body.size() - v2::kFixedBodySize);
+    return SealStateEnvelope(body, kNonce, 2);
+}
+
+// What an older format keeps of a state: all but the post-download message.
+WizardState WithoutMessage(WizardState s) {
+    s.PostDownloadMessage.clear();
+    return s;
 }
 
 TEST(StateCodec, Format1StatesAreStillRead) {
@@ -291,14 +307,29 @@ TEST(StateCodec, Format1StatesAreStillRead) {
     for (const WizardState* s : states) {
         const std::vector<uint8_t> file = Format1File(*s, user);
         bool cleared = true;
-        EXPECT_EQ(DecodeState(file, user, &cleared), *s);
+        EXPECT_EQ(DecodeState(file, user, &cleared), WithoutMessage(*s));
         EXPECT_FALSE(cleared);
     }
-    // The next save is format 2, with the same contents.
+    // The next save is this build's format, with the same contents.
     const WizardState read = DecodeState(Format1File(cardOrder, user), user);
     const std::vector<uint8_t> saved = EncodeState(read, user, kNonce);
-    EXPECT_EQ(GetU16(saved.data(), saved.size(), kVersionOffset), 2);
-    EXPECT_EQ(DecodeState(saved, user), cardOrder);
+    EXPECT_EQ(GetU16(saved.data(), saved.size(), kVersionOffset), kFormatVersion);
+    EXPECT_EQ(DecodeState(saved, user), WithoutMessage(cardOrder));
+}
+
+TEST(StateCodec, Format2StatesAreReadWhole) {
+    TestUserProtector user;
+    WizardState noOrder = FilledState(4);
+    noOrder.PendingOrder.reset();
+    for (const WizardState& s : {FilledState(1), noOrder}) {
+        bool cleared = true;
+        EXPECT_EQ(DecodeState(Format2File(s, user), user, &cleared), WithoutMessage(s));
+        EXPECT_FALSE(cleared);
+    }
+    // A format 2 body read as format 3 is damage, not a misread state, and the other way round.
+    const std::vector<uint8_t> body = OpenStateEnvelope(Format2File(FilledState(1), user));
+    EXPECT_THROW(DecodeState(SealStateEnvelope(body, kNonce, 3), user), EStateDamaged);
+    EXPECT_THROW(DecodeState(SealStateEnvelope(EncodeStateBody(FilledState(1), user), kNonce, 2), user), EStateDamaged);
 }
 
 // The state the previous build's encoder wrote into kFormat1Body.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/bytes.h"
 #include "state/state_codec.h"
 #include "state/state_messages.h"
 #include "state_test_support.h"
@@ -70,7 +71,8 @@ TEST_F(StateStore, DamagedNewestCopyFallsBackToThePreviousOne) {
     } cases[] = {
         {"magic", [](auto& f) { f[0] ^= 0x20; }, "it is not a wizard state file"},
         {"nonce", [](auto& f) { f[8] ^= 0x01; }, "its contents do not match their digest"},
-        {"length", [](auto& f) { f[15] ^= 0x01; }, "the file is longer than its contents"},
+        {"length", [](auto& f) { PutU32(f.data(), f.size(), 14, GetU32(f.data(), f.size(), 14) - 1); },
+         "the file is longer than its contents"},
         {"body", [](auto& f) { f[700] ^= 0x04; }, "its contents do not match their digest"},
         {"last byte", [](auto& f) { f.back() ^= 0x01; }, "its contents do not match their digest"},
         {"cut short", [](auto& f) { f.resize(f.size() - 100); }, "the file is cut short"},

@@ -301,6 +301,7 @@ inline WizardState FilledState(int seed) {
     s.LastVersionUpgrade = 44000.5 + seed;
     s.CheckCount = 9u + seed;
     s.LastCheckDate = 45100.125 + seed;
+    s.PostDownloadMessage = std::string(kPostDownloadMessageMax - seed, static_cast<char>('A' + seed % 26));
     s.PublishedVersion = 3.5f + seed;
     s.ModulesOwned = 0x8000000000000018ull + seed;
     s.ModulesBoughtBefore = 0x10ull << (seed % 48);

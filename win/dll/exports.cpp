@@ -19,6 +19,7 @@
 #include "win/forms/ftp_download.h"
 #include "win/forms/order_steps.h"
 #include "win/forms/pricing_form.h"
+#include "win/forms/version_check.h"
 #include "win/ui/message_box.h"
 #include "wizard/reg_wizard.h"
 
@@ -406,6 +407,39 @@ KDW_RESULT WINAPI KDW_CV_FtpDownload(const char* Url, const char* User, const ch
 KDW_RESULT WINAPI KDW_RW_ShowPricing(void) {
     return Framed([]() -> int16_t {
         ShowPricingForm(GetActiveWindow(), Wizard());
+        return 1;
+    });
+}
+
+// ---- Version check ------------------------------------------------------------------------------
+
+KDW_RESULT WINAPI KDW_CV_CheckVersion(unsigned char AutoCheck, unsigned char ShowResult, short* Status) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Status);
+        *Status = 0;
+        const VersionCheckResult result = CheckVersion(GetActiveWindow(), Wizard(), AutoCheck != 0, ShowResult != 0);
+        *Status = result.Status;
+        return result.Downloaded ? 1 : 0;
+    });
+}
+
+KDW_RESULT WINAPI KDW_CV_GetCanCheckVersion(void) {
+    return Framed([] { return MaskedResult(Wizard().HasStateFlag(sfVersionInfoReceived)); });
+}
+
+KDW_RESULT WINAPI KDW_CV_GetCheckCount(long* Count) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Count);
+        *Count = static_cast<long>(Wizard().State().CheckCount);
+        return 1;
+    });
+}
+
+KDW_RESULT WINAPI KDW_CV_GetLastCheckDate(KDW_TIMESTAMP* Stamp) {
+    return Framed([&]() -> int16_t {
+        RequireOutputs(Stamp);
+        // Never checked (0) gives 0.
+        *Stamp = DateTimeToTimeStamp(Wizard().State().LastCheckDate);
         return 1;
     });
 }

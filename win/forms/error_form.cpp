@@ -20,18 +20,6 @@ constexpr int kFirstFieldY = 100, kFieldStep = 27;
 constexpr int kSupportY = 210, kSupportHeight = 74;
 constexpr int kButtonY = 302, kButtonWidth = 75, kButtonHeight = 25;
 
-// A themed group box draws its caption in the theme's colour; the frame's caption is
-// coloured, so it is drawn the classic way. uxtheme is looked up, not imported: without it
-// there is no theme to turn off.
-void DrawClassic(HWND control) {
-    HMODULE uxtheme = GetModuleHandleA("uxtheme.dll");
-    if (!uxtheme) return;
-    using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-    auto setTheme =
-        reinterpret_cast<SetWindowThemeFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "SetWindowTheme")));
-    if (setTheme) setTheme(control, L"", L"");
-}
-
 }  // namespace
 
 TErrorForm::TErrorForm(ErrorReportFields fields, std::string caption, PrintTarget target,

@@ -108,6 +108,16 @@ BoldFont::~BoldFont() {
     if (font_) DeleteObject(font_);
 }
 
+// uxtheme is looked up, not imported: without it there is no theme to turn off.
+void DrawClassic(HWND control) {
+    HMODULE uxtheme = GetModuleHandleA("uxtheme.dll");
+    if (!uxtheme) return;
+    using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+    auto setTheme =
+        reinterpret_cast<SetWindowThemeFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "SetWindowTheme")));
+    if (setTheme) setTheme(control, L"", L"");
+}
+
 void BoldFont::Apply(HWND dialog, HWND control) {
     if (!font_) {
         LOGFONTA face{};

@@ -32,6 +32,10 @@ void CentreOver(HWND window, HWND opener);
 // `print` runs, comes back afterwards, and shows a failure in a warning box over itself.
 void PrintAside(HWND dialog, const std::function<void()>& print);
 
+// Turns visual styles off for one control: a themed group box would draw its caption in the
+// theme's colour, where the forms colour it.
+void DrawClassic(HWND control);
+
 // The dialog's font in bold, for the group box captions; freed with the object.
 class BoldFont {
 public:

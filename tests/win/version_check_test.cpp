@@ -1,0 +1,295 @@
+// The version check through the DLL against the reference order server, which with_orderd.sh
+// starts on 127.0.0.1 with the version reply each case asks for: the current version, a newer
+// one, a refusal, an error report; the interval and day-count rules before any exchange; and a
+// newer version downloaded from an FTP server.
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/time_stamps.h"
+#include "online_order_fixture.h"
+#include "window_picture.h"
+
+namespace kdw {
+namespace {
+
+using namespace test;
+
+constexpr const char* kConnected =
+    "To verify that you have the current software version you\nmust be connected to the Internet. Are you "
+    "connected\nto the Internet?";
+
+// Today's date without the time, as a date-time value.
+double Today() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return EncodeDateTime(t.wYear, t.wMonth, t.wDay, 0, 0, 0);
+}
+
+// The version check's window, visible or hidden (it hides itself before its closing boxes).
+HWND FindCheckForm() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid != GetCurrentProcessId() || !GetDlgItem(w, kRegFormMemo)) return TRUE;
+            if (TextOf(GetDlgItem(w, 101)) != "CHECKING VERSION") return TRUE;
+            reinterpret_cast<Search*>(p)->found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct CheckOutcome {
+    int result = -99;
+    short status = -99;
+};
+
+class VersionCheck : public OnlineOrder {
+protected:
+    void InitialiseWithInterval(int days) {
+        InitialiseForServer(ServerPort(), 0x10, [&](ConfigFile& c) { c.SetNumber(ConfigField::CheckInterval, days); });
+        ASSERT_TRUE(lib.Loaded());
+    }
+
+    // KDW_CV_CheckVersion on this thread while `user` answers on another.
+    CheckOutcome Check(bool autoCheck, const std::function<void()>& user = [] {}) {
+        auto check = lib.Get(&KDW_CV_CheckVersion, "KDW_CV_CheckVersion");
+        CheckOutcome outcome;
+        if (!check) return outcome;
+        std::thread answering(user);
+        outcome.result = check(autoCheck ? 1 : 0, 1, &outcome.status);
+        answering.join();
+        return outcome;
+    }
+
+    // The stored state with its last check moved back, read in by the library anew.
+    void SetLastCheckDate(double date) {
+        WizardState state = StoredState(product_);
+        state.LastCheckDate = date;
+        TestDpapi dpapi;
+        WriteAll(AppDataFolder() + "\\" + SafeFileNamePart(product_, "Product") + "\\" + ProgramBaseName() + ".kds",
+                 EncodeState(state, dpapi));
+        Reconfigure([](ConfigFile&) {});
+    }
+
+    long CheckCount() {
+        long count = -1;
+        EXPECT_EQ(lib.Get(&KDW_CV_GetCheckCount, "KDW_CV_GetCheckCount")(&count), 1);
+        return count;
+    }
+
+    KDW_TIMESTAMP LastCheckStamp() {
+        KDW_TIMESTAMP stamp = -1;
+        EXPECT_EQ(lib.Get(&KDW_CV_GetLastCheckDate, "KDW_CV_GetLastCheckDate")(&stamp), 1);
+        return stamp;
+    }
+};
+
+TEST_F(VersionCheck, CurrentVersionIsReportedAndCounted) {
+    InitialiseWithInterval(7);
+    auto canCheck = lib.Get(&KDW_CV_GetCanCheckVersion, "KDW_CV_GetCanCheckVersion");
+    EXPECT_EQ(canCheck(), 0);
+    EXPECT_EQ(CheckCount(), 0);
+    EXPECT_EQ(LastCheckStamp(), 0) << "never checked";
+
+    std::string connected, latest;
+    const CheckOutcome outcome = Check(true, [&] {
+        connected = AnswerBox(IDYES);  // a first check asks no day count
+        latest = AnswerBox(IDOK);
+    });
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(connected, kConnected);
+    EXPECT_EQ(latest, "You already have the latest software version!");
+
+    EXPECT_EQ(canCheck(), 1);
+    EXPECT_EQ(CheckCount(), 1);
+    EXPECT_EQ(LastCheckStamp(), NowTimeStamp(Today())) << "midnight of today";
+    const WizardState state = StoredState(product_);
+    EXPECT_EQ(state.CheckCount, 1u);
+    EXPECT_EQ(state.LastCheckDate, Today());
+    EXPECT_EQ(state.LastServer, "127.0.0.1");
+    EXPECT_TRUE(state.NetStamp[0] != 0 || state.NetStamp[1] != 0) << "the server's NetStamp is kept";
+
+    // Checked today: an automatic check is not due again.
+    const CheckOutcome again = Check(true);
+    EXPECT_EQ(again.result, 0);
+    EXPECT_EQ(again.status, 0);
+    ExpectListing("version request product 4711: current version\n");
+}
+
+TEST_F(VersionCheck, NewerVersionNotDownloadedKeepsItsMessage) {
+    InitialiseWithInterval(7);
+    std::string question;
+    const CheckOutcome outcome = Check(false, [&] {
+        AnswerBox(IDYES);
+        question = AnswerBox(IDNO);
+    });
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(question, "You do not have the latest software version.\nWould like like to download it now?");
+    const WizardState state = StoredState(product_);
+    EXPECT_EQ(state.CheckCount, 1u);
+    EXPECT_EQ(state.PostDownloadMessage, "Run SETUP.EXE.");
+    ExpectListing("version request product 4711: newer version, status 1\n");
+}
+
+TEST_F(VersionCheck, RefusalIsShownAndNotCounted) {
+    InitialiseWithInterval(7);
+    std::string refusal;
+    bool pictured = false;
+    const CheckOutcome outcome = Check(false, [&] {
+        AnswerBox(IDYES);
+        HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox);
+        // The window hid itself before the refusal: shown for a moment without the focus, it is
+        // pictured as it ended.
+        if (HWND form = FindCheckForm()) {
+            ShowWindow(form, SW_SHOWNOACTIVATE);
+            UpdateWindow(form);
+            Sleep(100);
+            pictured = SaveWindowPicture(form, ArtifactFolder() + "\\version-check-form.png");
+            ShowWindow(form, SW_HIDE);
+        }
+        if (box) refusal = AnswerBox(IDOK);
+    });
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(refusal, "Version checks are closed today.");
+    EXPECT_TRUE(pictured);
+    const WizardState state = StoredState(product_);
+    EXPECT_EQ(state.CheckCount, 0u);
+    EXPECT_EQ(state.LastCheckDate, Today());
+    EXPECT_EQ(state.StateFlags & sfVersionInfoReceived, 0u);
+    ExpectListing("version request product 4711: refused\n");
+}
+
+TEST_F(VersionCheck, ErrorReportIsShown) {
+    InitialiseWithInterval(7);
+    std::string problem, detail;
+    std::vector<std::string> boxes;
+    const CheckOutcome outcome = Check(false, [&] {
+        AnswerBox(IDYES);
+        HWND form = WaitForOwnDialog(WizardCaption(), [](HWND d) { return GetDlgItem(d, kErrorFormText) != nullptr; });
+        if (!form) return;
+        problem = TextOf(GetDlgItem(form, kErrorFormText));
+        detail = TextOf(GetDlgItem(form, kErrorFormHandler));
+        PostMessageA(form, WM_COMMAND, IDCANCEL, 0);
+        boxes = AnswerRemainingBoxes();
+    });
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(problem, "Unknown product.");
+    EXPECT_EQ(detail, "Code 7");
+    for (const std::string& box : boxes) ADD_FAILURE() << "a further box: " << box;
+    EXPECT_EQ(CheckCount(), 0);
+    ExpectListing("version request product 4711: error report\n");
+}
+
+TEST_F(VersionCheck, AutomaticCheckWithinTheIntervalDoesNothing) {
+    InitialiseWithInterval(7);
+    SetLastCheckDate(Today() - 3);
+    const KDW_TIMESTAMP before = LastCheckStamp();
+    std::vector<std::string> boxes;
+    const CheckOutcome outcome = Check(true, [&] { boxes = AnswerRemainingBoxes(IDNO); });
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 0);
+    for (const std::string& box : boxes) ADD_FAILURE() << "a box: " << box;
+    EXPECT_EQ(LastCheckStamp(), before);
+    EXPECT_EQ(StoredState(product_).LastCheckDate, Today() - 3);
+    ExpectListing("orderd listening on 127.0.0.1\n");  // and nothing asked of it
+}
+
+// Days after the last check an automatic check asks first; every answer leaves today as the
+// last check, and without a reply no check is counted.
+TEST_F(VersionCheck, DayCountQuestionComesFirst) {
+    InitialiseWithInterval(0);
+    struct Case {
+        int days;
+        std::string question;
+        int answer;
+        std::string next;  // the connection question when the first answer was Yes
+    } cases[] = {
+        {1, "It has been 1 day since you last verified that\nyou have the latest software version.  Would\nyou "
+            "like to check your version now?", IDNO, ""},
+        {2, "It has been 2 days since you last verified that\nyou have the latest software version.  Would\nyou "
+            "like to check your version now?", IDYES, kConnected},
+    };
+    for (const Case& c : cases) {
+        SetLastCheckDate(Today() - c.days);
+        std::string question, next;
+        std::vector<std::string> more;
+        const CheckOutcome outcome = Check(true, [&] {
+            question = AnswerBox(c.answer);
+            if (c.answer == IDYES) next = AnswerBox(IDNO);  // not connected
+            more = AnswerRemainingBoxes();
+        });
+        EXPECT_EQ(outcome.result, 0) << c.days;
+        EXPECT_EQ(outcome.status, 0) << c.days;
+        EXPECT_EQ(question, c.question);
+        EXPECT_EQ(next, c.next);
+        for (const std::string& box : more) ADD_FAILURE() << "a further box: " << box;
+        EXPECT_EQ(LastCheckStamp(), NowTimeStamp(Today())) << c.days;
+        EXPECT_EQ(CheckCount(), 0) << c.days;
+    }
+    ExpectListing("orderd listening on 127.0.0.1\n");
+}
+
+// A newer version downloaded from a real FTP server on 127.0.0.1 (port 21, as the check always
+// uses): the server's folder is KDW_TEST_FTPD_ROOT, which serves "setup.zip" to anonymous and to
+// "buyer" with "s3cret". Registered where a script starts that server and orderd with
+// --version-reply newer, --download-url and --update-status as the case says.
+class VersionDownload : public VersionCheck {
+protected:
+    void SetUp() override {
+        VersionCheck::SetUp();
+        if (Environment("KDW_TEST_FTPD_ROOT").empty()) GTEST_SKIP() << "needs the FTP server's folder";
+    }
+
+    void ExpectDownloaded(short expectedStatus) {
+        InitialiseWithInterval(7);
+        const std::string served = Environment("KDW_TEST_FTPD_ROOT") + "\\setup.zip";
+        const std::string local = HostDirectory() + "setup.zip";
+        DeleteFileA(local.c_str());
+        std::vector<std::string> closing;
+        const CheckOutcome outcome = Check(false, [&] {
+            AnswerBox(IDYES);  // connected
+            AnswerBox(IDYES);  // download it
+            closing = AnswerRemainingBoxes();
+        });
+        EXPECT_EQ(outcome.result, 1);
+        EXPECT_EQ(outcome.status, expectedStatus);
+        EXPECT_EQ(ReadAll(local), ReadAll(served));
+        EXPECT_FALSE(ReadAll(local).empty());
+        EXPECT_TRUE(std::any_of(closing.begin(), closing.end(),
+                                [](const std::string& box) { return box.find("Run SETUP.EXE.") != std::string::npos; }))
+            << "the reply's post-download message closes the download";
+        DeleteFileA(local.c_str());
+        EXPECT_EQ(StoredState(product_).CheckCount, 1u);
+    }
+};
+
+// Update status 1, anonymous logon (the configuration's service address as password).
+TEST_F(VersionDownload, NewerVersionOfStatusOneIsDownloaded) {
+    ExpectDownloaded(2);
+    ExpectListing("version request product 4711: newer version, status 1\n");
+}
+
+// Another update status, with the logon the reply's address names.
+TEST_F(VersionDownload, NewerVersionOfAnotherStatusIsDownloadedWithItsLogon) {
+    ExpectDownloaded(3);
+    ExpectListing("version request product 4711: newer version, status 2\n");
+}
+
+}  // namespace
+}  // namespace kdw
