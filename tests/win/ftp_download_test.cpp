@@ -165,15 +165,11 @@ TEST_F(FtpDownload, MissingFileEndsWithTheServersReply) {
 // The about box's demo download asks first, and a missing demo names the other ways to get it.
 TEST_F(FtpDownload, MissingDemoTellsOtherWaysToGetIt) {
     const std::string name = Name("demo.zip");
-    Reconfigure([&](ConfigFile& c) {
-        c.SetText(ConfigField::DemoUrl, Address(name));
-        c.SetText(ConfigField::ServiceUSPhone, "800-555-0100");
-        c.SetText(ConfigField::ServiceEMail, "sales@vendor.test");
-        c.SetText(ConfigField::ServiceFax, "555-0102");
-        c.SetText(ConfigField::ServicePhone, "555-0103");
-    });
+    Reconfigure([&](ConfigFile& c) { c.SetText(ConfigField::DemoUrl, Address(name)); });
+    const WizardState contacts = StoredState(product_);
     std::string question, failure;
     const int result = Run(0, [&](HWND w) {
+        AcceptShortAgreement(w);
         PostMessageA(w, WM_COMMAND, kOptionsAbout, 0);
         HWND about = WaitForOwnDialog(WizardCaption(), [](HWND d) { return GetDlgItem(d, kAboutDemoButton) != nullptr; });
         ASSERT_TRUE(about) << "no about box";
@@ -181,16 +177,21 @@ TEST_F(FtpDownload, MissingDemoTellsOtherWaysToGetIt) {
         for (int i = 0; i < 400 && IsWindow(about) && IsWindowVisible(about); ++i) Sleep(25);
         question = AnswerBox(IDYES);
         failure = AnswerBox(IDOK);
+        // The wizard comes back once the download's window is gone.
+        for (int i = 0; i < 400 && !IsWindowVisible(w); ++i) Sleep(25);
         Settle(w);
         Press(w, ids::Cancel);
         Answer(IDYES);
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(OneLine(question), "To download the demo, you must be connected to the Internet.  Are you connected to the Internet?");
+    // The wizard's contact texts: the fourth, first, second and third.
     EXPECT_EQ(OneLine(failure),
               "The demo could not be downloaded at this time.  Please try to download the demo at a later time.  "
-              "Alternately, you can request a demo by calling 555-0103 (or 800-555-0100, in the USA only), e-mailing "
-              "sales@vendor.test or faxing 555-0102.");
+              "Alternately, you can request a demo by calling " + contacts.Contact(ContactText::ServicePhone) + " (or " +
+                  contacts.Contact(ContactText::ServiceUSPhone) + ", in the USA only), e-mailing " +
+                  contacts.Contact(ContactText::ServiceEMail) + " or faxing " + contacts.Contact(ContactText::ServiceFax) + ".");
+    EXPECT_FALSE(contacts.Contact(ContactText::ServiceEMail).empty());
 }
 
 TEST_F(FtpDownload, LogsOnAsTheGivenUser) {

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 
 #include "core/time_stamps.h"
 #include "online_order_fixture.h"
+#include "update/update_signature.h"
 #include "window_picture.h"
 
 namespace kdw {
@@ -245,37 +248,64 @@ TEST_F(VersionCheck, DayCountQuestionComesFirst) {
     ExpectListing("orderd listening on 127.0.0.1\n");
 }
 
-// A newer version downloaded from a real FTP server on 127.0.0.1 (port 21, as the check always
-// uses): the server's folder is KDW_TEST_FTPD_ROOT, which serves "setup.zip" to anonymous and to
-// "buyer" with "s3cret". Registered where a script starts that server and orderd with
-// --version-reply newer, --download-url and --update-status as the case says.
+// A newer version downloaded from a real FTP server on 127.0.0.1, which with_ftpd.sh starts
+// around with_orderd.sh: the reply's address names the server's port, and "setup.zip" is served
+// to anonymous and to "kdwtest" with "ftp-pass". orderd answers with --version-reply newer,
+// --download-url and --update-status as the case says.
 class VersionDownload : public VersionCheck {
 protected:
     void SetUp() override {
         VersionCheck::SetUp();
-        if (Environment("KDW_TEST_FTPD_ROOT").empty()) GTEST_SKIP() << "needs the FTP server's folder";
+        if (Environment("KDW_TEST_FTP_ROOT").empty()) GTEST_SKIP() << "run through with_ftpd.sh";
     }
 
-    void ExpectDownloaded(short expectedStatus) {
-        InitialiseWithInterval(7);
-        const std::string served = Environment("KDW_TEST_FTPD_ROOT") + "\\setup.zip";
-        const std::string local = HostDirectory() + "setup.zip";
-        DeleteFileA(local.c_str());
+    static std::string Served() { return Environment("KDW_TEST_FTP_ROOT") + "\\setup.zip"; }
+    static std::string Local() { return HostDirectory() + "setup.zip"; }
+
+    // The check with its two questions answered Yes; the boxes that follow.
+    std::vector<std::string> CheckAndDownload(CheckOutcome& outcome) {
+        DeleteFileA(Local().c_str());
         std::vector<std::string> closing;
-        const CheckOutcome outcome = Check(false, [&] {
+        outcome = Check(false, [&] {
             AnswerBox(IDYES);  // connected
             AnswerBox(IDYES);  // download it
             closing = AnswerRemainingBoxes();
         });
+        return closing;
+    }
+
+    void ExpectDownloaded(short expectedStatus) {
+        InitialiseWithInterval(7);
+        if (!Exists(Served())) WriteAll(Served(), std::string(150000, 'u') + "the newer version");
+        CheckOutcome outcome;
+        const std::vector<std::string> closing = CheckAndDownload(outcome);
         EXPECT_EQ(outcome.result, 1);
         EXPECT_EQ(outcome.status, expectedStatus);
-        EXPECT_EQ(ReadAll(local), ReadAll(served));
-        EXPECT_FALSE(ReadAll(local).empty());
+        EXPECT_EQ(ReadAll(Local()), ReadAll(Served()));
+        EXPECT_FALSE(ReadAll(Local()).empty());
         EXPECT_TRUE(std::any_of(closing.begin(), closing.end(),
                                 [](const std::string& box) { return box.find("Run SETUP.EXE.") != std::string::npos; }))
             << "the reply's post-download message closes the download";
-        DeleteFileA(local.c_str());
+        DeleteFileA(Local().c_str());
         EXPECT_EQ(StoredState(product_).CheckCount, 1u);
+    }
+
+    // A configuration with the vendor's update key that with_ftpd.sh made.
+    void InitialiseWithUpdateKey() {
+        const std::string hex = Environment("KDW_TEST_UPDATE_KEY");
+        ASSERT_EQ(hex.size(), 128u) << "run through with_ftpd.sh --signed-update";
+        UpdatePublicKey key{};
+        for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+        InitialiseForServer(ServerPort(), 0x10, [&](ConfigFile& c) { c.SetBytes(ConfigField::UpdatePublicKey, key); });
+    }
+
+    static bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    static std::string ReadAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static void WriteAll(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
 };
 
@@ -289,6 +319,37 @@ TEST_F(VersionDownload, NewerVersionOfStatusOneIsDownloaded) {
 TEST_F(VersionDownload, NewerVersionOfAnotherStatusIsDownloadedWithItsLogon) {
     ExpectDownloaded(3);
     ExpectListing("version request product 4711: newer version, status 2\n");
+}
+
+// With the vendor's key configured, an update whose bytes match the signature the order server
+// sent is kept; one changed on the way is deleted and the user told.
+TEST_F(VersionDownload, SignedUpdateIsKeptAndAChangedOneDeleted) {
+    InitialiseWithUpdateKey();
+    CheckOutcome outcome;
+    std::vector<std::string> closing = CheckAndDownload(outcome);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(ReadAll(Local()), ReadAll(Served()));
+
+    // The same reply, but the mirror now serves a changed file under the same name.
+    WriteAll(Served(), ReadAll(Environment("KDW_TEST_FTP_ROOT") + "\\tampered\\setup.zip"));
+    WriteAll(Local(), "the earlier version");
+    outcome = {};
+    std::vector<std::string> boxes;
+    outcome = Check(false, [&] {
+        AnswerBox(IDYES);  // connected
+        AnswerBox(IDYES);  // download it
+        AnswerBox(IDYES);  // overwrite the earlier version
+        boxes = AnswerRemainingBoxes();
+    });
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(OneLine(boxes[0]), "The download could not be verified and has been deleted. Please try again later or contact the vendor.");
+    EXPECT_EQ(ReadAll(Local()), "the earlier version");
+    EXPECT_FALSE(Exists(Local() + ".part"));
+    DeleteFileA(Local().c_str());
+    ExpectListing("version request product 4711: newer version, status 1\n");
 }
 
 }  // namespace

@@ -4,8 +4,16 @@
 # of their own read-only. The command gets the port, the folder (as Wine sees it), the folder as
 # the server names it (paths of a file start with it) and the server's kind in KDW_TEST_FTP_PORT,
 # KDW_TEST_FTP_ROOT, KDW_TEST_FTP_PATH and KDW_TEST_FTP_SERVER; the server is stopped afterwards.
-#   with_ftpd.sh pyftpdlib|vsftpd COMMAND [ARGUMENT...]
+# In the command's arguments "@FTP@" becomes the served folder's address ("127.0.0.1:PORT" and
+# the folder's path as the server names it) and "@FTPWORK@" the server's work folder, so that an
+# order server started by the command can name the download. With --signed-update, the native
+# kdwcfg makes a vendor key pair (@FTPWORK@/vendor.pem, .pub; the public key in hexadecimal in
+# KDW_TEST_UPDATE_KEY), the vendor's signed release (@FTPWORK@/release/setup.zip and its .sig),
+# the same file served as setup.zip, and a copy with one byte changed served as tampered/setup.zip.
+#   with_ftpd.sh [--signed-update KDWCFG] pyftpdlib|vsftpd COMMAND [ARGUMENT...]
 set -euo pipefail
+kdwcfg=
+if [ "$1" = "--signed-update" ]; then kdwcfg=$2; shift 2; fi
 kind=$1
 shift
 python=/usr/bin/python3
@@ -69,8 +77,27 @@ for _ in $(seq 100); do
 done
 [ -n "$up" ] || { echo "$kind did not start:" >&2; cat "$work/ftpd.log" >&2 || true; exit 1; }
 
+if [ -n "$kdwcfg" ]; then
+  [ -x "$kdwcfg" ] || { echo "kdwcfg is not built ($kdwcfg): build the native preset first" >&2; exit 1; }
+  mkdir -p "$work/release" "$work/root/tampered"
+  "$kdwcfg" keygen "$work/vendor.pem" "$work/vendor.pub" > /dev/null
+  head -c 300007 /dev/urandom > "$work/release/setup.zip"
+  "$kdwcfg" sign "$work/vendor.pem" "$work/release/setup.zip" > /dev/null
+  cp "$work/release/setup.zip" "$work/root/setup.zip"
+  cp "$work/release/setup.zip" "$work/root/tampered/setup.zip"
+  printf 'X' | dd of="$work/root/tampered/setup.zip" bs=1 seek=123456 conv=notrunc 2>/dev/null
+  KDW_TEST_UPDATE_KEY=$("$kdwcfg" pubkey "$work/vendor.pub" | sed -n 's/^UpdatePublicKey = "\([0-9A-F]*\)"$/\1/p')
+  export KDW_TEST_UPDATE_KEY
+fi
+
+args=()
+for a in "$@"; do
+  a=${a//@FTP@/127.0.0.1:$port$served_path}
+  args+=("${a//@FTPWORK@/$work}")
+done
+
 export KDW_TEST_FTP_PORT=$port KDW_TEST_FTP_ROOT="Z:$work/root" KDW_TEST_FTP_PATH=$served_path KDW_TEST_FTP_SERVER=$kind
 status=0
-"$@" || status=$?
+"${args[@]}" || status=$?
 [ "$status" -eq 0 ] || { echo "$kind log:" >&2; tail -n 40 "$work/ftpd.log" >&2 || true; }
 exit "$status"

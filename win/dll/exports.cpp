@@ -400,6 +400,7 @@ KDW_RESULT WINAPI KDW_CV_FtpDownload(const char* Url, const char* User, const ch
         args.Port = static_cast<uint16_t>(Port);
         args.ShowResult = ShowResult != 0;
         args.IsSoftware = true;
+        args.PostDownloadMessage = wizard.State().PostDownloadMessage;
         return MaskedResult(FtpDownload(GetActiveWindow(), wizard, args));
     });
 }

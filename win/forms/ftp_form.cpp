@@ -10,6 +10,8 @@
 #include "ftp/ftp_progress.h"
 #include "ftp/ftp_texts.h"
 #include "net/net_address.h"
+#include "update/update_texts.h"
+#include "win/crypto/update_file_check.h"
 #include "win/net/connection_routines.h"
 #include "win/net/sock_types.h"
 #include "win/ui/message_box.h"
@@ -210,6 +212,12 @@ void TFTPForm::Complete() {
     Stop();
     ShowWindow(window_, SW_HIDE);
     try {
+        file_.Close();
+        if (args_.Signature && !UpdateFileIsSigned(file_.PartPath(), *args_.Signature)) {
+            file_.Discard();
+            WarningBox(GetWindow(window_, GW_OWNER), kUpdateNotVerifiedText);
+            return Finish(IDABORT);
+        }
         file_.Keep();
     } catch (const std::exception& e) {
         file_.Discard();

@@ -29,6 +29,10 @@ int16_t OfferNewerVersion(HWND owner, TKDWizard& wizard, const TVersionReply& re
     args.IsSoftware = true;
     args.Port = vt::kFtpPort;
     args.PostDownloadMessage = reply.PostDownloadMessage;
+    // With the vendor's key configured, the update must carry the vendor's signature; one the
+    // server did not send counts as all zero and fails.
+    const UpdatePublicKey key = wizard.Config().UpdateKey();
+    if (IsUpdateKeySet(key)) args.Signature = UpdateSignature{key, reply.UpdateSignature.value_or(UpdateSignatureBytes{})};
     return NewerVersionStatus(reply.UpdateStatus, FtpDownload(owner, wizard, args));
 }
 
