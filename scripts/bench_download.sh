@@ -17,7 +17,8 @@ for mb in "${sizes[@]}"; do
 done
 : >"$output"
 
-# curl's own transfer time (from the connection to the last byte written, as the DLL's call is
+# curl's URL path is taken from the folder it logs on to, which is the served one; its own
+# transfer time (from the connection to the last byte written, as the DLL's call is
 # timed), and the user and system time of the whole process.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kdw-curl.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -26,7 +27,7 @@ for mb in "${sizes[@]}"; do
   for _ in $(seq "$runs"); do
     rm -f "$scratch/file"
     { time curl -s -S -P 127.0.0.1 -w '%{time_total}\n' -o "$scratch/file" \
-        "ftp://$address/file-${mb}mb.bin" >"$scratch/wall"; } 2>"$scratch/cpu"
+        "ftp://127.0.0.1:$KDW_TEST_FTP_PORT/file-${mb}mb.bin" >"$scratch/wall"; } 2>"$scratch/cpu"
     cmp -s "$scratch/file" "$root/file-${mb}mb.bin" || { echo "curl fetched other bytes of ${mb} MB" >&2; exit 1; }
     echo "curl $mb $(cat "$scratch/wall") $(awk '{ print $1 + $2 }' "$scratch/cpu")" >>"$output"
   done
