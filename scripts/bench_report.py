@@ -69,7 +69,8 @@ add("start-up to first paint", "-", statistics.median(runs["wizard"]) if runs["w
     "empty DLL and dialog", statistics.median(runs["empty"]) if runs["empty"] else None, "ms",
     higher_is_better=False)
 
-# FTP download: "curl|64k|256 MB WALL_S CPU_S" per download; the run of median time counts.
+# FTP download with reads of up to 64 KB and of 256 bytes per notification: "curl|64k|256 MB
+# WALL_S CPU_S" per download; the run of median time counts.
 downloads = {}
 with open(os.path.join(out_dir, "download.txt")) as f:
     for line in f:
@@ -87,7 +88,7 @@ def download_figures(who, mb):
     return mb / wall, cpu * 1e3 / mb
 
 
-for who, label in (("64k", "FTP download (64 KB reads)"), ("256", "FTP download (256-byte reads)")):
+for who, label in (("64k", "FTP 64 KB reads"), ("256", "FTP 256 B reads")):
     for mb in sorted({mb for _, mb in downloads}):
         ours, ours_cpu = download_figures(who, mb)
         curl, curl_cpu = download_figures("curl", mb)
@@ -101,9 +102,16 @@ def figure(value):
     return f"{value:.0f}" if value >= 100 else f"{value:.1f}" if value >= 10 else f"{value:.2f}"
 
 
+def ratio_text(ratio):
+    """Two decimals; two significant digits below 0.1, so that a far-off ratio does not read 0."""
+    if ratio is None:
+        return "-"
+    return f"{ratio:.2f}" if ratio >= 0.1 else f"{ratio:.2g}"
+
+
 header = ("row", "size", "ours", "reference", "ref", "unit", "ratio")
 table = [header] + [
-    (r, s, figure(o), n, figure(v), u, "-" if q is None else f"{q:.2f}") for r, s, o, n, v, u, q in rows
+    (r, s, figure(o), n, figure(v), u, ratio_text(q)) for r, s, o, n, v, u, q in rows
 ]
 widths = [max(len(line[i]) for line in table) for i in range(len(header))]
 for line in table:
@@ -133,8 +141,8 @@ set boxwidth 0.8
 set yrange [0:*]
 set ylabel "ratio"
 set xtics rotate by -45 scale 0
-set bmargin 9
-set rmargin 12
+set bmargin 11
+set rmargin 16
 set grid ytics
 unset key
 plot "{os.path.join(out_dir, 'ratios.dat')}" using 2:xtic(1) linecolor rgb "#4477aa", 1 with lines dashtype 2 linecolor rgb "#cc3311"
