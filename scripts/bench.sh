@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Measures the cipher, the transport and the start-up against references taken in the same run,
-# prints one table (our figure, the reference's, their ratio), and writes it as CSV with a bar
-# chart of the ratios into build/bench/artifacts/. Not part of scripts/test.sh: no test asserts
+# Measures the cipher, the transport, the FTP download and the start-up against references taken
+# in the same run, prints one table (our figure, the reference's, their ratio), and writes it as
+# CSV with a bar chart of the ratios into build/bench/artifacts/. Not part of scripts/test.sh: no test asserts
 # a time. Builds what it needs in its own Release trees (presets bench and bench-win64).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,13 +13,16 @@ step "building (Release, no sanitizers)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target kdw_cipher_bench kdwcfg >/dev/null
 cmake --preset bench-win64 >/dev/null
-cmake --build --preset bench-win64 --target kdw_net_bench kdw_startup_bench >/dev/null
+cmake --build --preset bench-win64 --target kdw_net_bench kdw_startup_bench kdw_ftp_bench kdw_ftp_bench_small_reads \
+  >/dev/null
 
 artifacts="$PWD/build/bench/artifacts"
 mkdir -p "$artifacts"
 bin=build/bench-win64/bin
 build/bench/bin/kdwcfg build examples/vendor.toml -o "$bin/KDWIZARD.CFG" >/dev/null
 password=$(sed -n 's/^InitPassword *= *"\(.*\)".*/\1/p' examples/vendor.toml | head -n 1)
+small_reads=build/bench-win64/ftp-small-reads
+cp "$bin/KDWIZARD.CFG" "$small_reads/"
 
 step "cipher against OpenSSL (1 KB .. 64 MB)"
 build/bench/bin/kdw_cipher_bench --benchmark_min_time=0.3 --benchmark_format=json \
@@ -43,6 +46,10 @@ sleep 1
 
 step "transport under wine64 against blocking sockets (1, 10, 100 MB)"
 cmake/wine-run.sh "$bin/kdw_net_bench.exe" 1 10 100 >"$artifacts/net.txt"
+
+step "FTP download under wine64 (reads of 64 KB and of 256 bytes) against curl (1, 10, 100 MB; vsftpd)"
+tests/win/with_ftpd.sh vsftpd scripts/bench_download.sh "$artifacts/download.txt" "$PWD/$bin" "$PWD/$small_reads" \
+  "$password"
 
 step "start-up under wine64 against an empty DLL and dialog (5 runs each)"
 : >"$artifacts/startup.txt"

@@ -3,8 +3,8 @@
 writes the data and script of a bar chart of the ratios for gnuplot.
 
 usage: bench_report.py ARTIFACTS_DIR
-reads  cipher.json (Google Benchmark), net.txt (kdw_net_bench), startup.txt ("wizard MS" and
-       "empty MS" lines, one per run)
+reads  cipher.json (Google Benchmark), net.txt (kdw_net_bench), download.txt (bench_download.sh),
+       startup.txt ("wizard MS" and "empty MS" lines, one per run)
 writes bench.csv, ratios.dat, ratios.gp
 """
 import csv
@@ -69,8 +69,31 @@ add("start-up to first paint", "-", statistics.median(runs["wizard"]) if runs["w
     "empty DLL and dialog", statistics.median(runs["empty"]) if runs["empty"] else None, "ms",
     higher_is_better=False)
 
-# The FTP download waits for the download itself.
-rows.append(("FTP download (not yet)", "1/10/100 MB", None, "curl to disk", None, "MB/s", None))
+# FTP download with reads of up to 64 KB and of 256 bytes per notification: "curl|64k|256 MB
+# WALL_S CPU_S" per download; the run of median time counts.
+downloads = {}
+with open(os.path.join(out_dir, "download.txt")) as f:
+    for line in f:
+        parts = line.split()
+        if len(parts) == 4:
+            downloads.setdefault((parts[0], int(parts[1])), []).append((float(parts[2]), float(parts[3])))
+
+
+def download_figures(who, mb):
+    """MB/s and CPU ms per MB of the median run, or (None, None) when there was none."""
+    runs = sorted(downloads.get((who, mb), []))
+    if not runs:
+        return None, None
+    wall, cpu = runs[len(runs) // 2]
+    return mb / wall, cpu * 1e3 / mb
+
+
+for who, label in (("64k", "FTP 64 KB reads"), ("256", "FTP 256 B reads")):
+    for mb in sorted({mb for _, mb in downloads}):
+        ours, ours_cpu = download_figures(who, mb)
+        curl, curl_cpu = download_figures("curl", mb)
+        add(label, f"{mb} MB", ours, "curl to disk", curl, "MB/s")
+        add(label + " CPU", f"{mb} MB", ours_cpu, "curl to disk", curl_cpu, "ms/MB", higher_is_better=False)
 
 
 def figure(value):
@@ -79,9 +102,16 @@ def figure(value):
     return f"{value:.0f}" if value >= 100 else f"{value:.1f}" if value >= 10 else f"{value:.2f}"
 
 
+def ratio_text(ratio):
+    """Two decimals; two significant digits below 0.1, so that a far-off ratio does not read 0."""
+    if ratio is None:
+        return "-"
+    return f"{ratio:.2f}" if ratio >= 0.1 else f"{ratio:.2g}"
+
+
 header = ("row", "size", "ours", "reference", "ref", "unit", "ratio")
 table = [header] + [
-    (r, s, figure(o), n, figure(v), u, "-" if q is None else f"{q:.2f}") for r, s, o, n, v, u, q in rows
+    (r, s, figure(o), n, figure(v), u, ratio_text(q)) for r, s, o, n, v, u, q in rows
 ]
 widths = [max(len(line[i]) for line in table) for i in range(len(header))]
 for line in table:
@@ -102,7 +132,7 @@ with open(os.path.join(out_dir, "ratios.dat"), "w") as f:
             f.write(f'"{label}" {q:.3f}\n')
 
 with open(os.path.join(out_dir, "ratios.gp"), "w") as f:
-    f.write(f"""set terminal pngcairo size 1200,600 font ",9"
+    f.write(f"""set terminal pngcairo size 1600,700 font ",9"
 set output "{os.path.join(out_dir, 'bench.png')}"
 set title "Kdw32 against its references (above 1 is better)"
 set style data histograms
@@ -111,8 +141,8 @@ set boxwidth 0.8
 set yrange [0:*]
 set ylabel "ratio"
 set xtics rotate by -45 scale 0
-set bmargin 9
-set rmargin 12
+set bmargin 11
+set rmargin 16
 set grid ytics
 unset key
 plot "{os.path.join(out_dir, 'ratios.dat')}" using 2:xtic(1) linecolor rgb "#4477aa", 1 with lines dashtype 2 linecolor rgb "#cc3311"

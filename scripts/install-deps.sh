@@ -19,9 +19,10 @@ PACKAGES=(
   # the download tests: real FTP servers
   python3-pyftpdlib vsftpd
 )
-# scripts/bench.sh only: Google Benchmark and the chart (OpenSSL, the cipher reference, is above)
+# scripts/bench.sh only: Google Benchmark, the chart and curl, the download's reference (OpenSSL,
+# the cipher reference, is above)
 if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(libbenchmark-dev gnuplot-nox)
+  PACKAGES+=(libbenchmark-dev gnuplot-nox curl)
 fi
 
 missing=()
