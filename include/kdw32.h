@@ -31,10 +31,6 @@
 ** THREADS
 **   Call the library from your user-interface thread, one call at a time. Windows it opens
 **   are modal and owned by your active window.
-**
-** AVAILABILITY
-**   Functions marked "Not exported by this build yet" are declared for planning and are not
-**   in the DLL's export table yet; calling them through the import library fails to link.
 */
 #ifndef KDW32_H
 #define KDW32_H
