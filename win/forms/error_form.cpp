@@ -90,12 +90,7 @@ bool TErrorForm::Command(int id, int code) {
 }
 
 bool TErrorForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
-    // Read-only edits ask too; only the frame's caption is coloured.
-    if (message != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lParam) != GetDlgItem(window_, kFrameId)) return false;
-    SetTextColor(reinterpret_cast<HDC>(wParam), kFrameCaptionColour);
-    SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-    result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-    return true;
+    return ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result);
 }
 
 int ShowErrorForm(HWND owner, const TKDWizard& wizard, const std::string& errorText, const std::string& errorHandler,

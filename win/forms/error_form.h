@@ -31,7 +31,6 @@ public:
 
     static constexpr int kClientWidth = 440, kClientHeight = 336;
     static constexpr int kCloseResult = IDCANCEL;
-    static constexpr COLORREF kFrameCaptionColour = RGB(128, 0, 0);
 
     // `caption` is the wizard caption (the dialog's title and the printout's heading); the
     // printout goes to `target`. `beep` sounds the dialog's one beep (the default beep when

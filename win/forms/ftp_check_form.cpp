@@ -190,12 +190,7 @@ bool TFtpCheckForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR&
         PostMessageA(window_, WM_CONNECTNEXT, 0, 0);
         return false;
     }
-    if (message == WM_CTLCOLORSTATIC && reinterpret_cast<HWND>(lParam) == GetDlgItem(window_, kFrameId)) {
-        SetTextColor(reinterpret_cast<HDC>(wParam), kFrameCaptionColour);
-        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-        result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-        return true;
-    }
+    if (ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result)) return true;
     if (message != WM_CONNECTNEXT) return false;
     ConnectNext();
     result = TRUE;

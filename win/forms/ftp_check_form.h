@@ -28,7 +28,6 @@ public:
     // Control identifiers, for the form's own use and for tests that look at it.
     static constexpr int kMemoId = 100;
     static constexpr int kFrameId = 101;  // group box "CHECKING VERSION", bold maroon caption
-    static constexpr COLORREF kFrameCaptionColour = RGB(128, 0, 0);
 
     explicit TFtpCheckForm(TKDWizard& wizard);
     ~TFtpCheckForm() override;

@@ -38,6 +38,7 @@ void TFTPForm::CreateControls() {
     SetClientSize(window_, 380, 262);
     HWND frame = AddChild(window_, "BUTTON", args_.IsSoftware ? ft::kSoftwareCaption : ft::kCaption, BS_GROUPBOX, 0,
                           kFrameId, 8, 6, 364, 212);
+    DrawClassic(frame);
     boldFont_.Apply(window_, frame);
     SetLogMemo(AddChild(window_, "EDIT", "", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER, 0,
                         kMemoId, 18, 26, 344, 150));
@@ -274,7 +275,8 @@ bool TFTPForm::Command(int id, int) {
     return true;
 }
 
-bool TFTPForm::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+bool TFTPForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    if (ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result)) return true;
     if (message == WM_PAINT && !painted_) {
         painted_ = true;
         connected_ = false;

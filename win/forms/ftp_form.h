@@ -28,7 +28,7 @@ size_t FtpDataReadPiece();
 class TFTPForm : public TProgressForm, public FtpTransferSide {
 public:
     static constexpr int kMemoId = 100;  // the log, as in the other progress windows
-    static constexpr int kFrameId = 101;
+    static constexpr int kFrameId = 101;  // group box "DOWNLOADING", bold maroon caption
     static constexpr int kGaugeId = 102;
     static constexpr UINT_PTR kProgressTimer = 1;
     static constexpr UINT kProgressMillis = 250;

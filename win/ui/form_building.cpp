@@ -118,6 +118,15 @@ void DrawClassic(HWND control) {
     if (setTheme) setTheme(control, L"", L"");
 }
 
+bool ColourFrameCaption(HWND dialog, int frameId, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    // Read-only edits ask too; only the frame's caption is coloured.
+    if (message != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lParam) != GetDlgItem(dialog, frameId)) return false;
+    SetTextColor(reinterpret_cast<HDC>(wParam), kFrameCaptionColour);
+    SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+    result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    return true;
+}
+
 void BoldFont::Apply(HWND dialog, HWND control) {
     if (!font_) {
         LOGFONTA face{};

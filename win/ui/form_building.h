@@ -36,6 +36,13 @@ void PrintAside(HWND dialog, const std::function<void()>& print);
 // theme's colour, where the forms colour it.
 void DrawClassic(HWND control);
 
+// The maroon of the progress and report windows' frame captions.
+inline constexpr COLORREF kFrameCaptionColour = RGB(128, 0, 0);
+// Answers the dialog's WM_CTLCOLORSTATIC for its frame `frameId` with the maroon caption on the
+// face colour (the frame must draw classic: a themed group box ignores text colours). False for
+// any other message or control, which the dialog handles as before.
+bool ColourFrameCaption(HWND dialog, int frameId, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
+
 // The dialog's font in bold, for the group box captions; freed with the object.
 class BoldFont {
 public:
