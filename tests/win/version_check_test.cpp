@@ -35,22 +35,21 @@ double Today() {
     return EncodeDateTime(t.wYear, t.wMonth, t.wDay, 0, 0, 0);
 }
 
+// One window of EnumWindows: the version check's window of this process, kept in `found`.
+BOOL CALLBACK FindCheckFormIn(HWND w, LPARAM found) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != GetCurrentProcessId() || !GetDlgItem(w, kRegFormMemo)) return TRUE;
+    if (TextOf(GetDlgItem(w, 101)) != "CHECKING VERSION") return TRUE;
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
+}
+
 // The version check's window, visible or hidden (it hides itself before its closing boxes).
 HWND FindCheckForm() {
-    struct Search {
-        HWND found = nullptr;
-    } search;
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid != GetCurrentProcessId() || !GetDlgItem(w, kRegFormMemo)) return TRUE;
-            if (TextOf(GetDlgItem(w, 101)) != "CHECKING VERSION") return TRUE;
-            reinterpret_cast<Search*>(p)->found = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    HWND found = nullptr;
+    EnumWindows(&FindCheckFormIn, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 struct CheckOutcome {
