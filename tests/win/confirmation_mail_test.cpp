@@ -31,7 +31,6 @@ constexpr long kRetryLimit = 2;
 
 std::string ConfirmPath() { return ProgramDirectory() + "CONFIRM.TXT"; }
 std::string ReceiptPath() { return ProgramDirectory() + "RECEIPT.TXT"; }
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // One mail as the mail server stored it: its header lines and its body lines.
 struct StoredMail {
@@ -263,7 +262,7 @@ TEST_F(ConfirmationMail, CompletedOrderMailsTheReceiptsMailForm) {
     for (const std::string& line : mail.Body) EXPECT_EQ(line.find("Card Number"), std::string::npos) << line;
     EXPECT_TRUE(std::any_of(mail.Body.begin(), mail.Body.end(),
                             [](const std::string& l) { return l.rfind("Sold To:", 0) == 0; }));
-    EXPECT_FALSE(Exists(ConfirmPath()));
+    EXPECT_FALSE(FileExists(ConfirmPath()));
     EXPECT_EQ(StoredState(product_).StateFlags & sfConfirmPending, 0u);
 }
 
@@ -288,7 +287,7 @@ TEST_F(ConfirmationMail, UnansweredMailIsKeptAndTheResumeSendsIt) {
                                      " was unable to send e-mail at this time.  The e-mail will be sent at a later time.");
     EXPECT_EQ(boxes[1], "Thank you for completing your registration!");
 
-    ASSERT_TRUE(Exists(ConfirmPath()));
+    ASSERT_TRUE(FileExists(ConfirmPath()));
     std::vector<std::string> kept = ReadLines(ConfirmPath());
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(kept.front(), ReadLines(ReceiptPath()).front());
@@ -321,7 +320,7 @@ TEST_F(ConfirmationMail, UnansweredMailIsKeptAndTheResumeSendsIt) {
     EXPECT_TRUE(mails[0].Has("Subject: Order Confirmation"));
     kept.emplace_back();  // the empty line before the terminating full stop
     EXPECT_EQ(mails[0].Body, kept);
-    EXPECT_FALSE(Exists(ConfirmPath()));
+    EXPECT_FALSE(FileExists(ConfirmPath()));
     state = StoredState(product_);
     EXPECT_EQ(state.StateFlags & sfConfirmPending, 0u);
     EXPECT_EQ(state.ConfirmRetries, 0);
@@ -349,7 +348,7 @@ TEST_F(ConfirmationMail, NoLaterAttemptsConfiguredKeepsNothing) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(OneLine(boxes[0]).find("was unable to connect to the SMTP Server at this time!"), std::string::npos)
         << boxes[0];
-    EXPECT_FALSE(Exists(ConfirmPath()));
+    EXPECT_FALSE(FileExists(ConfirmPath()));
     EXPECT_EQ(StoredState(product_).StateFlags & sfConfirmPending, 0u);
     EXPECT_EQ(Resume(), 1) << "nothing waits";
 }
@@ -420,7 +419,7 @@ TEST_F(ConfirmationResume, OddRepliesOfTheServer) {
     EXPECT_EQ(commands[1], "MAIL FROM:<orders@vendor.example>");
     EXPECT_EQ(commands[2], "RCPT TO:<desk@vendor.example>");
     EXPECT_EQ(StoredState(product_).ConfirmRetries, 1);
-    EXPECT_TRUE(Exists(ConfirmPath()));
+    EXPECT_TRUE(FileExists(ConfirmPath()));
 }
 
 // Mail hosts that are only blanks count as none: the user hears which setting is missing.
@@ -431,7 +430,7 @@ TEST_F(ConfirmationResume, BlankMailHostsAreRefusedBeforeAnyConnection) {
     EXPECT_EQ(Resume(boxes), 0);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], "A valid \"Addresses\" value is required");
-    EXPECT_TRUE(Exists(ConfirmPath()));
+    EXPECT_TRUE(FileExists(ConfirmPath()));
 }
 
 // With the limit at 2 an attempt is made while at most 2 were made. Each fails (no server), is
@@ -449,7 +448,7 @@ TEST_F(ConfirmationResume, AttemptsBeyondTheLimitGiveUp) {
         const WizardState state = StoredState(product_);
         EXPECT_NE(state.StateFlags & sfConfirmPending, 0u);
         EXPECT_EQ(state.ConfirmRetries, retries);
-        EXPECT_TRUE(Exists(ConfirmPath()));
+        EXPECT_TRUE(FileExists(ConfirmPath()));
     }
     std::vector<std::string> boxes;
     EXPECT_EQ(Resume(boxes), 1);

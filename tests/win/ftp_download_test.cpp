@@ -46,11 +46,6 @@ void WriteServedFile(const std::string& path, size_t size, uint32_t seed) {
     }
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Compares two files block by block; the first difference, or an empty text when they match.
 std::string FileDifference(const std::string& a, const std::string& b) {
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
@@ -65,8 +60,6 @@ std::string FileDifference(const std::string& a, const std::string& b) {
         if (fa.gcount() == 0) return "";
     }
 }
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string MemoText(HWND ftp) { return TextOf(GetDlgItem(ftp, kFtpMemo)); }
 
@@ -149,7 +142,7 @@ TEST_F(FtpDownload, LargeFileArrivesByteForByte) {
     const std::string size = Server() == "vsftpd" ? "104,858" : "0";
     EXPECT_NE(log.find("Downloading: " + UpperCase(name) + " (" + size + " kb)"), std::string::npos) << log;
     EXPECT_EQ(FileDifference(Served(name), Local(name)), "");
-    EXPECT_FALSE(Exists(Local(name) + ".part"));
+    EXPECT_FALSE(FileExists(Local(name) + ".part"));
 }
 
 TEST_F(FtpDownload, MissingFileEndsWithTheServersReply) {
@@ -158,8 +151,8 @@ TEST_F(FtpDownload, MissingFileEndsWithTheServersReply) {
     const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] { box = AnswerBox(IDOK); });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(box.starts_with("FTP Server Error: 550")) << box;
-    EXPECT_FALSE(Exists(Local(name)));
-    EXPECT_FALSE(Exists(Local(name) + ".part"));
+    EXPECT_FALSE(FileExists(Local(name)));
+    EXPECT_FALSE(FileExists(Local(name) + ".part"));
 }
 
 // The about box's demo download asks first, and a missing demo names the other ways to get it.
@@ -210,7 +203,7 @@ TEST_F(FtpDownload, LogsOnAsTheGivenUser) {
         });
         EXPECT_EQ(result, c.result) << c.password;
         EXPECT_TRUE(box.starts_with(c.box)) << box;
-        EXPECT_EQ(Exists(Local(name)), c.result == 1) << c.password;
+        EXPECT_EQ(FileExists(Local(name)), c.result == 1) << c.password;
         if (c.result == 1) EXPECT_EQ(FileDifference(Served(name), Local(name)), "");
     }
 }
@@ -227,7 +220,7 @@ TEST_F(FtpDownload, UnknownHostEndsWithTheConnectionFailure) {
 TEST_F(FtpDownload, CancelKeepsTheEarlierFile) {
     const std::string name = Name("update.bin");
     WriteServedFile(Served(name), kBigSize, 11);
-    { std::ofstream(Local(name), std::ios::binary) << "the earlier version"; }
+    WriteFileText(Local(name), "the earlier version");
     std::string question;
     bool cancelledMidway = false;
     const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] {
@@ -236,21 +229,21 @@ TEST_F(FtpDownload, CancelKeepsTheEarlierFile) {
         ASSERT_TRUE(ftp);
         std::string log;
         ASSERT_TRUE(WaitForTransfer(ftp, &log)) << log;
-        cancelledMidway = Exists(Local(name) + ".part");
+        cancelledMidway = FileExists(Local(name) + ".part");
         PostMessageA(ftp, WM_COMMAND, IDCANCEL, 0);
         AnswerRemainingBoxes();  // none, unless the file was complete before Cancel came
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(question, "Is it OK to overwrite " + UpperCase(Local(name)) + "?");
     EXPECT_TRUE(cancelledMidway) << "the transfer had not begun";
-    EXPECT_EQ(ReadAll(Local(name)), "the earlier version");
-    EXPECT_FALSE(Exists(Local(name) + ".part"));
+    EXPECT_EQ(ReadFileText(Local(name)), "the earlier version");
+    EXPECT_FALSE(FileExists(Local(name) + ".part"));
 }
 
 // Addresses and names refused before any connection, and an overwrite the user declines.
 TEST_F(FtpDownload, RefusedBeforeAnythingIsFetched) {
     const std::string kept = Name("kept.txt");
-    { std::ofstream(Local(kept), std::ios::binary) << "keep me"; }
+    WriteFileText(Local(kept), "keep me");
     const struct {
         std::string url;
         int answer;
@@ -273,7 +266,7 @@ TEST_F(FtpDownload, RefusedBeforeAnythingIsFetched) {
         EXPECT_TRUE(box.starts_with(c.box)) << c.url << ": " << box;
         EXPECT_FALSE(windowShown) << c.url;
     }
-    EXPECT_EQ(ReadAll(Local(kept)), "keep me");
+    EXPECT_EQ(ReadFileText(Local(kept)), "keep me");
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,13 +273,13 @@ protected:
 
     void ExpectDownloaded(short expectedStatus) {
         InitialiseWithInterval(7);
-        if (!Exists(Served())) WriteAll(Served(), std::string(150000, 'u') + "the newer version");
+        if (!FileExists(Served())) WriteFileText(Served(), std::string(150000, 'u') + "the newer version");
         CheckOutcome outcome;
         const std::vector<std::string> closing = CheckAndDownload(outcome);
         EXPECT_EQ(outcome.result, 1);
         EXPECT_EQ(outcome.status, expectedStatus);
-        EXPECT_EQ(ReadAll(Local()), ReadAll(Served()));
-        EXPECT_FALSE(ReadAll(Local()).empty());
+        EXPECT_EQ(ReadFileText(Local()), ReadFileText(Served()));
+        EXPECT_FALSE(ReadFileText(Local()).empty());
         EXPECT_TRUE(std::any_of(closing.begin(), closing.end(),
                                 [](const std::string& box) { return box.find("Run SETUP.EXE.") != std::string::npos; }))
             << "the reply's post-download message closes the download";
@@ -296,15 +294,6 @@ protected:
         UpdatePublicKey key{};
         for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
         InitialiseForServer(ServerPort(), 0x10, [&](ConfigFile& c) { c.SetBytes(ConfigField::UpdatePublicKey, key); });
-    }
-
-    static bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-    static std::string ReadAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    static void WriteAll(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
 };
 
@@ -328,11 +317,11 @@ TEST_F(VersionDownload, SignedUpdateIsKeptAndAChangedOneDeleted) {
     std::vector<std::string> closing = CheckAndDownload(outcome);
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(ReadAll(Local()), ReadAll(Served()));
+    EXPECT_EQ(ReadFileText(Local()), ReadFileText(Served()));
 
     // The same reply, but the mirror now serves a changed file under the same name.
-    WriteAll(Served(), ReadAll(Environment("KDW_TEST_FTP_ROOT") + "\\tampered\\setup.zip"));
-    WriteAll(Local(), "the earlier version");
+    WriteFileText(Served(), ReadFileText(Environment("KDW_TEST_FTP_ROOT") + "\\tampered\\setup.zip"));
+    WriteFileText(Local(), "the earlier version");
     outcome = {};
     std::vector<std::string> boxes;
     outcome = Check(false, [&] {
@@ -345,8 +334,8 @@ TEST_F(VersionDownload, SignedUpdateIsKeptAndAChangedOneDeleted) {
     EXPECT_EQ(outcome.status, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(OneLine(boxes[0]), "The download could not be verified and has been deleted. Please try again later or contact the vendor.");
-    EXPECT_EQ(ReadAll(Local()), "the earlier version");
-    EXPECT_FALSE(Exists(Local() + ".part"));
+    EXPECT_EQ(ReadFileText(Local()), "the earlier version");
+    EXPECT_FALSE(FileExists(Local() + ".part"));
     DeleteFileA(Local().c_str());
     ExpectListing("version request product 4711: newer version, status 1\n");
 }

@@ -77,9 +77,6 @@ void TFTPForm::CreateSockets() {
     net_->OnRead = [this](TSockCtrl&, TSocketBase*) { ReadReplies(); };
 
     server_ = std::make_unique<TKDGNetServer>();
-    server_->OnInfo = [this](TSockCtrl&, TSockInfo info, TSocketBase*) {
-        if (info == siLookup && net_ && !IsDottedAddress(net_->Address())) Log(lkInfo, ft::kLookupLog);
-    };
     server_->OnAccept = [this](TSockCtrl&, TSocketBase* socket) { DataAccepted(socket); };
     server_->OnRead = [this](TSockCtrl&, TSocketBase* socket) { ReadData(socket, false); };
     server_->OnDisconnect = [this](TSockCtrl&, TSocketBase* socket) { DataClosed(socket); };
