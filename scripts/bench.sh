@@ -61,6 +61,21 @@ step "start-up under wine64 against an empty DLL and dialog (5 runs each)"
   done
 ) >>"$artifacts/startup.txt"
 
+# orderd under load: fifty clients at once, each order on its own connection as the DLL places it,
+# some cut mid-token; the run fails if an order is lost, duplicated or half-stored. No other order
+# server exists to compare with, so the throughput's reference is the same client and orderd with
+# one connection at a time: the ratio says what fifty clients at once gain or lose against one.
+# The p99 latency has no reference: with fifty clients waiting it is bound to exceed one client's,
+# and a ratio would say nothing. Memory is flat when twice the orders end at the same VmRSS:
+# 10,000 orders against 5,000.
+step "orderd under load: 50 connections, 5,000 and 10,000 orders; one connection, 5,000 orders"
+cmake --build --preset bench --target orderd orderd_load >/dev/null
+{
+  build/bench/bin/orderd_load --connections 50 --orders 5000
+  build/bench/bin/orderd_load --connections 50 --orders 10000
+  build/bench/bin/orderd_load --connections 1 --orders 5000
+} >"$artifacts/orderd_load.txt"
+
 /usr/bin/python3 scripts/bench_report.py "$artifacts" | tee "$artifacts/bench.txt"
 gnuplot "$artifacts/ratios.gp"
 echo "Table: $artifacts/bench.csv   Chart: $artifacts/bench.png"

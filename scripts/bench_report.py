@@ -4,7 +4,7 @@ writes the data and script of a bar chart of the ratios for gnuplot.
 
 usage: bench_report.py ARTIFACTS_DIR
 reads  cipher.json (Google Benchmark), net.txt (kdw_net_bench), download.txt (bench_download.sh),
-       startup.txt ("wizard MS" and "empty MS" lines, one per run)
+       startup.txt ("wizard MS" and "empty MS" lines, one per run), orderd_load.txt (orderd_load)
 writes bench.csv, ratios.dat, ratios.gp
 """
 import csv
@@ -94,6 +94,21 @@ for who, label in (("64k", "FTP 64 KB reads"), ("256", "FTP 256 B reads")):
         curl, curl_cpu = download_figures("curl", mb)
         add(label, f"{mb} MB", ours, "curl to disk", curl, "MB/s")
         add(label + " CPU", f"{mb} MB", ours_cpu, "curl to disk", curl_cpu, "ms/MB", higher_is_better=False)
+
+# orderd under load: "csv:connections,orders,seconds,orders/s,p50,p99,p99.9,max ms,VmRSS kB x5" per
+# run of orderd_load; the run of 50 connections and 5,000 orders is compared with one connection
+# (throughput) and with 10,000 orders (VmRSS at the end: flat memory gives a ratio near 1).
+load = {}
+with open(os.path.join(out_dir, "orderd_load.txt")) as f:
+    for line in f:
+        if line.startswith("csv:"):
+            fields = line[4:].strip().split(",")
+            load[(int(fields[0]), int(fields[1]))] = [float(v) for v in fields[2:]]
+many, one, double = load.get((50, 5000)), load.get((1, 5000)), load.get((50, 10000))
+add("orderd throughput", "50 conn, 5000 orders", many and many[1], "1 connection", one and one[1], "orders/s")
+add("orderd p99 latency", "50 conn, 5000 orders", many and many[3], "-", None, "ms", higher_is_better=False)
+add("orderd VmRSS at end", "50 conn, 10000 orders", double and double[-1], "5000 orders", many and many[-1], "kB",
+    higher_is_better=False)
 
 
 def figure(value):

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -380,6 +381,40 @@ TEST_F(Orderd, CutReplyAndDamagedAuthenticationBlockLeaveTheOrderStored) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("product_number"), "4706");
     EXPECT_EQ(rows[1].at("product_number"), "4707");
+}
+
+// An order is stored whole or not at all: when the second half of storing it (the NetStamp a
+// first order is given) fails, no row is left without it, so the client's later resend is the
+// order's only row.
+TEST_F(Orderd, AnOrderThatCannotBeStoredWholeLeavesNoRow) {
+    ASSERT_EQ(server_->Stop(), 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Db().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER netstamp_fails BEFORE UPDATE OF netstamp1 ON orders "
+                           "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::filesystem::remove(dir_.File("orderd.log"));  // so that the port read is the new server's
+    server_ = std::make_unique<OrderdProcess>(dir_, std::vector<std::string>{"--port", "0", "--db", Db(), "--script", script_});
+    ASSERT_NE(server_->Port(), 0) << server_->Log();
+
+    {
+        Client c(Port());
+        c.Send(ntOrder, Order(pApprove).Encode());
+        EXPECT_TRUE(c.ReceiveUntilClosed().empty());
+    }
+    EXPECT_TRUE(Rows(Db()).empty());
+    EXPECT_NE(server_->Log().find("disk I/O error"), std::string::npos) << server_->Log();
+
+    // An installation that has its NetStamp needs no second step: its order is stored.
+    Client c(Port());
+    TOrderMessage again = Order(pApprove);
+    again.NetStamp = {1234, 5678};
+    c.Send(ntOrder, again.Encode());
+    EXPECT_TRUE(TReceiptData::Decode(c.Receive().Payload).IsComplete());
+    EXPECT_EQ(Rows(Db()).size(), 1u);
 }
 
 TEST_F(Orderd, AnswersVersionRequestsAsScripted) {

@@ -1,0 +1,100 @@
+// orderd under many clients at once, at a size the test command affords: the real program, its
+// real database, clients cut mid-token; every completed order stored once and whole. The
+// figures of the full-size run are the benchmark's, not checked here.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "load_run.h"
+#include "scratch_dir.h"
+
+namespace orderd_load {
+namespace {
+
+using kdw::kdwcfg::testing::ScratchDir;
+
+LoadReport RunSmallLoad(int connections, int orders, bool keep = false) {
+    LoadOptions options;
+    options.orderd = ORDERD_PATH;
+    options.connections = connections;
+    options.orders = orders;
+    options.cutPercent = 5;
+    options.keep = keep;
+    return RunLoad(options);
+}
+
+int Count(const LoadReport& r, OrderKind kind) { return r.kindCounts[static_cast<int>(kind)]; }
+
+TEST(OrderdLoad, EveryCompletedOrderIsStoredOnceAndWholeWhileClientsAreCut) {
+    const LoadReport r = RunSmallLoad(8, 200);
+    for (const std::string& line : r.audit.problems) ADD_FAILURE() << line;
+    EXPECT_EQ(r.orderdEnd, "exit 0");
+    EXPECT_EQ(r.audit.failed, 0);
+    EXPECT_EQ(r.audit.lost, 0);
+    EXPECT_EQ(r.audit.duplicated, 0);
+    EXPECT_EQ(r.audit.halfStored, 0);
+    EXPECT_EQ(r.audit.cutStored, 0);
+    // The run had every kind of client, and every client that was not cut or gone got its receipt.
+    for (OrderKind kind : {OrderKind::Approve, OrderKind::Wait, OrderKind::CutPoll, OrderKind::CutOrder, OrderKind::Abandon})
+        EXPECT_GT(Count(r, kind), 0) << KindName(kind);
+    EXPECT_EQ(Count(r, OrderKind::CutOrder), 10);
+    EXPECT_EQ(r.audit.completed, 200 - Count(r, OrderKind::CutOrder) - Count(r, OrderKind::Abandon));
+    EXPECT_EQ(r.audit.rows, r.audit.completed + r.audit.abandonedStored);
+    EXPECT_EQ(r.memory.size(), 5u);
+    EXPECT_TRUE(r.directory.empty()) << "a clean run leaves nothing behind: " << r.directory;
+}
+
+// The check itself must see each fault it is there for: a database of a real run, damaged one
+// way at a time, is audited again.
+TEST(OrderdLoad, AuditSeesLostDuplicatedHalfStoredAndCutOrders) {
+    const LoadReport r = RunSmallLoad(4, 40, true);
+    ASSERT_TRUE(r.Clean()) << (r.audit.problems.empty() ? r.orderdEnd : r.audit.problems[0]);
+    const std::filesystem::path original = std::filesystem::path(r.directory) / "orders.db";
+    int completed = -1, cut = -1;
+    for (size_t i = 0; i < r.placed.size(); ++i) {
+        if (r.placed[i].result.completed && completed < 0) completed = static_cast<int>(i);
+        if (r.placed[i].kind == OrderKind::CutOrder && cut < 0) cut = static_cast<int>(i);
+    }
+    ASSERT_GE(completed, 0);
+    ASSERT_GE(cut, 0);
+    const std::string id = std::to_string(r.placed[static_cast<size_t>(completed)].result.receipt.Reference1);
+    const std::string copyRow = "CREATE TEMP TABLE copy AS SELECT * FROM orders WHERE id = " + id +
+                                "; UPDATE copy SET id = NULL; ";
+
+    const struct {
+        const char* name;
+        std::string sql;
+        int AuditReport::*counter;
+    } cases[] = {
+        {"row deleted", "DELETE FROM orders WHERE id = " + id, &AuditReport::lost},
+        {"row stored twice", copyRow + "INSERT INTO orders SELECT * FROM copy", &AuditReport::duplicated},
+        {"NetStamp missing", "UPDATE orders SET netstamp1 = 0 WHERE id = " + id, &AuditReport::halfStored},
+        {"proof of purchase missing", "UPDATE orders SET proof_of_purchase = '' WHERE id = " + id,
+         &AuditReport::halfStored},
+        {"items of another order", "UPDATE orders SET item_ids = '999,205' WHERE id = " + id, &AuditReport::halfStored},
+        {"cut order stored",
+         copyRow + "UPDATE copy SET email = 'order-" + std::to_string(cut) + "@load.example'; " +
+             "INSERT INTO orders SELECT * FROM copy",
+         &AuditReport::cutStored},
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        const std::string damaged = dir.File("damaged.db");
+        std::filesystem::copy_file(original, damaged, std::filesystem::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(damaged.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const AuditReport audit = AuditOrders(damaged, r.placed);
+        EXPECT_EQ(audit.*c.counter, 1) << c.name;
+        EXPECT_FALSE(audit.Clean()) << c.name;
+        EXPECT_FALSE(audit.problems.empty()) << c.name;
+    }
+    std::filesystem::remove_all(r.directory);
+}
+
+}  // namespace
+}  // namespace orderd_load

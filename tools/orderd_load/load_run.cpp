@@ -1,0 +1,116 @@
+// Running the clients against one orderd and putting the figures together.
+#include "load_run.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "orderd_process.h"
+
+namespace orderd_load {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string MakeRunDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orderd-load-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory for the run in " + pattern);
+    return pattern;
+}
+
+// Nearest rank: the smallest value with at least `share` of the values at or below it.
+double Percentile(const std::vector<double>& sorted, double share) {
+    if (sorted.empty()) return 0;
+    const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+}
+
+}  // namespace
+
+LoadReport RunLoad(const LoadOptions& options) {
+    if (options.connections < 1 || options.orders < 1) throw std::runtime_error("no connections or no orders");
+    LoadReport report;
+    report.options = options;
+    report.directory = MakeRunDirectory();
+    const std::filesystem::path dir = report.directory;
+    std::ofstream(dir / "script.toml") << LoadScript();
+    const std::string database = (dir / "orders.db").string();
+
+    std::vector<PlacedOrder>& placed = report.placed;
+    placed.resize(static_cast<size_t>(options.orders));
+    std::vector<double> latencyMs(placed.size(), -1);
+    {
+        OrderdProcess orderd(options.orderd,
+                             {"--port", "0", "--db", database, "--script", (dir / "script.toml").string()},
+                             (dir / "orderd.log").string());
+        std::mutex memoryLock;
+        const auto sample = [&](int done) {
+            const std::optional<long> kb = orderd.ResidentKb();
+            std::lock_guard<std::mutex> hold(memoryLock);
+            report.memory.push_back({done, kb.value_or(0)});
+        };
+        sample(0);
+        const int quarter[] = {options.orders / 4, options.orders / 2, options.orders * 3 / 4};
+
+        std::atomic<int> next{0}, done{0};
+        const Clock::time_point start = Clock::now();
+        std::vector<std::thread> clients;
+        for (int c = 0; c < options.connections; ++c) {
+            clients.emplace_back([&] {
+                std::array<int32_t, 2> installation{};  // the NetStamp this client was given last
+                for (int i; (i = next.fetch_add(1)) < options.orders;) {
+                    PlacedOrder& p = placed[static_cast<size_t>(i)];
+                    p.kind = KindOf(i, options.cutPercent);
+                    // Every fourth order comes from an installation that ordered before.
+                    const bool returning = p.kind == OrderKind::Approve && i % 4 == 0;
+                    const Clock::time_point began = Clock::now();
+                    p.result = PlaceOrder(orderd.Port(), i, p.kind, returning ? installation : std::array<int32_t, 2>{});
+                    if (p.result.completed) {
+                        latencyMs[static_cast<size_t>(i)] =
+                            std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+                        installation = p.result.receipt.NetStamp;
+                    }
+                    const int finished = done.fetch_add(1) + 1;
+                    if (std::find(std::begin(quarter), std::end(quarter), finished) != std::end(quarter))
+                        sample(finished);
+                }
+            });
+        }
+        for (std::thread& t : clients) t.join();
+        report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        sample(options.orders);
+        std::sort(report.memory.begin(), report.memory.end(),
+                  [](const MemorySample& a, const MemorySample& b) { return a.ordersDone < b.ordersDone; });
+        const std::string early = orderd.Ended();
+        report.orderdEnd = early.empty() ? orderd.Stop() : "ended during the run: " + early;
+    }
+
+    report.audit = AuditOrders(database, placed);
+    for (const PlacedOrder& p : placed) ++report.kindCounts[static_cast<int>(p.kind)];
+    std::vector<double> sorted;
+    for (double ms : latencyMs)
+        if (ms >= 0) sorted.push_back(ms);
+    std::sort(sorted.begin(), sorted.end());
+    report.completedPerSecond = report.seconds > 0 ? static_cast<double>(sorted.size()) / report.seconds : 0;
+    report.p50Ms = Percentile(sorted, 0.50);
+    report.p99Ms = Percentile(sorted, 0.99);
+    report.p999Ms = Percentile(sorted, 0.999);
+    report.maxMs = sorted.empty() ? 0 : sorted.back();
+    if (!options.keep && report.Clean()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        report.directory.clear();
+    }
+    return report;
+}
+
+}  // namespace orderd_load
