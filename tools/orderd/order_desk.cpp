@@ -94,6 +94,9 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
     order.proofOfPurchase = RandomText(kProofOfPurchaseMax, "0123456789ABCDEF");
     order.status = StatusAfter(script.reply);
     order.waitsLeft = script.reply == ReplyKind::Wait ? script.waits : 0;
+    // The row and the NetStamp that depends on its id are stored together: a row without its
+    // NetStamp would never be found again and turn the client's resend into a second row.
+    OrderStore::Transaction storing(store_);
     order.id = store_.Insert(order);
     // A first order of an installation gets its NetStamp from the server.
     if (order.netStamp1 == 0 && order.netStamp2 == 0) {
@@ -101,6 +104,7 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
         order.netStamp2 = RandomNumber();
         store_.SetNetStamp(order.id, order.netStamp1, order.netStamp2);
     }
+    storing.Commit();
     DeskReply reply = ReplyFor(header, order, script);
     reply.summary = "order #" + std::to_string(order.id) + " product " + std::to_string(order.productNumber) + ": " +
                     reply.summary;

@@ -140,6 +140,29 @@ OrderStore::OrderStore(const std::string& path) {
 
 OrderStore::~OrderStore() { sqlite3_close(db_); }
 
+void OrderStore::Execute(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string reason = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw StoreError("database: " + reason);
+    }
+}
+
+OrderStore::Transaction::Transaction(OrderStore& store) : store_(store) { store_.Execute("BEGIN IMMEDIATE"); }
+
+OrderStore::Transaction::~Transaction() {
+    if (!open_) return;
+    char* error = nullptr;
+    sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, &error);  // nothing to report from a destructor
+    sqlite3_free(error);
+}
+
+void OrderStore::Transaction::Commit() {
+    store_.Execute("COMMIT");
+    open_ = false;
+}
+
 int64_t OrderStore::Insert(const StoredOrder& o) {
     std::string marks;
     for (int i = 0; i < kColumnCount; ++i) marks += i ? ", ?" : "?";

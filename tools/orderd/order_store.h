@@ -51,6 +51,21 @@ public:
     OrderStore(const OrderStore&) = delete;
     OrderStore& operator=(const OrderStore&) = delete;
 
+    // What is stored between its start and Commit() is kept together or not at all: rolled back
+    // when it ends without Commit(), as when a statement in it fails.
+    class Transaction {
+    public:
+        explicit Transaction(OrderStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void Commit();
+
+    private:
+        OrderStore& store_;
+        bool open_ = true;
+    };
+
     // Stores a new order and returns its id.
     int64_t Insert(const StoredOrder& order);
     // Fills in the NetStamp assigned after the order got its id.
@@ -63,6 +78,8 @@ public:
     std::vector<StoredOrder> All();
 
 private:
+    void Execute(const char* sql);
+
     sqlite3* db_ = nullptr;
 };
 
