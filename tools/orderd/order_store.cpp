@@ -8,7 +8,11 @@ namespace orderd {
 
 namespace {
 
+// A write-ahead log makes a commit one synced append instead of a journal written, synced and
+// deleted; with synchronous FULL every order a client was answered for stays stored after a crash.
 constexpr const char* kSchema = R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA synchronous = FULL;
 CREATE TABLE IF NOT EXISTS orders (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   received TEXT NOT NULL, peer TEXT NOT NULL,
