@@ -67,7 +67,8 @@ step "start-up under wine64 against an empty DLL and dialog (5 runs each)"
 # one connection at a time: the ratio says what fifty clients at once gain or lose against one.
 # The p99 latency has no reference: with fifty clients waiting it is bound to exceed one client's,
 # and a ratio would say nothing. Memory is flat when twice the orders end at the same VmRSS:
-# 10,000 orders against 5,000.
+# 10,000 orders against 5,000 (SQLite's page cache, 2 MB, fills over the first few thousand
+# orders; from there VmRSS stays put).
 step "orderd under load: 50 connections, 5,000 and 10,000 orders; one connection, 5,000 orders"
 cmake --build --preset bench --target orderd orderd_load >/dev/null
 {
