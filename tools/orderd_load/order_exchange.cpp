@@ -107,7 +107,7 @@ std::string Describe(const TNetToken& reply) {
     }
 }
 
-// Reads replies and polls on `c` until a complete receipt; `pending` is updated with each receipt.
+// Reads replies and polls on `c` until a complete receipt; result.receipt follows each receipt.
 void PollUntilComplete(Connection& c, TNetToken reply, int32_t product, ExchangeResult& result, int& waits) {
     for (;;) {
         if (reply.Header.Type == ntReceipt) {
