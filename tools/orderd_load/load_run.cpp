@@ -34,13 +34,11 @@ double Percentile(const std::vector<double>& sorted, double share) {
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
-}  // namespace
-
-LoadReport RunLoad(const LoadOptions& options) {
-    if (options.connections < 1 || options.orders < 1) throw std::runtime_error("no connections or no orders");
+// The run in its own directory; the caller removes the directory when this raises.
+LoadReport RunIn(const std::string& directory, const LoadOptions& options) {
     LoadReport report;
     report.options = options;
-    report.directory = MakeRunDirectory();
+    report.directory = directory;
     const std::filesystem::path dir = report.directory;
     std::ofstream(dir / "script.toml") << LoadScript();
     const std::string database = (dir / "orders.db").string();
@@ -111,6 +109,22 @@ LoadReport RunLoad(const LoadOptions& options) {
         report.directory.clear();
     }
     return report;
+}
+
+}  // namespace
+
+LoadReport RunLoad(const LoadOptions& options) {
+    if (options.connections < 1 || options.orders < 1) throw std::runtime_error("no connections or no orders");
+    const std::string directory = MakeRunDirectory();
+    try {
+        return RunIn(directory, options);
+    } catch (...) {
+        if (!options.keep) {
+            std::error_code ignored;
+            std::filesystem::remove_all(directory, ignored);
+        }
+        throw;
+    }
 }
 
 }  // namespace orderd_load

@@ -60,8 +60,8 @@ OrderdProcess::OrderdProcess(const std::string& program, const std::vector<std::
         else std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (port_ == 0) {
-        Stop();
-        throw std::runtime_error("orderd did not start (" + program + "):\n" + Tail(ReadFile(logFile)));
+        const std::string how = Stop();
+        throw std::runtime_error("orderd did not start (" + program + ", " + how + "):\n" + Tail(ReadFile(logFile)));
     }
 }
 
