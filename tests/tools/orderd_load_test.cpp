@@ -32,6 +32,7 @@ TEST(OrderdLoad, EveryCompletedOrderIsStoredOnceAndWholeWhileClientsAreCut) {
     const LoadReport r = RunSmallLoad(8, 200);
     for (const std::string& line : r.audit.problems) ADD_FAILURE() << line;
     EXPECT_EQ(r.orderdEnd, "exit 0");
+    EXPECT_EQ(r.connectionsLeftOpen, 0);
     EXPECT_EQ(r.audit.failed, 0);
     EXPECT_EQ(r.audit.lost, 0);
     EXPECT_EQ(r.audit.duplicated, 0);

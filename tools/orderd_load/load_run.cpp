@@ -85,6 +85,10 @@ LoadReport RunIn(const std::string& directory, const LoadOptions& options) {
         }
         for (std::thread& t : clients) t.join();
         report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // Every client has closed its connection; orderd must have ended each one by now or soon.
+        const std::string log = (dir / "orderd.log").string();
+        for (int i = 0; i < 100 && (report.connectionsLeftOpen = OpenConnections(ReadFile(log))) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         sample(options.orders);
         std::sort(report.memory.begin(), report.memory.end(),
                   [](const MemorySample& a, const MemorySample& b) { return a.ordersDone < b.ordersDone; });

@@ -30,11 +30,12 @@ struct LoadReport {
     double p50Ms = 0, p99Ms = 0, p999Ms = 0, maxMs = 0;  // completed orders, connect to complete receipt
     std::vector<MemorySample> memory;                    // start, 1/4, 1/2, 3/4, end
     int kindCounts[5] = {};                              // by OrderKind
+    int connectionsLeftOpen = 0;                         // by orderd's log, once every client is done
     std::string orderdEnd;                               // how orderd ended: "exit 0" when stopped as it should
     std::vector<PlacedOrder> placed;  // by order number
     AuditReport audit;
 
-    bool Clean() const { return audit.Clean() && orderdEnd == "exit 0"; }
+    bool Clean() const { return audit.Clean() && connectionsLeftOpen == 0 && orderdEnd == "exit 0"; }
 };
 
 // Raises std::runtime_error when orderd cannot be started or its database read.

@@ -20,7 +20,8 @@ const char* const kUsage =
     "  P of every hundred (default 5) cut mid-token, then checks the database. Prints the figures\n"
     "  and a line \"csv:connections,orders,seconds,orders/s,p50 ms,p99 ms,p99.9 ms,max ms,\n"
     "  VmRSS kB at start,1/4,1/2,3/4,end\". Exits 1 when an order was lost, duplicated or\n"
-    "  half-stored, an exchange broke, or orderd did not stop cleanly.\n";
+    "  half-stored, an exchange broke, orderd kept a connection the client had closed, or\n"
+    "  orderd did not stop cleanly.\n";
 
 int Number(const std::string& flag, const std::string& text, int low, int high) {
     int v = 0;
@@ -71,7 +72,8 @@ void Print(const orderd_load::LoadReport& r) {
                 r.p50Ms, r.p99Ms, r.p999Ms, r.maxMs);
     std::printf("orderd VmRSS:");
     for (const orderd_load::MemorySample& m : r.memory) std::printf(" %ld kB after %d orders;", m.residentKb, m.ordersDone);
-    std::printf("\norderd: %s\n", r.orderdEnd.c_str());
+    std::printf("\norderd: %d connections left open after the clients closed theirs; %s\n", r.connectionsLeftOpen,
+                r.orderdEnd.c_str());
     for (const std::string& line : a.problems) std::printf("problem: %s\n", line.c_str());
     if (!r.directory.empty()) std::printf("kept: %s\n", r.directory.c_str());
     std::printf("csv:%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f", r.options.connections, r.options.orders, r.seconds,

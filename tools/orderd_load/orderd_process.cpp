@@ -36,6 +36,25 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+int OpenConnections(const std::string& log) {
+    int open = 0;
+    size_t at = 0;
+    while (at < log.size()) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos) break;  // a line still being written
+        const std::string line = log.substr(at, end - at);
+        at = end + 1;
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos || line.rfind("orderd ", 0) == 0) continue;
+        const std::string what = line.substr(colon + 2);
+        if (what == "connected") ++open;
+        else if (what.rfind("order #", 0) != 0 && what.rfind("status request", 0) != 0 &&
+                 what.rfind("version request", 0) != 0)
+            --open;
+    }
+    return open;
+}
+
 OrderdProcess::OrderdProcess(const std::string& program, const std::vector<std::string>& args,
                              const std::string& logFile) {
     std::vector<std::string> argv{program};
