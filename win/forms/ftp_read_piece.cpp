@@ -1,4 +1,4 @@
-// How the shipped library reads the data connection: 64 KB per receive call, and up to 1 MB per
+// How the shipped library reads the data connection: 1 MB per receive call, and up to 4 MB per
 // read notification, so a fast server costs few window messages while the gauge and the Cancel
 // button still get their turn. (Pieces of 256 bytes, one per notification, cost a window message
 // each: about 1 MB/s; the download benchmark builds that variant to compare.) It is alone in its
@@ -8,6 +8,6 @@
 
 namespace kdw {
 
-FtpDataReads FtpDataReadSizes() { return {64 * 1024, 1024 * 1024}; }
+FtpDataReads FtpDataReadSizes() { return {1024 * 1024, 4 * 1024 * 1024}; }
 
 }  // namespace kdw
