@@ -47,7 +47,7 @@ sleep 1
 step "transport under wine64 against blocking sockets (1, 10, 100 MB)"
 cmake/wine-run.sh "$bin/kdw_net_bench.exe" 1 10 100 >"$artifacts/net.txt"
 
-step "FTP download under wine64 (reads of 64 KB and of 256 bytes) against curl (1, 10, 100 MB; vsftpd)"
+step "FTP download under wine64 (shipped reads and reads of 256 bytes) against curl (1, 10, 100 MB; vsftpd)"
 tests/win/with_ftpd.sh vsftpd scripts/bench_download.sh "$artifacts/download.txt" "$PWD/$bin" "$PWD/$small_reads" \
   "$password"
 

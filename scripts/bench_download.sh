@@ -2,7 +2,7 @@
 # The download rows of scripts/bench.sh, run inside tests/win/with_ftpd.sh (which serves a folder
 # on 127.0.0.1): serves files of 1, 10 and 100 MB, fetches each with curl to disk (active mode,
 # like the DLL) and with kdw_ftp_bench beside the shipped DLL and beside the build that reads 256
-# bytes per notification. Writes one line per download to OUTPUT: "curl|64k|256 MB WALL_S CPU_S".
+# bytes per notification. Writes one line per download to OUTPUT: "curl|shipped|256 MB WALL_S CPU_S".
 #   bench_download.sh OUTPUT BIN_FOLDER SMALL_READS_FOLDER PASSWORD
 set -euo pipefail
 output=$1 bin=$2 small=$3 password=$4
@@ -40,7 +40,7 @@ ftp_bench() {
   (cd "$folder" && timeout 1800 "$here/cmake/wine-run.sh" ./kdw_ftp_bench.exe KDWIZARD.CFG "$password" "$address" \
      "$KDW_TEST_FTP_ROOT" "$@") | sed -n "s/^run: /$label /p" >>"$output"
 }
-ftp_bench 64k "$bin" "$runs" "${sizes[@]}"
+ftp_bench shipped "$bin" "$runs" "${sizes[@]}"
 # Reads of 256 bytes take minutes for 100 MB: one run of that size.
 ftp_bench 256 "$small" "$runs" 1 10
 ftp_bench 256 "$small" 1 100

@@ -69,7 +69,7 @@ add("start-up to first paint", "-", statistics.median(runs["wizard"]) if runs["w
     "empty DLL and dialog", statistics.median(runs["empty"]) if runs["empty"] else None, "ms",
     higher_is_better=False)
 
-# FTP download with reads of up to 64 KB and of 256 bytes per notification: "curl|64k|256 MB
+# FTP download with the shipped reads and with reads of 256 bytes per notification: "curl|shipped|256 MB
 # WALL_S CPU_S" per download; the run of median time counts.
 downloads = {}
 with open(os.path.join(out_dir, "download.txt")) as f:
@@ -88,7 +88,7 @@ def download_figures(who, mb):
     return mb / wall, cpu * 1e3 / mb
 
 
-for who, label in (("64k", "FTP 64 KB reads"), ("256", "FTP 256 B reads")):
+for who, label in (("shipped", "FTP shipped reads"), ("256", "FTP 256 B reads")):
     for mb in sorted({mb for _, mb in downloads}):
         ours, ours_cpu = download_figures(who, mb)
         curl, curl_cpu = download_figures("curl", mb)

@@ -19,6 +19,7 @@ namespace {
 
 using Initialize = short(WINAPI*)(const char*, const char*);
 using FtpDownload = short(WINAPI*)(const char*, const char*, const char*, short, unsigned char);
+using GetLastErrorText = short(WINAPI*)(char**);
 
 // User and kernel time of all threads of this process so far.
 double ProcessCpuSeconds() {
@@ -75,6 +76,14 @@ int main(int argc, char** argv) {
     }
     auto initialize = reinterpret_cast<Initialize>(reinterpret_cast<void*>(GetProcAddress(library, "KDW_APP_Initialize")));
     auto download = reinterpret_cast<FtpDownload>(reinterpret_cast<void*>(GetProcAddress(library, "KDW_CV_FtpDownload")));
+    auto lastError = reinterpret_cast<GetLastErrorText>(reinterpret_cast<void*>(GetProcAddress(library, "KDW_APP_GetLastError")));
+    // The library's own words for the last failure, for the report.
+    auto failure = [&](int result) {
+        char text[256] = {0};
+        char* buffer = text;
+        if (lastError) lastError(&buffer);
+        return "download failed (result " + std::to_string(result) + "): " + text;
+    };
     if (!initialize || !download || initialize(argv[1], argv[2]) != 1) {
         std::fprintf(stderr, "KDW_APP_Initialize failed\n");
         return 1;
@@ -93,7 +102,7 @@ int main(int argc, char** argv) {
             const int result = download((address + "/" + name).c_str(), "anonymous", "bench@example.com", 21, 0);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
-            const std::string difference = result == 1 ? FileDifference(served + "\\" + name, local) : "download failed";
+            const std::string difference = result == 1 ? FileDifference(served + "\\" + name, local) : failure(result);
             if (!difference.empty()) {
                 std::fprintf(stderr, "%s: %s\n", name.c_str(), difference.c_str());
                 ok = false;

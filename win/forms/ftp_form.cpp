@@ -30,7 +30,7 @@ std::string FailureMessage() { return Format(ft::kConnectFailed, {std::string(kW
 }  // namespace
 
 TFTPForm::TFTPForm(const FtpDownloadArgs& args, FtpUrl url, std::string localPath)
-    : args_(args), url_(std::move(url)), file_(std::move(localPath)), readBuffer_(FtpDataReadPiece()) {}
+    : args_(args), url_(std::move(url)), file_(std::move(localPath)), readBuffer_(reads_.Piece) {}
 
 TFTPForm::~TFTPForm() = default;
 
@@ -139,12 +139,17 @@ void TFTPForm::DataAccepted(TSocketBase* socket) {
 
 void TFTPForm::ReadData(TSocketBase* socket, bool drain) {
     if (finished_ || !dialogue_ || socket != dataSocket_ || socket == server_->Socket()) return;
+    // One notification takes what the socket holds, up to a bound that keeps the window (its
+    // gauge, its Cancel button) answering while a fast server keeps the socket full; a closing
+    // connection is read to its end.
+    size_t taken = 0;
     do {
         const int got = socket->Receive(readBuffer_.data(), static_cast<int>(readBuffer_.size()));
         if (got <= 0) break;
+        taken += static_cast<size_t>(got);
         dialogue_->DataReceived(std::span<const uint8_t>(readBuffer_.data(), static_cast<size_t>(got)));
-        if (dialogue_->TransferStarted()) ShowProgress();
-    } while (drain && dialogue_->Outcome() == FtpOutcome::Running);
+    } while ((drain || taken < reads_.PerNotification) && dialogue_->Outcome() == FtpOutcome::Running);
+    if (taken > 0 && dialogue_->TransferStarted()) ShowProgress();
     Proceed();
 }
 

@@ -22,8 +22,13 @@
 
 namespace kdw {
 
-// Bytes taken from the data connection per read notification (ftp_read_piece.cpp).
-size_t FtpDataReadPiece();
+// How the data connection is read (ftp_read_piece.cpp): bytes per receive call, and how many a
+// read notification takes at most before the window gets its turn again.
+struct FtpDataReads {
+    size_t Piece;
+    size_t PerNotification;
+};
+FtpDataReads FtpDataReadSizes();
 
 class TFTPForm : public TProgressForm, public FtpTransferSide {
 public:
@@ -81,6 +86,7 @@ private:
     TKDWGauge gauge_;
     BoldFont boldFont_;
     std::vector<std::string> servers_;
+    const FtpDataReads reads_ = FtpDataReadSizes();
     std::vector<uint8_t> readBuffer_;
     std::string pending_;              // command bytes the control socket has not taken yet
     TSocketBase* dataSocket_ = nullptr;  // the accepted data connection

@@ -161,16 +161,24 @@ void StopWinsock() {
     ClearDeferredEvents();
     if (!Instance()) return;
     TWinsockAPI& api = *Instance();
+    // Work the library may still be doing on its own threads: a blocking call it was asked to
+    // cancel, or a lookup abandoned to a time-out whose answer can still arrive.
+    bool inFlight = ParkedLookupCount() > 0;
     if (api.Started()) {
         try {
-            if (api.WSAIsBlocking()) api.WSACancelBlockingCall();
+            if (api.WSAIsBlocking()) {
+                api.WSACancelBlockingCall();
+                inFlight = true;
+            }
             api.WSACleanup();
         } catch (const EKDWError&) {
             // A library without these exports still has to be let go of.
         }
     }
-    // Give the library a moment to finish what its cleanup started before it is unloaded.
-    Sleep(kShutdownSettleMs);
+    // Give that work a moment to finish before the library is unloaded. With nothing in flight
+    // the cleanup is complete when it returns, and every download or order would otherwise pay
+    // the wait at its end.
+    if (inFlight) Sleep(kShutdownSettleMs);
     Instance().reset();
 }
 
