@@ -336,9 +336,10 @@ KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const cha
 ** ModuleNum: the module (0..63) whose sales items start ticked, or -1 for none. The agreement
 ** counts as shown after the wizard closed (KDW_RW_GetLicenseWasShown), or as declined when the
 ** customer declined it (KDW_RW_GetLicenseWasDeclined).
-** Returns 1 when the customer finished an order paid by card over the Internet and nothing is
-** left to send; 0 for every other end (cancelled, declined, back to the host, details only, a
-** paper order printed, an order left pending); or -1.
+** Returns 1 when the customer finished an order paid by card over the Internet and the order
+** server completed it (a confirmation mail that could not go out may still be pending:
+** KDW_RW_GetConfirmPending); 0 for every other end (cancelled, declined, back to the host,
+** details only, a paper order printed, an order left pending); or -1.
 ** Last error: "Invalid ShowWizard Type" (ShowType outside 0..6, checked first); "An invalid
 ** \"Num\" value was used" (ModuleNum); the state-saving text; the common texts.
 */
