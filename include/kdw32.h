@@ -1,6 +1,6 @@
 /*
 ** kdw32.h: the public interface of Kdw32.dll, the ordering wizard that a Windows program
-** loads to sell itself. Usable from C (C89 and later) and C++.
+** loads to sell itself. Usable from C (C99) and C++ (C++98 and later).
 **
 ** HOW TO USE
 **   Link with the import library (libKdw32.dll.a for MinGW; for Microsoft's linker make one
