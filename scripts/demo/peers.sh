@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The servers of the demo's sale on 127.0.0.1, each with its files in one folder of the build
 # tree; sourced by whole_sale.sh. Every start_* function sets the server's port in a variable and
 # records its process, and stop_peers ends the ones started, by their process ids.

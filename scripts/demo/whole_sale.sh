@@ -42,7 +42,7 @@ step "The vendor's update, signed"
 "$python" "$here/make_update.py" "$peers/ftp/pub/ledgerly/$update"
 "$native/kdwcfg" keygen "$peers/vendor-update.pem" "$peers/vendor-update.pub" >/dev/null
 "$native/kdwcfg" sign "$peers/vendor-update.pem" "$peers/ftp/pub/ledgerly/$update" >/dev/null
-key_line=$("$native/kdwcfg" pubkey "$peers/vendor-update.pub")
+key_line=$("$native/kdwcfg" pubkey "$peers/vendor-update.pub" | grep "^UpdatePublicKey = ")
 echo "$update ($(stat -c %s "$peers/ftp/pub/ledgerly/$update") bytes), signature in $update.sig"
 
 step "The servers on 127.0.0.1"

@@ -31,11 +31,12 @@ public:
         return prefix_ + number + "-" + name + ".png";
     }
 
-    // A picture of any window of the walk (a message box, a progress window) and what it shows.
+    // A picture of any window of the walk (a message box, a progress window) and what it shows;
+    // a window that closed first is said to have.
     void Window(HWND window, const std::string& name, const std::string& what) {
         const std::string picture = Next(name);
-        SaveWindowPicture(window, ArtifactFolder() + "\\" + picture);
-        Say(what + " (" + picture + ")");
+        const bool saved = SaveWindowPicture(window, ArtifactFolder() + "\\" + picture);
+        Say(what + (saved ? " (" + picture + ")" : " (closed before its picture)"));
     }
 
     // A picture of the wizard's page as it stands, titled with the page's heading.

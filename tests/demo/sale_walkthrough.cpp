@@ -70,7 +70,8 @@ bool CheckVersion(Kdw32Library& lib, PictureRoll& pictures) {
     std::atomic<bool> finished{false};
     std::thread customer([&] {
         WindowFollower(pictures,
-                       {{"To verify that you have the current", IDYES, "version-online"}},
+                       {{"To verify that you have the current", IDYES, "version-online"},
+                        {"You do not have the latest software version", IDYES, "download"}},
                        {})
             .Follow(finished);
     });

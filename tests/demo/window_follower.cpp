@@ -93,10 +93,8 @@ void WindowFollower::Watch(Form& form) {
     const std::vector<std::string> lines = LogLines(form.window);
     if (lines.size() <= form.printed) return;
     const std::string heading = Heading(form.window);
-    if (form.printed == 0) {
-        Sleep(100);  // let the first line paint
-        pictures_.Window(form.window, PictureName(heading), "the window " + heading + " opens; its log:");
-    }
+    // At once: a short piece of work (the mail) closes its window within moments.
+    if (form.printed == 0) pictures_.Window(form.window, PictureName(heading), "the window " + heading + " opens; its log:");
     for (size_t n = form.printed; n < lines.size(); ++n) {
         std::string line = lines[n];
         std::replace(line.begin(), line.end(), '\t', ' ');
