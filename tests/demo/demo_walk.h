@@ -8,6 +8,7 @@
 #include <string>
 
 #include "wizard_driver.h"
+#include "wizard_fixture.h"
 
 namespace kdw::demo {
 
@@ -65,6 +66,18 @@ inline bool Initialised(Kdw32Library& lib, const char* config, const char* passw
     return true;
 }
 
+// The wizard once it shows its first page, or nullptr (and why) when it does not appear.
+inline HWND OpenedWizard() {
+    HWND wizard = WaitForWizard();
+    if (!wizard) {
+        std::fprintf(stderr, "the wizard did not appear\n");
+        return nullptr;
+    }
+    Settle(wizard);
+    Sleep(300);
+    return wizard;
+}
+
 // From the agreement to the payment page: agreed, Jane Doe's details, the survey answered (when
 // the configuration asks one), and the first item ticked with two copies.
 inline void WalkToPayment(HWND w, PictureRoll& pictures) {
@@ -74,17 +87,7 @@ inline void WalkToPayment(HWND w, PictureRoll& pictures) {
     Press(w, ids::Next);
     Settle(w);
 
-    Type(w, ids::FirstName, "Jane");
-    Type(w, ids::Initial, "Q");
-    Type(w, ids::LastName, "Doe");
-    Type(w, ids::Company, "Doe Widgets");
-    PickCountry(w, "United States");
-    Type(w, ids::Address1, "12 Main Street");
-    Type(w, ids::City, "Springfield");
-    Type(w, ids::Province, "IL");
-    Type(w, ids::PostalCode, "62704");
-    Type(w, ids::EMailAddress, "jane@doe.example");
-    Type(w, ids::PhoneNumber, "(217) 555.0123");
+    FillDomestic(w);
     pictures.Page(w, "customer", "the customer's details; the phone number was put in form");
     Press(w, ids::Next);
     Settle(w);

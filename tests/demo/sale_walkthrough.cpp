@@ -29,13 +29,8 @@ bool Order(Kdw32Library& lib, PictureRoll& pictures) {
     if (!show || !pending) return false;
     std::atomic<bool> finished{false};
     std::thread customer([&] {
-        HWND w = WaitForWizard();
-        if (!w) {
-            std::fprintf(stderr, "the wizard did not appear\n");
-            return;
-        }
-        Settle(w);
-        Sleep(300);
+        HWND w = OpenedWizard();
+        if (!w) return;
         WalkToPayment(w, pictures);
         ChooseListItem(w, ids::PayType, 0);  // the first pay type: a card over the Internet
         SendMessageA(GetDlgItem(w, ids::CardNumber), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4111 1111 1111 1111"));

@@ -26,8 +26,20 @@ std::vector<std::string> LogLines(HWND form) {
     return lines;
 }
 
-// A progress window's heading: the caption of its frame, the first control it makes.
-std::string Heading(HWND form) { return TextOf(GetWindow(form, GW_CHILD)); }
+BOOL CALLBACK TakeGroupBox(HWND child, LPARAM found) {
+    char cls[16] = {0};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Button") != 0 || (GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// A progress window's heading: the caption of the frame around its log.
+std::string Heading(HWND form) {
+    HWND frame = nullptr;
+    EnumChildWindows(form, TakeGroupBox, reinterpret_cast<LPARAM>(&frame));
+    return TextOf(frame);
+}
 
 // "UPLOADING DATA" -> "uploading-data".
 std::string PictureName(const std::string& text) {
@@ -76,8 +88,15 @@ std::vector<std::string> WindowFollower::Follow(const std::atomic<bool>& finishe
                 if (!box) box = d;
                 continue;
             }
-            if (std::none_of(forms_.begin(), forms_.end(), [&](const Form& f) { return f.window == d; }))
-                forms_.push_back({d});
+            if (std::none_of(forms_.begin(), forms_.end(), [&](const Form& f) { return f.window == d; })) {
+                // At once: a short piece of work (the mail, the version request) closes its
+                // window within moments, so its log is read before its picture is taken.
+                forms_.push_back({d, Heading(d)});
+                Form& form = forms_.back();
+                Say("the window " + form.heading + " opens; its log:");
+                Watch(form);
+                pictures_.Window(d, PictureName(form.heading), form.heading + " as it opened");
+            }
         }
         // Hidden windows still log their last lines before they close.
         for (Form& form : forms_)
@@ -92,9 +111,7 @@ std::vector<std::string> WindowFollower::Follow(const std::atomic<bool>& finishe
 void WindowFollower::Watch(Form& form) {
     const std::vector<std::string> lines = LogLines(form.window);
     if (lines.size() <= form.printed) return;
-    const std::string heading = Heading(form.window);
-    // At once: a short piece of work (the mail) closes its window within moments.
-    if (form.printed == 0) pictures_.Window(form.window, PictureName(heading), "the window " + heading + " opens; its log:");
+    const std::string& heading = form.heading;
     for (size_t n = form.printed; n < lines.size(); ++n) {
         std::string line = lines[n];
         std::replace(line.begin(), line.end(), '\t', ' ');
@@ -116,8 +133,7 @@ void WindowFollower::PictureEnd(Form& form) {
     if (hidden) ShowWindow(form.window, SW_SHOWNOACTIVATE);
     UpdateWindow(form.window);
     Sleep(100);
-    const std::string heading = Heading(form.window);
-    pictures_.Window(form.window, PictureName(heading) + "-done", heading + " as it ended");
+    pictures_.Window(form.window, PictureName(form.heading) + "-done", form.heading + " as it ended");
     if (hidden) ShowWindow(form.window, SW_HIDE);
 }
 

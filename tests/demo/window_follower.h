@@ -38,6 +38,7 @@ public:
 private:
     struct Form {
         HWND window;
+        std::string heading;  // the caption of the frame around its log
         size_t printed = 0;   // log lines printed so far
         bool ended = false;   // pictured as it ended
     };

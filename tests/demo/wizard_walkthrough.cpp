@@ -40,14 +40,7 @@ int main(int argc, char** argv) {
     lib.Get(&KDW_RW_ResetLicenseWasShown, "KDW_RW_ResetLicenseWasShown")();
 
     std::thread walker([] {
-        HWND wizard = WaitForWizard();
-        if (!wizard) {
-            std::fprintf(stderr, "the wizard did not appear\n");
-            return;
-        }
-        Settle(wizard);
-        Sleep(300);
-        Walk(wizard);
+        if (HWND wizard = OpenedWizard()) Walk(wizard);
     });
     std::printf("The ordering wizard, page by page:\n");
     const int outcome = show(0, -1);
