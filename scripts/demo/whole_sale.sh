@@ -36,6 +36,7 @@ cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 step() { printf '\n== %s\n' "$*"; }
 
 step "The vendor's update, signed"

@@ -80,7 +80,7 @@ std::vector<HWND> LibraryDialogs() {
 
 }  // namespace
 
-std::vector<std::string> WindowFollower::Follow(const std::atomic<bool>& finished) {
+void WindowFollower::Follow(const std::atomic<bool>& finished) {
     while (!finished) {
         HWND box = nullptr;
         for (HWND d : LibraryDialogs()) {
@@ -105,7 +105,6 @@ std::vector<std::string> WindowFollower::Follow(const std::atomic<bool>& finishe
         std::erase_if(forms_, [](const Form& f) { return !IsWindow(f.window); });
         Sleep(50);
     }
-    return answered_;
 }
 
 void WindowFollower::Watch(Form& form) {
@@ -163,7 +162,6 @@ void WindowFollower::Answer(HWND box) {
     pictures_.Window(box, picture, "\"" + OneLine(text) + "\" - " + ButtonName(button));
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
     for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
-    answered_.push_back(text);
 }
 
 }  // namespace kdw::demo

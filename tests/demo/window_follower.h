@@ -32,8 +32,8 @@ public:
     WindowFollower(PictureRoll& pictures, std::vector<BoxRule> boxes, std::vector<LogMoment> moments)
         : pictures_(pictures), boxes_(std::move(boxes)), moments_(std::move(moments)) {}
 
-    // Follows until `finished` is set (the call returned); returns the texts of the boxes met.
-    std::vector<std::string> Follow(const std::atomic<bool>& finished);
+    // Follows until `finished` is set (the call returned).
+    void Follow(const std::atomic<bool>& finished);
 
 private:
     struct Form {
@@ -51,7 +51,6 @@ private:
     std::vector<BoxRule> boxes_;
     std::vector<LogMoment> moments_;
     std::vector<Form> forms_;
-    std::vector<std::string> answered_;
 };
 
 }  // namespace kdw::demo
