@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
-# The main job: builds the vendor set-up tool and the 64-bit Kdw32.dll, makes a configuration
-# from the example vendor source, and runs the sample host program with it under wine64, which
-# opens the DLL's ordering wizard. A paper order ends with its order form printed on the PDF
-# printer of a local print server.
-#   With a display: the wizard waits for you (scripts/demo.sh --license shows only the licence
-#   agreement window).
-#   Without one: the wizard opens on a virtual display and is worked page by page, as a customer
-#   paying by check would; every page and the printed order form are saved as pictures in
-#   build/win64/artifacts/.
+# The main job: builds the vendor set-up tool, the reference order server and the 64-bit
+# Kdw32.dll, and shows the whole sale under wine64 with the DLL's ordering wizard.
+#   scripts/demo.sh: the online sale (scripts/demo/whole_sale.sh): its own order, mail and FTP
+#   servers on 127.0.0.1, an order paid by card over the Internet, its approval, receipt and
+#   confirmation mail, then a version check that downloads the vendor's signed update. With a
+#   display you work the wizard; without one it is worked for you on a virtual display, every
+#   window pictured in build/win64/artifacts/demo-sale-*.png.
+#   scripts/demo.sh --paper: a paper order, made from the example vendor source; its order form
+#   is printed on the PDF printer of a local print server.
+#     With a display: the wizard waits for you (scripts/demo.sh --license shows only the licence
+#     agreement window).
+#     Without one: the wizard opens on a virtual display and is worked page by page, as a
+#     customer paying by check would; every page and the printed order form are saved as
+#     pictures in build/win64/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset native >/dev/null
-cmake --build --preset native --target kdwcfg >/dev/null
+cmake --build --preset native -j2 --target kdwcfg orderd >/dev/null
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 --target Kdw32 sample_host wizard_walkthrough >/dev/null
+cmake --build --preset win64 -j2 --target Kdw32 sample_host wizard_walkthrough sale_walkthrough >/dev/null
+
+case "${1:-}" in
+  --paper) shift ;;
+  --license) ;;
+  *) exec scripts/demo/whole_sale.sh build/native/bin build/win64 ;;
+esac
 
 bin=build/win64/bin
 artifacts="$PWD/build/win64/artifacts"

@@ -18,6 +18,8 @@ PACKAGES=(
   python3-aiosmtpd
   # the download tests: real FTP servers
   python3-pyftpdlib vsftpd
+  # the demo: the downloaded update's signature checked once more
+  openssl
 )
 # scripts/bench.sh only: Google Benchmark, the chart and curl, the download's reference (OpenSSL,
 # the cipher reference, is above)

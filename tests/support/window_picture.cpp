@@ -53,6 +53,13 @@ std::vector<std::uint8_t> CaptureBgr(HWND hwnd, int width, int height) {
     }
     HGDIOBJ old = SelectObject(dc, bitmap);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // A window of another thread paints its children when that thread next takes its messages
+    // (a message box's text, say): let it, or the picture shows them erased.
+    if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored);
+        Sleep(50);
+    }
     HDC windowDc = GetWindowDC(hwnd);
     BitBlt(dc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
     ReleaseDC(hwnd, windowDc);

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The whole online sale on this machine. Starts its own servers on 127.0.0.1 (orderd with its
+# SQLite file in the build tree, aiosmtpd writing to a Maildir, pyftpdlib serving an update the
+# vendor signed), builds the configuration from the example vendor source pointed at them, and
+# runs the sale under wine64 with the real Kdw32.dll in a host folder of its own:
+#   with a display (and without --walk) the sample host opens the wizard for you to work, then
+#   checks for the newer version;
+#   otherwise sale_walkthrough works it as a customer paying by card over the Internet would, on
+#   a virtual display of its own when there is none, and pictures every window in
+#   WIN64-BUILD/artifacts/demo-sale-*.png.
+# At the end it shows the order row in orderd's database, RECEIPT.TXT, the confirmation mail and
+# the update on disk with its signature checked, and fails when one of them is missing.
+#   whole_sale.sh [--walk] NATIVE-BIN WIN64-BUILD     (scripts/demo.sh builds both first)
+set -euo pipefail
+walk=
+if [ "${1:-}" = "--walk" ]; then walk=1; shift; fi
+native=$(cd "$1" && pwd) build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+# shellcheck source=peers.sh
+. "$here/peers.sh"
+
+host="$build/demo-sale"    # the host program's folder: the DLL, its configuration, what the sale leaves
+peers="$build/demo-peers"  # the servers' files
+artifacts="$build/artifacts"
+update=ldg43upd.zip
+[ -x "$host/sale_walkthrough.exe" ] || { echo "sale_walkthrough.exe is not built in $host" >&2; exit 1; }
+rm -rf "$peers"
+mkdir -p "$peers/ftp/pub/ledgerly" "$artifacts"
+rm -f "$host"/{RECEIPT.TXT,CONFIRM.TXT,KDWIZARD.CFG,$update} "$artifacts"/demo-sale-*.png
+cp "$build/bin/Kdw32.dll" "$build/bin/sample_host.exe" "$host/"
+
+xvfb_pid=
+cleanup() {
+  stop_peers
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+step() { printf '\n== %s\n' "$*"; }
+
+step "The vendor's update, signed"
+"$python" "$here/make_update.py" "$peers/ftp/pub/ledgerly/$update"
+"$native/kdwcfg" keygen "$peers/vendor-update.pem" "$peers/vendor-update.pub" >/dev/null
+"$native/kdwcfg" sign "$peers/vendor-update.pem" "$peers/ftp/pub/ledgerly/$update" >/dev/null
+key_line=$("$native/kdwcfg" pubkey "$peers/vendor-update.pub" | grep "^UpdatePublicKey = ")
+echo "$update ($(stat -c %s "$peers/ftp/pub/ledgerly/$update") bytes), signature in $update.sig"
+
+step "The servers on 127.0.0.1"
+sed -n 's/^TransactionPassword *= *"\(.*\)".*/\1/p' "$source_dir/examples/vendor.toml" | head -n 1 >"$peers/password"
+start_smtpd "$peers"
+echo "mail:  aiosmtpd on port $smtp_port, Maildir $peers/maildir"
+start_ftpd "$peers/ftp" "$peers/ftpd.log"
+echo "FTP:   pyftpdlib on port $ftp_port, serving $peers/ftp"
+# Three waiting notices before the approval, and a newer version to the version check.
+start_orderd "$native/orderd" "$peers" --reply wait --waits 3 --version-reply newer \
+  --download-url "127.0.0.1:$ftp_port/pub/ledgerly/$update" --update-file "$peers/ftp/pub/ledgerly/$update" \
+  --update-public-key "$peers/vendor-update.pub" \
+  --post-download-message "Ledgerly 4.3 is in $update beside Ledgerly. Unpack it to install."
+echo "order: orderd on port $orderd_port, database $peers/orders.db"
+
+step "The configuration: the example vendor source, its servers on 127.0.0.1"
+"$here/local_vendor.sh" "$source_dir/examples/vendor.toml" "$orderd_port" "$smtp_port" "$ftp_port" "$key_line" \
+  >"$peers/vendor.toml"
+"$native/kdwcfg" build "$peers/vendor.toml" -o "$host/KDWIZARD.CFG"
+"$native/kdwcfg" verify "$host/KDWIZARD.CFG"
+password=$(sed -n 's/^InitPassword *= *"\(.*\)".*/\1/p' "$peers/vendor.toml" | head -n 1)
+
+export WINEPREFIX="$build/wineprefix"
+walked=0
+if [ -n "${DISPLAY:-}" ] && [ -z "$walk" ]; then
+  pictured=
+  step "Your turn: order in the wizard, paying by card over the Internet"
+  "$source_dir/cmake/wine-run.sh" "$host/sample_host.exe" KDWIZARD.CFG "$password" --order
+  step "The version check"
+  "$source_dir/cmake/wine-run.sh" "$host/sample_host.exe" KDWIZARD.CFG "$password" --check-version
+else
+  pictured=$artifacts
+  if [ -z "${DISPLAY:-}" ]; then
+    display=":$((90 + RANDOM % 100))"
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY="$display"
+    sleep 1
+  fi
+  step "The sale, worked as a customer paying by card over the Internet would"
+  "$source_dir/cmake/wine-run.sh" "$host/sale_walkthrough.exe" KDWIZARD.CFG "$password" | tr -d '\r' || walked=$?
+fi
+stop_peers
+
+"$here/show_results.sh" "$host" "$peers" "$update" "$pictured"
+[ "$walked" -eq 0 ] || { echo "sale_walkthrough did not finish the sale (exit $walked)" >&2; exit 1; }
