@@ -41,9 +41,9 @@ Outcome Receive(TNetTokenTypes accepted, const std::vector<std::span<const uint8
     try {
         for (std::span<const uint8_t> piece : pieces) {
             while (!piece.empty()) {
-                const size_t wanted = receiver.Wanted();
                 const size_t used = receiver.Feed(piece);
-                KDW_FUZZ_CHECK(used <= wanted && used > 0);
+                // It takes everything up to the token's last byte and stops only there.
+                KDW_FUZZ_CHECK(used == piece.size() || (used > 0 && receiver.Complete()));
                 current.insert(current.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(used));
                 piece = piece.subspan(used);
                 if (receiver.Complete()) {
