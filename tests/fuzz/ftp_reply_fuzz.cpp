@@ -128,7 +128,7 @@ Result Download(const std::vector<Event>& events, uint32_t seed, bool cutControl
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputReader in(data, size);
-    const uint32_t seed = static_cast<uint32_t>(in.Byte()) << 8 | in.Byte();
+    const uint32_t seed = in.Seed16();
     const std::vector<Event> events = ParseScript(in);
 
     std::vector<uint8_t> dataSent;

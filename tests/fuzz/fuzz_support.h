@@ -32,6 +32,11 @@ public:
     InputReader(const uint8_t* data, size_t size) : bytes_(data, size) {}
     bool Empty() const { return pos_ >= bytes_.size(); }
     uint8_t Byte() { return Empty() ? 0 : bytes_[pos_++]; }
+    // Two bytes as a seed: of where a stream is cut into pieces, or of a random pick.
+    uint32_t Seed16() {
+        const uint32_t high = Byte();
+        return high << 8 | Byte();
+    }
     std::span<const uint8_t> Take(size_t count) {
         const size_t n = count < bytes_.size() - pos_ ? count : bytes_.size() - pos_;
         const std::span<const uint8_t> part = bytes_.subspan(pos_, n);

@@ -74,7 +74,7 @@ void CheckRebuilt(const TNetToken& token, const std::vector<uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputReader in(data, size);
-    const uint32_t seed = static_cast<uint32_t>(in.Byte()) << 8 | in.Byte();
+    const uint32_t seed = in.Seed16();
     // The transaction's and the version check's reply sets, and the requests the order server takes.
     static constexpr TNetTokenTypes kAcceptedSets[] = {kOrderReplyTypes, kVersionReplyTypes,
                                                        NetTokenTypes({ntOrder, ntStatusRequest, ntVersionRequest})};

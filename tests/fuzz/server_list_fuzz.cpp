@@ -43,7 +43,7 @@ void CheckAddressLine(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputReader in(data, size);
-    uint32_t seed = static_cast<uint32_t>(in.Byte()) << 8 | in.Byte();
+    uint32_t seed = in.Seed16();
     const std::vector<std::string> lines = SplitLines(fuzz::AsText(in.Rest()));
     for (const std::string& line : lines) CheckAddressLine(line);
 

@@ -54,7 +54,7 @@ Result Converse(const std::vector<std::span<const uint8_t>>& pieces) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputReader in(data, size);
-    const uint32_t seed = static_cast<uint32_t>(in.Byte()) << 8 | in.Byte();
+    const uint32_t seed = in.Seed16();
     const std::span<const uint8_t> replies = in.Rest();
 
     const Result inPieces = Converse(fuzz::SplitIntoPieces(replies, seed));
