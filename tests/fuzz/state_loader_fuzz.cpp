@@ -3,14 +3,13 @@
 // out of bounds; damage is an EKDWError, and whatever loads must save and load again unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "common/kdw_error.h"
+#include "fuzz_support.h"
 #include "state/state_codec.h"
 #include "state/state_envelope.h"
 #include "state/state_layout.h"
-#include "fuzz_support.h"
 
 namespace {
 
