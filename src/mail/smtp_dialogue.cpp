@@ -8,6 +8,13 @@
 
 namespace kdw {
 
+namespace {
+
+// The step after QUIT went out (QUIT is sent at step 5, after the message's "250").
+constexpr int kQuitSentStep = 6;
+
+}  // namespace
+
 SmtpDialogue::SmtpDialogue(SmtpMessage message, std::string localHostName)
     : message_(std::move(message)), localHostName_(std::move(localHostName)) {}
 
@@ -31,6 +38,9 @@ void SmtpDialogue::HandleLine(std::string_view line) {
     if (line.size() > 3 && line[3] == '-') return;  // a continuation line: its last line counts
     const std::string_view code = line.substr(0, 3);
     if (code == "221") {
+        // The goodbye counts only once the server took the message and was asked to quit: a
+        // server that closes earlier has not delivered the mail.
+        if (step_ < kQuitSentStep) return Fail(std::string(line.substr(0, kMaxShownReply)));
         outcome_ = SmtpOutcome::Accepted;
         return;
     }
@@ -53,7 +63,7 @@ void SmtpDialogue::Advance() {
         break;
     }
     case 5: SendCommand("QUIT", "250"); break;
-    default: step_ = 6; break;  // nothing more to say; the server's 221 ends it
+    default: step_ = kQuitSentStep; break;  // nothing more to say; the server's 221 ends it
     }
 }
 

@@ -1,8 +1,8 @@
 // SmtpDialogue: the client's side of one mail delivery, bytes in and bytes out, no socket. It
 // assembles reply lines from whatever pieces arrive, answers the greeting with HELO and goes on
 // with MAIL FROM, RCPT TO, DATA, the message block and QUIT, each step waiting for its code;
-// the server's "221" ends it. A reply starting with 4 or 5, or a code other than the one
-// waited for, fails it with that reply line.
+// the server's "221" after QUIT ends it. A reply starting with 4 or 5, a code other than the
+// one waited for, or a "221" before the message was taken fails it with that reply line.
 #pragma once
 
 #include <cstddef>

@@ -3,10 +3,10 @@
 // out of bounds; damage is an EKDWError, and whatever loads must save and load again unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "common/kdw_error.h"
+#include "fuzz_support.h"
 #include "state/state_codec.h"
 #include "state/state_envelope.h"
 #include "state/state_layout.h"
@@ -15,21 +15,8 @@ namespace {
 
 using namespace kdw;
 
-// Opens any blob to whatever bytes follow its first one, so fuzzed blobs reach the card checks.
-class PassThroughProtector : public CardProtector {
-public:
-    std::vector<uint8_t> Protect(const std::vector<uint8_t>& plain) override {
-        std::vector<uint8_t> blob{0x5A};
-        blob.insert(blob.end(), plain.begin(), plain.end());
-        return blob;
-    }
-    std::vector<uint8_t> Unprotect(const std::vector<uint8_t>& blob) override {
-        if (blob.empty() || blob[0] != 0x5A) throw EKDWError("not sealed here");
-        return std::vector<uint8_t>(blob.begin() + 1, blob.end());
-    }
-};
-
-constexpr uint64_t kNonce = 0x1122334455667788ull;
+using fuzz::PassThroughProtector;
+using fuzz::kStateNonce;
 
 const std::vector<uint8_t>& SampleBody() {
     static const std::vector<uint8_t> body = [] {
@@ -50,7 +37,7 @@ void Load(const std::vector<uint8_t>& file) {
     try {
         const WizardState state = DecodeState(file, protector);
         // A state that loads is one the library can save again, and it comes back the same.
-        if (!(DecodeState(EncodeState(state, protector, kNonce), protector) == state)) std::abort();
+        KDW_FUZZ_CHECK(DecodeState(EncodeState(state, protector, kStateNonce), protector) == state);
     } catch (const EKDWError&) {
     }
 }
@@ -64,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Load(input);
 
     // 2. The input as a plain body inside a valid envelope.
-    if (size <= state_layout::kMaxBodySize) Load(SealStateEnvelope(input, kNonce));
+    if (size <= state_layout::kMaxBodySize) Load(SealStateEnvelope(input, kStateNonce));
 
     // 3. The input as edits of a complete body: a length byte pair, then (offset, value) triples.
     if (size >= 2) {
@@ -76,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (offset == body.size()) body.push_back(data[i + 2]);
             else body[offset] = data[i + 2];
         }
-        Load(SealStateEnvelope(body, kNonce));
+        Load(SealStateEnvelope(body, kStateNonce));
     }
     return 0;
 }

@@ -197,6 +197,13 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
          "bad.toml:3: UpdatePublicKey: not a P-256 public key (kdwcfg keygen and kdwcfg pubkey print a usable line)"},
         {"[record\nTaxMode = 1\n",
          "bad.toml:1:8: TOML syntax error: Error while parsing table header: expected ']', saw '\\n'"},
+        // Beyond ASCII only in strings and comments (the parser library is not asked about others).
+        {"[record]\nTaxMode = 1 \u00E9\n",
+         "bad.toml:2:13: TOML syntax error: only quoted strings and comments may hold characters beyond ASCII"},
+        {"# Caf\u00E9\nServerList = [\"\u00E9\", '''\u00E9''']\n\u00C9 = 1\n",
+         "bad.toml:3:1: TOML syntax error: only quoted strings and comments may hold characters beyond ASCII"},
+        {"LicenseText = \"\"\"a\\\"\"\"\"\" \u00A1\n",
+         "bad.toml:1:26: TOML syntax error: only quoted strings and comments may hold characters beyond ASCII"},
         {"[record]\nTaxMode = 1\nTaxMode = 2\n",
          "bad.toml:3:11: TOML syntax error: Error while parsing key-value pair: cannot redefine existing integer "
          "'TaxMode'"},

@@ -1,6 +1,7 @@
 // The mail dialogue as bytes in and bytes out: the whole exchange, replies in pieces and with
-// continuation lines, the failing replies, the composed message with its dot doubling, and the
-// limits of a command and of the message block.
+// continuation lines, the failing replies (a goodbye before the message was taken among them),
+// the composed message with its dot doubling, and the limits of a command and of the message
+// block.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +68,10 @@ TEST(SmtpDialogue, FailingRepliesEndItWithTheLine) {
         {{"220 ok\r\n", "250 hi\r\n", "550-no\r\n"}, "550-no"},  // also as a continuation line
         {{"220 ok\r\n", "354 what\r\n"}, "354 what"},
         {{longLine + "\r\n"}, longLine.substr(0, 255)},
+        // A goodbye before the server confirmed the message leaves the mail undelivered: as a
+        // greeting, and after the message went out but before its "250".
+        {{"221 closing\r\n"}, "221 closing"},
+        {{"220 ok\r\n", "250 hi\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n", "221 bye\r\n"}, "221 bye"},
     };
     for (const Case& c : cases) {
         SmtpDialogue d(SampleMessage(), "h");

@@ -12,6 +12,7 @@
 #include "source_error.h"
 #include "source_schema.h"
 #include "toml_literals.h"
+#include "toml_text_scan.h"
 #include "update_signing.h"
 
 namespace kdw::kdwcfg {
@@ -358,6 +359,9 @@ private:
 }  // namespace
 
 ConfigFile ReadConfigSource(std::string_view source, const std::string& fileName) {
+    if (const std::optional<TomlTextPosition> at = FindNonAsciiOutsideText(source))
+        throw ESourceError(fileName + ":" + std::to_string(at->Line) + ":" + std::to_string(at->Column) +
+                           ": TOML syntax error: only quoted strings and comments may hold characters beyond ASCII");
     toml::table doc;
     try {
         doc = toml::parse(source, fileName);
