@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "sample_config.h"
+#include "state_reading.h"
 #include "wizard_driver.h"
 
 namespace kdw::test {
@@ -42,6 +44,25 @@ struct WizardOptions {
     bool longAgreement = true;
     uint32_t payOptions = 0x0300;  // both survey pages
     std::function<void(ConfigFile&)> configure;  // further changes to the configuration
+};
+
+// Removes the state folder of a test's product when the test is over, so that the tests' states
+// do not pile up in the Wine prefix from run to run. It reads the product's name then, since a
+// test may change it after the start.
+class StateFolderRemoval {
+public:
+    explicit StateFolderRemoval(const std::string& product) : product_(product) {}
+    ~StateFolderRemoval() {
+        if (product_.empty()) return;
+        const std::string folder = AppDataFolder();
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder + "\\" + SafeFileNamePart(product_, "Product"), ignored);
+    }
+    StateFolderRemoval(const StateFolderRemoval&) = delete;
+    StateFolderRemoval& operator=(const StateFolderRemoval&) = delete;
+
+private:
+    const std::string& product_;
 };
 
 class RegWizard : public ::testing::Test {
@@ -94,9 +115,12 @@ protected:
         return get ? get() : -99;
     }
 
-    Kdw32Library lib;
     std::string product_;
     ConfigFile config_;
+    // Declared between the two: runs once the library below has been unloaded and let go of
+    // the state, while product_ still holds the name.
+    StateFolderRemoval stateFolder_{product_};
+    Kdw32Library lib;
 };
 
 // Fills a domestic customer that passes every check.

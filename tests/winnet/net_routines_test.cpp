@@ -42,7 +42,8 @@ TEST(NetRoutines, ThreeServersAreTriedInRandomOrderEachOnceThenTheDialogGivesUp)
     options.KindName = "Test";
     // Three names of 127.0.0.1, none listening on the port.
     options.Servers = {"127.0.0.1", "127.1", "localhost"};
-    options.Port = test::ClosedPort();
+    const test::ClosedPort closed;
+    options.Port = closed.Port();
     options.TimeOut = 20;
     TNetProgressDialog dialog(options);
     WarningBoxAnswerer box;
@@ -81,7 +82,8 @@ TEST(NetRoutines, TheWaitNoticeNamesTheLongerOfTheTimeOutAndAMinute) {
     for (const Case& c : cases) {
         TNetProgressOptions options;
         options.Servers = {"127.0.0.1"};
-        options.Port = test::ClosedPort();
+        const test::ClosedPort closed;
+        options.Port = closed.Port();
         options.TimeOut = c.seconds;
         TNetProgressDialog dialog(options);
         WarningBoxAnswerer box;
@@ -169,7 +171,8 @@ TEST(NetRoutines, LogLinesAndTheBlankLineBetweenAttempts) {
         std::vector<std::string> servers{"127.0.0.1"};
         int attempt = 0;
         MemoReport report(memo);
-        ConnectNextServer(report, client, "Test", attempt, 20, test::ClosedPort(), servers);
+        const test::ClosedPort closed;
+        ConnectNextServer(report, client, "Test", attempt, 20, closed.Port(), servers);
         char text[512] = {0};
         GetWindowTextA(memo, text, sizeof text);
         EXPECT_STREQ(text, c.expected) << c.linesBefore;
