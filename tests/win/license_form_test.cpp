@@ -154,8 +154,10 @@ TEST_F(LicenseForm, EscapeClosesIt) {
     ASSERT_TRUE(seen.found);
 }
 
-// Wine without a configured printer has none: Print then warns, and the dialog comes back.
+// Wine without a configured printer has none: Print then warns, and the dialog comes back. Runs
+// through no_printer.sh, in a Wine prefix of its own that reaches no print server.
 TEST_F(LicenseForm, PrintWithoutAPrinterWarnsAndKeepsTheDialog) {
+    if (!GetEnvironmentVariableA("KDW_EXPECT_NO_PRINTER", nullptr, 0)) GTEST_SKIP() << "needs a Wine prefix without printers";
     char name[256];
     DWORD size = sizeof name;
     using GetDefaultPrinterFn = BOOL(WINAPI*)(char*, DWORD*);
@@ -165,7 +167,7 @@ TEST_F(LicenseForm, PrintWithoutAPrinterWarnsAndKeepsTheDialog) {
                               : nullptr;
     const bool hasPrinter = getDefault && getDefault(name, &size);
     if (spooler) FreeLibrary(spooler);
-    if (hasPrinter) GTEST_SKIP() << "a printer is installed here; this case needs none";
+    ASSERT_FALSE(hasPrinter) << "the prefix of this case must have no printer, but has " << name;
 
     ASSERT_TRUE(lib.Loaded());
     Initialise();

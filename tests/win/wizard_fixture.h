@@ -101,7 +101,6 @@ protected:
             found = wizard != nullptr;
             if (!wizard) return;
             Settle(wizard);
-            Sleep(100);
             drive(wizard);
         });
         const int result = show(showType, moduleNum);

@@ -139,7 +139,9 @@ TEST(NetRoutines, AnEmptyServerListWaitsUntilCancelled) {
     std::thread cancel([] {
         for (int i = 0; i < 400; ++i) {
             if (HWND form = test::FindDialogWithChild(test::kProgressMemoId)) {
-                Sleep(300);  // long enough for the posted start to have done nothing
+                // The dialog posts its start as it first paints: once nothing is left to paint
+                // the start is queued, and the cancel posted after it is handled after it.
+                for (int j = 0; j < 400 && GetUpdateRect(form, nullptr, FALSE); ++j) Sleep(25);
                 PostMessageA(form, WM_COMMAND, IDCANCEL, 0);
                 return;
             }
