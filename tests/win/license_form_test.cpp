@@ -15,6 +15,7 @@
 #include "own_windows.h"
 #include "report/report_messages.h"
 #include "sample_config.h"
+#include "state_reading.h"
 #include "window_picture.h"
 
 #define EXPORT(name) lib.Get(&name, #name)
@@ -51,13 +52,15 @@ class LicenseForm : public ::testing::Test {
 protected:
     void Initialise() {
         ConfigFile c = test::SampleConfig();
-        c.SetText(ConfigField::ProductName, "Marshwren Atlas");
+        c.SetText(ConfigField::ProductName, product_);
         std::string block;
         for (const std::string& line : kAgreement) block += line + "\r\n";
         c.Block(TextBlock::LicenseText) = block;
         test::WriteConfig(c, "LICFORM");
         ASSERT_EQ(lib.Initialize("LICFORM", "open-sesame"), 1) << lib.LastError();
     }
+    const std::string product_ = test::OwnProductName("Marshwren Atlas");
+    test::StateFolderRemoval stateFolder_{product_};  // after the library below has let go
     test::Kdw32Library lib;
 };
 

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -46,32 +45,13 @@ struct WizardOptions {
     std::function<void(ConfigFile&)> configure;  // further changes to the configuration
 };
 
-// Removes the state folder of a test's product when the test is over, so that the tests' states
-// do not pile up in the Wine prefix from run to run. It reads the product's name then, since a
-// test may change it after the start.
-class StateFolderRemoval {
-public:
-    explicit StateFolderRemoval(const std::string& product) : product_(product) {}
-    ~StateFolderRemoval() {
-        if (product_.empty()) return;
-        const std::string folder = AppDataFolder();
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder + "\\" + SafeFileNamePart(product_, "Product"), ignored);
-    }
-    StateFolderRemoval(const StateFolderRemoval&) = delete;
-    StateFolderRemoval& operator=(const StateFolderRemoval&) = delete;
-
-private:
-    const std::string& product_;
-};
-
 class RegWizard : public ::testing::Test {
 protected:
     // A configuration of its own per test and run: the product name names the state's folder,
     // so that tests running side by side never share a state.
     void Initialise(const WizardOptions& options = {}) {
         ConfigFile c = SampleConfig();
-        product_ = "Wizard Test " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+        product_ = OwnProductName("Wizard Test");
         c.SetText(ConfigField::ProductName, product_);
         c.SetNumber(ConfigField::HomeCountryId, 1);
         c.SetNumber(ConfigField::PayOptions, options.payOptions);
