@@ -7,7 +7,8 @@
 #   display you work the wizard; without one it is worked for you on a virtual display, every
 #   window pictured in build/win64/artifacts/demo-sale-*.png.
 #   scripts/demo.sh --paper: a paper order, made from the example vendor source; its order form
-#   is printed on the PDF printer of a local print server.
+#   is printed on the PDF printer of a print server of our own in the build tree
+#   (scripts/print-server.sh).
 #     With a display: the wizard waits for you (scripts/demo.sh --license shows only the licence
 #     agreement window).
 #     Without one: the wizard opens on a virtual display and is worked page by page, as a
@@ -36,22 +37,16 @@ build/native/bin/kdwcfg verify "$bin/KDWIZARD.CFG"
 password=$(sed -n 's/^InitPassword *= *"\(.*\)".*/\1/p' examples/vendor.toml | head -n 1)
 export WINEPREFIX="$PWD/build/win64/wineprefix"
 
-# The print server and its PDF printer, started before the Wine session so that Wine sees it.
-print_server_pid=""
-print_server_running() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
-if ! print_server_running; then
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  mkdir -p /run/cups
-  /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
-  print_server_pid=$!
-  for _ in $(seq 100); do print_server_running && break; sleep 0.1; done
-fi
-lpstat -p PDF >/dev/null 2>&1 || lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-[ "$(lpstat -d 2>/dev/null)" = "system default destination: PDF" ] || lpadmin -d PDF
+# The PDF printer of a print server of our own in the build tree, started before the Wine
+# session so that Wine sees it; the machine's printers are left alone.
+. scripts/print-server.sh
+print_server_start build/win64/cups
+/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
 xvfb_pid=""
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$print_server_pid" ] && kill "$print_server_pid" 2>/dev/null || true
+  print_server_stop
 }
 trap cleanup EXIT
 
@@ -70,23 +65,17 @@ xvfb_pid=$!
 export DISPLAY="$display"
 sleep 1
 cmake/wine-run.sh "$bin/sample_host.exe" KDWIZARD.CFG "$password"
-started=$(date +%s)
 cmake/wine-run.sh "$bin/wizard_walkthrough.exe" KDWIZARD.CFG "$password"
 
-# The order form went to the PDF printer, which writes each job into ~/PDF.
-form=""
-for _ in $(seq 60); do
-  form=$(find "$HOME/PDF" -maxdepth 1 -name 'Order_Form*.pdf' -newermt "@$started" 2>/dev/null | sort | tail -n 1)
-  [ -n "$form" ] && break
-  sleep 0.5
-done
-if [ -n "$form" ]; then
+# The order form went to the PDF printer, which writes its job as PostScript into the build tree.
+if print_server_wait_job; then
   rm -f "$artifacts"/demo-7-order-form-page-*.png
-  pdftoppm -r 80 -png "$form" "$artifacts/demo-7-order-form-page"
-  echo "The printed order form: $form"
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r80 -sOutputFile="$artifacts/demo-7-order-form-page-%d.png" \
+    "$KDW_PRINT_JOB"
+  echo "The printed order form: $KDW_PRINT_JOB"
   ls "$artifacts"/demo-7-order-form-page-*.png
 else
-  echo "No printed order form arrived in $HOME/PDF" >&2
+  echo "No printed order form arrived in $KDW_PRINT_JOB" >&2
   exit 1
 fi
 echo "Pictures of every page: $artifacts/demo-*.png"

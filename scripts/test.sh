@@ -11,37 +11,10 @@ scripts/install-deps.sh
 
 step() { printf '\n==== %s\n' "$*"; }
 
-# The printing tests print on the PDF printer of a local print server. A server this script
-# starts is stopped when it ends; one that was already running is left alone.
-print_server_pid=""
-stop_print_server() {
-  [ -n "$print_server_pid" ] || return 0
-  kill "$print_server_pid" 2>/dev/null || true
-  wait "$print_server_pid" 2>/dev/null || true
-}
-trap stop_print_server EXIT
-print_server_running() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
-# Sets print_server_changed when Wine has to start a fresh session to see the printer: Wine
-# takes the printer list when its session starts.
-print_server_changed=""
-start_print_server() {
-  if ! print_server_running; then
-    mkdir -p /run/cups
-    /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
-    print_server_pid=$!
-    for _ in $(seq 100); do print_server_running && break; sleep 0.1; done
-    print_server_running || { echo "the print server (cupsd) did not start" >&2; exit 1; }
-    print_server_changed=yes
-  fi
-  if ! lpstat -p PDF >/dev/null 2>&1; then
-    lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-    print_server_changed=yes
-  fi
-  if [ "$(lpstat -d 2>/dev/null)" != "system default destination: PDF" ]; then
-    lpadmin -d PDF
-    print_server_changed=yes
-  fi
-}
+# The printing tests print on the PDF printer of a print server of our own in the build tree,
+# which this script stops when it ends; the machine's printers are left alone.
+. scripts/print-server.sh
+trap print_server_stop EXIT
 
 step "native: configure, build, test"
 cmake --preset native >/dev/null
@@ -61,11 +34,10 @@ step "win64: configure, build, test under wine64"
 cmake --preset win64 >/dev/null
 cmake --build --preset win64
 export WINEPREFIX="$PWD/build/win64/wineprefix"
-start_print_server
-if [ -n "$print_server_changed" ]; then
-  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
-fi
+print_server_start build/win64/cups
+# Wine takes the printer list when its session starts: a session from before would not see ours.
+/usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" ctest --preset win64 || status=$?
 # Wine's background services would otherwise outlive the run by a minute.

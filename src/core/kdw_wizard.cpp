@@ -78,7 +78,9 @@ void TKDWizard::LoadConfig(const std::string& fileName, const std::function<void
             filled = true;
         }
     }
-    if (filled) SaveState();
+    // Filled in for this session only when the state never loaded: saved, it would replace the
+    // customer's stored state with an empty one.
+    if (filled && stateLoaded_) SaveState();
 
     if (stateLoaded_) {
         const float version = config_.Single(ConfigField::PublishedVersion);

@@ -99,11 +99,21 @@ TEST(Wizard, StateIsWrittenAtDestructionOnlyWhenItWasLoaded) {
     never.wizard.reset();  // configuration never read: nothing to write over the stored state
     EXPECT_EQ(never.store.saves, 0);
 
+    // A store that cannot hand its state over still holds the customer's: neither loading the
+    // configuration (which fills in the vendor's contact defaults) nor the end may write over it.
     Loaded unavailable(test::SampleConfig());
+    WizardState customers;
+    customers.NetStamp = {17, 23};
+    customers.UploadRetries = 2;
+    unavailable.store.Save(customers);
+    unavailable.store.saves = 0;
     unavailable.store.available = false;
     unavailable.wizard->LoadConfig();
     EXPECT_TRUE(unavailable.wizard->SalesItems().empty());  // items come only with a loaded state
     unavailable.wizard.reset();
+    EXPECT_EQ(unavailable.store.saves, 0);
+    unavailable.store.available = true;
+    EXPECT_EQ(unavailable.store.Stored(), customers);
 }
 
 TEST(CountryList, LinesBecomeIdsAndNames) {

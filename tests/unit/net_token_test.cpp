@@ -9,6 +9,7 @@
 #include "common/bytes.h"
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
+#include "protocol/version_messages.h"
 #include "sample_order.h"
 
 namespace kdw {
@@ -206,19 +207,37 @@ TEST(NetToken, LargePayloadSizesDoNotWrapAtSixteenBits) {
     EXPECT_EQ(r.Take().Payload, most);
 }
 
-TEST(NetTokenTable, FixedLengthsOfTheTypes) {
-    EXPECT_EQ(NetTokenDataLength(ntWait), 8);
-    EXPECT_EQ(NetTokenDataLength(ntErrorReport), 305);
-    EXPECT_EQ(NetTokenDataLength(ntOrder), 868);
-    EXPECT_EQ(NetTokenDataLength(ntReceipt), 206);
-    EXPECT_EQ(NetTokenDataLength(ntStatusRequest), 162);
-    EXPECT_EQ(NetTokenDataLength(ntVersionRequest), 218);
-    EXPECT_EQ(NetTokenDataLength(ntVersionReply), 575);
-    EXPECT_EQ(NetTokenDataLength(ntMessage), 257);
-    EXPECT_EQ(NetTokenDataLength(24), 720);
-    EXPECT_FALSE(NetTokenDataLength(0));
-    EXPECT_FALSE(NetTokenDataLength(6));
-    EXPECT_FALSE(NetTokenDataLength(25));
+// Every message this system builds or reads fits its type's table entry: a token of it is built
+// with the entry's length and comes back whole through a receiver. A wrong entry breaks the
+// build of the token or what is received.
+TEST(NetTokenTable, EveryMessageTravelsWithItsTypesLength) {
+    const struct {
+        uint8_t type;
+        std::vector<uint8_t> payload;
+    } cases[] = {
+        {ntWait, EncodeWaitNotice()},
+        {ntErrorReport, TErrorReport{"Card declined", "Code 51"}.Encode()},
+        {ntOrder, SampleOrder().Encode()},
+        {ntReceipt, TReceiptData{}.Encode()},
+        {ntStatusRequest, TStatusRequest{}.Encode()},
+        {ntVersionRequest, TVersionRequest{}.Encode()},
+        {ntVersionReply, TVersionReply{}.Encode()},
+        {ntMessage, TServerMessage{"Call us", 1}.Encode()},
+    };
+    TNetTokenTypes all = 0;
+    for (const auto& c : cases) all |= NetTokenTypes({c.type});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        EXPECT_EQ(NetTokenDataLength(c.type), c.payload.size());
+        std::vector<uint8_t> token;
+        ASSERT_NO_THROW(token = Token(c.type, c.payload));
+        NetTokenReceiver r(all, kPassword);
+        EXPECT_EQ(r.Feed(token), token.size());
+        ASSERT_TRUE(r.Complete());
+        EXPECT_EQ(r.Take().Payload, c.payload);
+    }
+    EXPECT_EQ(NetTokenDataLength(24), 720);  // a type of the protocol this system never exchanges
+    for (uint8_t none : {0, 6, 25}) EXPECT_FALSE(NetTokenDataLength(none)) << static_cast<int>(none);
 }
 
 // --- payload layouts -----------------------------------------------------------------------

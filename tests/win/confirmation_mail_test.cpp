@@ -342,7 +342,8 @@ TEST_F(ConfirmationMail, EarlierKeptMailStaysKept) {
 }
 
 TEST_F(ConfirmationMail, NoLaterAttemptsConfiguredKeepsNothing) {
-    Configure(ClosedPort(), 0);
+    const ClosedPort closed;
+    Configure(closed.Port(), 0);
     ASSERT_TRUE(lib.Loaded());
     const std::vector<std::string> boxes = CompleteOrder();
     ASSERT_EQ(boxes.size(), 2u);
@@ -359,11 +360,13 @@ class ConfirmationResume : public RegWizard {
 protected:
     void TearDown() override { DeleteFileA(ConfirmPath().c_str()); }
 
+    ClosedPort closedPort_;  // where a resume finds no mail server
+
     void Start(uint16_t attemptsMade, bool withFile, long mailPort = 0, const char* mailHosts = "127.0.0.1\r\n") {
         const std::string product =
             "Mail Resume " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
         SeedKeptConfirmation(product, attemptsMade, withFile);
-        const long port = mailPort ? mailPort : ClosedPort();
+        const long port = mailPort ? mailPort : closedPort_.Port();
         Initialise({.longAgreement = false, .payOptions = 0x08, .configure = [&](ConfigFile& c) {
                         c.SetText(ConfigField::ProductName, product);
                         c.Block(TextBlock::MailHosts) = mailHosts;

@@ -8,6 +8,7 @@
 #include "config_beside.h"
 #include "kdw32_loader.h"
 #include "sample_config.h"
+#include "state_reading.h"
 
 #define EXPORT(name) lib.Get(&name, #name)
 
@@ -18,10 +19,13 @@ class HostQueries : public ::testing::Test {
 protected:
     void SetUp() override {
         ConfigFile c = test::SampleConfig();
+        c.SetText(ConfigField::ProductName, product_);
         c.SetNumber(ConfigField::HomeCountryId, 1);
         test::WriteConfig(c, "QUERIES");
         ASSERT_EQ(lib.Initialize("QUERIES", "open-sesame"), 1) << lib.LastError();
     }
+    const std::string product_ = test::OwnProductName("Host Queries");
+    test::StateFolderRemoval stateFolder_{product_};  // after the library below has let go
     test::Kdw32Library lib;
 };
 

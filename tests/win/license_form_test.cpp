@@ -15,6 +15,7 @@
 #include "own_windows.h"
 #include "report/report_messages.h"
 #include "sample_config.h"
+#include "state_reading.h"
 #include "window_picture.h"
 
 #define EXPORT(name) lib.Get(&name, #name)
@@ -51,13 +52,15 @@ class LicenseForm : public ::testing::Test {
 protected:
     void Initialise() {
         ConfigFile c = test::SampleConfig();
-        c.SetText(ConfigField::ProductName, "Marshwren Atlas");
+        c.SetText(ConfigField::ProductName, product_);
         std::string block;
         for (const std::string& line : kAgreement) block += line + "\r\n";
         c.Block(TextBlock::LicenseText) = block;
         test::WriteConfig(c, "LICFORM");
         ASSERT_EQ(lib.Initialize("LICFORM", "open-sesame"), 1) << lib.LastError();
     }
+    const std::string product_ = test::OwnProductName("Marshwren Atlas");
+    test::StateFolderRemoval stateFolder_{product_};  // after the library below has let go
     test::Kdw32Library lib;
 };
 
@@ -154,8 +157,10 @@ TEST_F(LicenseForm, EscapeClosesIt) {
     ASSERT_TRUE(seen.found);
 }
 
-// Wine without a configured printer has none: Print then warns, and the dialog comes back.
+// Wine without a configured printer has none: Print then warns, and the dialog comes back. Runs
+// through no_printer.sh, in a Wine prefix of its own that reaches no print server.
 TEST_F(LicenseForm, PrintWithoutAPrinterWarnsAndKeepsTheDialog) {
+    if (!GetEnvironmentVariableA("KDW_EXPECT_NO_PRINTER", nullptr, 0)) GTEST_SKIP() << "needs a Wine prefix without printers";
     char name[256];
     DWORD size = sizeof name;
     using GetDefaultPrinterFn = BOOL(WINAPI*)(char*, DWORD*);
@@ -165,7 +170,7 @@ TEST_F(LicenseForm, PrintWithoutAPrinterWarnsAndKeepsTheDialog) {
                               : nullptr;
     const bool hasPrinter = getDefault && getDefault(name, &size);
     if (spooler) FreeLibrary(spooler);
-    if (hasPrinter) GTEST_SKIP() << "a printer is installed here; this case needs none";
+    ASSERT_FALSE(hasPrinter) << "the prefix of this case must have no printer, but has " << name;
 
     ASSERT_TRUE(lib.Loaded());
     Initialise();

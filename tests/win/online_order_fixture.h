@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "closed_port.h"
 #include "common/text.h"
 #include "own_windows.h"
 #include "state_reading.h"
@@ -81,24 +82,6 @@ inline std::vector<std::string> AnswerRemainingBoxes(int first = IDOK) {
         for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
     }
     return texts;
-}
-
-// A port of 127.0.0.1 where nothing listens: one the system just handed out and took back.
-inline long ClosedPort() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 0;
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    long port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    closesocket(s);
-    WSACleanup();
-    return port;
 }
 
 // What with_orderd.sh looks for in the server's listing afterwards, one piece a line.

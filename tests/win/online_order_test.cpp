@@ -82,9 +82,9 @@ TEST_F(OnlineOrder, ApprovedCardOrderReachesTheServerAndLeavesItsReceipt) {
 
 // The configured server does not listen: the customer is told, and the order waits.
 TEST_F(OnlineOrder, NoServerListeningKeepsTheOrder) {
-    const long port = ClosedPort();
-    ASSERT_NE(port, 0);
-    InitialiseForServer(port);
+    const ClosedPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    InitialiseForServer(closed.Port());
     ASSERT_TRUE(lib.Loaded());
     std::vector<std::string> boxes;
     const int result = PlaceOrderAnsweringBoxes(boxes);

@@ -2,6 +2,7 @@
 // card checks, and the records the finished order leaves in the host program's state.
 #include <windows.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "pricing/money_format.h"
 #include "pricing/price_model.h"
 #include "state_reading.h"
+#include "window_picture.h"
 #include "wizard/payment_record.h"
 #include "wizard_fixture.h"
 
@@ -140,7 +142,21 @@ void ExpectCheckOrderWalk(const CheckOrderWalk& seen, const ConfigFile& config) 
     EXPECT_EQ(seen.question, "Is it OK to print an Order Form?");
 }
 
-// Runs with a printer: the finished check order is printed and then no longer pending.
+// Lines the printed order form of WalkCheckOrder must show, one a line, for spooled_job.sh to
+// look for in the job the print server received.
+void WriteExpectedFormLines(const std::string& product, const ConfigFile& config) {
+    const OrderAmounts amounts = Expected(config, {0}, 3);
+    std::ofstream out(ArtifactFolder() + "\\paper-order.txt", std::ios::binary | std::ios::trunc);
+    out << product << " Order Form\n"
+        << "Jane Q. Doe\nDoe Widgets\n12 Main Street\nSpringfield, IL 62704\njane@doe.example\n"
+        << "Quillex Ledger 3 " << FormatMoney(config.salesItems[0].Price2) << " " << FormatMoney(amounts.ExtPrice) << "\n"
+        << "Sales Tax " << FormatMoney(amounts.SalesTax) << "\n"
+        << "Handling " << FormatMoney(amounts.Handling) << "\n"
+        << "Total $US " << FormatMoney(amounts.TotalDue) << "\n";
+}
+
+// Runs through spooled_job.sh with our own print server's printer: the finished check order is
+// printed, and then no longer pending; the script reads the job back.
 TEST_F(OrderPages, PaperOrderIsPrintedAndFinished) {
     ASSERT_TRUE(lib.Loaded());
     Start(0x0800);  // check by mail offered, no survey
@@ -158,6 +174,7 @@ TEST_F(OrderPages, PaperOrderIsPrintedAndFinished) {
     EXPECT_FALSE(state.PendingOrder) << "the printed order is finished";
     EXPECT_EQ(state.StateFlags & sfApprovalPending, 0u);
     EXPECT_EQ(lib.Get(&KDW_RW_GetOrderInProgress, "KDW_RW_GetOrderInProgress")(), 0);
+    WriteExpectedFormLines(product_, config_);
 }
 
 // Runs in a Wine prefix without any printer: printing fails with its message, and the order

@@ -18,6 +18,7 @@
 #include "kdw32_loader.h"
 #include "own_windows.h"
 #include "sample_config.h"
+#include "state_reading.h"
 #include "win/ui/kdg_price_box.h"
 #include "window_picture.h"
 
@@ -121,10 +122,13 @@ class PricingForm : public ::testing::Test {
 protected:
     void Initialise(const std::string& name, const std::vector<TSalesItem>& items) {
         ConfigFile c = test::SampleConfig();
+        c.SetText(ConfigField::ProductName, product_);
         c.salesItems = items;
         test::WriteConfig(c, name);
         ASSERT_EQ(lib.Initialize(name.c_str(), "open-sesame"), 1) << lib.LastError();
     }
+    const std::string product_ = test::OwnProductName("Pricing Form");
+    test::StateFolderRemoval stateFolder_{product_};  // after the library below has let go
     test::Kdw32Library lib;
 };
 

@@ -131,7 +131,7 @@ TEST_F(RegWizard, EscapeInAFieldPutsBackItsTextAndKeepsTheWizard) {
         // As a key press arrives: through the wizard's message loop and its dialog handling.
         PostMessageA(field, WM_KEYDOWN, VK_ESCAPE, 1);
         PostMessageA(field, WM_KEYUP, VK_ESCAPE, 0xC0000001);
-        Sleep(200);
+        WaitFor([&] { return TextOf(field) != "Jxx"; });
         Settle(w);
         restored = TextOf(field);
         open = IsWindowVisible(w) && WaitForMessageBox(10) == nullptr;
@@ -171,7 +171,7 @@ TEST_F(RegWizard, EditMenuOfACustomerFieldFollowsItsSelection) {
         for (int id : {kUndo, kCut, kCopy, kDelete, kSelectAll})
             states += (GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) ? "-" : "+";
         PostMessageA(w, WM_CANCELMODE, 0, 0);
-        Sleep(200);
+        WaitFor([] { return OwnWindows(kMenuClass).empty(); });
         Press(w, kDelete);
         Settle(w);
         afterCut = TextOf(field);

@@ -6,6 +6,7 @@
 #include <wincrypt.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,31 @@ private:
     std::string entropy_;
     Fn protect_ = nullptr;
     Fn unprotect_ = nullptr;
+};
+
+// A product name of the test's own: the product names the state's folder, so that tests running
+// side by side, and one run after another, never share a state.
+inline std::string OwnProductName(const std::string& stem) {
+    return stem + " " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+}
+
+// Removes the state folder of a test's product when the test is over, so that the tests' states
+// do not pile up in the Wine prefix from run to run. It reads the product's name then, since a
+// test may change it after the start.
+class StateFolderRemoval {
+public:
+    explicit StateFolderRemoval(const std::string& product) : product_(product) {}
+    ~StateFolderRemoval() {
+        if (product_.empty()) return;
+        const std::string folder = AppDataFolder();
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder + "\\" + SafeFileNamePart(product_, "Product"), ignored);
+    }
+    StateFolderRemoval(const StateFolderRemoval&) = delete;
+    StateFolderRemoval& operator=(const StateFolderRemoval&) = delete;
+
+private:
+    const std::string& product_;
 };
 
 // The state file of this test program for a product, decoded with the user's card protection.

@@ -156,8 +156,7 @@ TEST_F(VersionCheck, RefusalIsShownAndNotCounted) {
         // pictured as it ended.
         if (HWND form = FindCheckForm()) {
             ShowWindow(form, SW_SHOWNOACTIVATE);
-            UpdateWindow(form);
-            Sleep(100);
+            RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             pictured = SaveWindowPicture(form, ArtifactFolder() + "\\version-check-form.png");
             ShowWindow(form, SW_HIDE);
         }

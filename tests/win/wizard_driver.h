@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,16 @@ inline std::string Answer(int button) {
     // Wait until it is gone, so that the next search does not find it again.
     for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
     return text;
+}
+
+// Waits up to about ten seconds for `seen` to hold, for what a posted message does: a sent
+// message (Settle) is handled before the posted ones still queued, so it cannot wait for them.
+inline bool WaitFor(const std::function<bool()>& seen) {
+    for (int i = 0; i < 400; ++i) {
+        if (seen()) return true;
+        Sleep(25);
+    }
+    return seen();
 }
 
 // The wizard's thread handles the messages in order; a synchronous round trip lets it settle.
@@ -154,7 +165,6 @@ inline void Picture(HWND wizard, const std::string& name) {
     // Everything painted as it stands now, not as far as the last repaint got.
     RedrawWindow(wizard, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(wizard);
-    Sleep(150);  // let the repaint after a page change finish
     SaveWindowPicture(wizard, ArtifactFolder() + "\\" + name);
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "sample_config.h"
+#include "state_reading.h"
 #include "wizard_driver.h"
 
 namespace kdw::test {
@@ -50,7 +51,7 @@ protected:
     // so that tests running side by side never share a state.
     void Initialise(const WizardOptions& options = {}) {
         ConfigFile c = SampleConfig();
-        product_ = "Wizard Test " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+        product_ = OwnProductName("Wizard Test");
         c.SetText(ConfigField::ProductName, product_);
         c.SetNumber(ConfigField::HomeCountryId, 1);
         c.SetNumber(ConfigField::PayOptions, options.payOptions);
@@ -80,7 +81,6 @@ protected:
             found = wizard != nullptr;
             if (!wizard) return;
             Settle(wizard);
-            Sleep(100);
             drive(wizard);
         });
         const int result = show(showType, moduleNum);
@@ -94,9 +94,12 @@ protected:
         return get ? get() : -99;
     }
 
-    Kdw32Library lib;
     std::string product_;
     ConfigFile config_;
+    // Declared between the two: runs once the library below has been unloaded and let go of
+    // the state, while product_ still holds the name.
+    StateFolderRemoval stateFolder_{product_};
+    Kdw32Library lib;
 };
 
 // Fills a domestic customer that passes every check.

@@ -142,7 +142,8 @@ TEST(NetClient, AReadEventWithNothingWaitingReachesTheReaderOnlyWithAnError) {
 TEST(NetClient, RefusedConnection) {
     TKDGNetClient client;
     client.SetAddress("127.0.0.1");
-    client.SetPort(std::to_string(test::ClosedPort()));
+    const test::ClosedPort closed;
+    client.SetPort(std::to_string(closed.Port()));
     int error = -1;
     client.OnConnect = [&](TSockCtrl&, TSocketBase* socket) { error = socket->LastError(); };
     client.Open();
@@ -193,9 +194,10 @@ TEST(NetClient, ALateConnectOfAServerGivenUpOnIsDropped) {
     // The server answers (accepts or refuses) just as the client gives up on it: the answer is
     // queued when the socket closes, and must not count as the outcome of an attempt.
     PlainListener accepting;
+    const test::ClosedPort refusing;
     struct Case { const char* answer; uint16_t port; } cases[] = {
         {"accepted", accepting.Port()},
-        {"refused", test::ClosedPort()},
+        {"refused", refusing.Port()},
     };
     for (const Case& c : cases) {
         TKDGNetClient client;

@@ -42,7 +42,8 @@ TEST(NetRoutines, ThreeServersAreTriedInRandomOrderEachOnceThenTheDialogGivesUp)
     options.KindName = "Test";
     // Three names of 127.0.0.1, none listening on the port.
     options.Servers = {"127.0.0.1", "127.1", "localhost"};
-    options.Port = test::ClosedPort();
+    const test::ClosedPort closed;
+    options.Port = closed.Port();
     options.TimeOut = 20;
     TNetProgressDialog dialog(options);
     WarningBoxAnswerer box;
@@ -81,7 +82,8 @@ TEST(NetRoutines, TheWaitNoticeNamesTheLongerOfTheTimeOutAndAMinute) {
     for (const Case& c : cases) {
         TNetProgressOptions options;
         options.Servers = {"127.0.0.1"};
-        options.Port = test::ClosedPort();
+        const test::ClosedPort closed;
+        options.Port = closed.Port();
         options.TimeOut = c.seconds;
         TNetProgressDialog dialog(options);
         WarningBoxAnswerer box;
@@ -137,7 +139,9 @@ TEST(NetRoutines, AnEmptyServerListWaitsUntilCancelled) {
     std::thread cancel([] {
         for (int i = 0; i < 400; ++i) {
             if (HWND form = test::FindDialogWithChild(test::kProgressMemoId)) {
-                Sleep(300);  // long enough for the posted start to have done nothing
+                // The dialog posts its start as it first paints: once nothing is left to paint
+                // the start is queued, and the cancel posted after it is handled after it.
+                for (int j = 0; j < 400 && GetUpdateRect(form, nullptr, FALSE); ++j) Sleep(25);
                 PostMessageA(form, WM_COMMAND, IDCANCEL, 0);
                 return;
             }
@@ -169,7 +173,8 @@ TEST(NetRoutines, LogLinesAndTheBlankLineBetweenAttempts) {
         std::vector<std::string> servers{"127.0.0.1"};
         int attempt = 0;
         MemoReport report(memo);
-        ConnectNextServer(report, client, "Test", attempt, 20, test::ClosedPort(), servers);
+        const test::ClosedPort closed;
+        ConnectNextServer(report, client, "Test", attempt, 20, closed.Port(), servers);
         char text[512] = {0};
         GetWindowTextA(memo, text, sizeof text);
         EXPECT_STREQ(text, c.expected) << c.linesBefore;

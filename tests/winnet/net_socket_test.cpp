@@ -84,7 +84,8 @@ TEST(NetSocket, ServicesAndPortsLookedUpBothWays) {
 TEST(NetSocket, NoAddressSpecified) {
     TKDGNetClient client;
     client.SetAddress("");
-    client.SetPort(std::to_string(test::ClosedPort()));
+    const test::ClosedPort closed;
+    client.SetPort(std::to_string(closed.Port()));
     EXPECT_EQ(SockErrorOf([&] { client.Open(); }), "No address specified");
     TKDGNetServer server;
     server.SetAddress("");
@@ -114,7 +115,8 @@ TEST(NetSocket, ClosedSocketsSendNothingAndRefuseToReceive) {
 TEST(NetSocket, NotStartedLibraryRefusesConnectAndListen) {
     TKDGNetClient client;
     client.SetAddress("127.0.0.1");
-    client.SetPort(std::to_string(test::ClosedPort()));
+    const test::ClosedPort closed;
+    client.SetPort(std::to_string(closed.Port()));
     TKDGNetServer server;
     server.SetAddress("127.0.0.1");
     server.SetPort("0");

@@ -104,11 +104,6 @@ PlainListener::PlainListener(int backlog) {
 
 PlainSocket PlainListener::Accept() { return PlainSocket(::accept(socket_.Handle(), nullptr, nullptr)); }
 
-uint16_t ClosedPort() {
-    PlainListener probe;
-    return probe.Port();  // closed when the probe goes
-}
-
 bool PumpUntil(const std::function<bool()>& done, DWORD guardMs) {
     const DWORD start = GetTickCount();
     while (!done()) {

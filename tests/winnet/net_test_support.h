@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "closed_port.h"
 #include "net/sock_error.h"
 
 namespace kdw::test {
@@ -58,9 +59,6 @@ private:
     PlainSocket socket_;
     uint16_t port_ = 0;
 };
-
-// A port on 127.0.0.1 where nobody listens: bound once by the system's choice and let go.
-uint16_t ClosedPort();
 
 // Runs the message loop until done() is true; false if that did not happen within the guard
 // time (a hang guard for a clear failure message, not a speed check).

@@ -28,7 +28,7 @@ HWND PictureWhenLogged(const std::string& line, const std::string& picture) {
     for (int i = 0; i < 400; ++i) {
         HWND form = FindOwnDialog(WizardCaption(), IsTransactionForm);
         if (form && TextOf(GetDlgItem(form, kRegFormMemo)).find(line) != std::string::npos) {
-            Sleep(50);  // let the memo paint its last line
+            RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             return SaveWindowPicture(form, ArtifactFolder() + "\\" + picture) ? form : nullptr;
         }
         Sleep(25);
@@ -41,8 +41,8 @@ HWND PictureWhenLogged(const std::string& line, const std::string& picture) {
 bool PictureOfHiddenForm(HWND form, const std::string& picture) {
     if (!IsWindow(form)) return false;
     ShowWindow(form, SW_SHOWNOACTIVATE);
-    UpdateWindow(form);
-    Sleep(100);
+    // Painted whole, children too, before this returns: the paint messages are sent, not queued.
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const bool saved = SaveWindowPicture(form, ArtifactFolder() + "\\" + picture);
     ShowWindow(form, SW_HIDE);
     return saved;
