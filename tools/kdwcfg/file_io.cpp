@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#include "windows_new_file.h"
 #endif
 
 namespace kdw::kdwcfg {
@@ -109,10 +111,12 @@ void WriteNewFile(const std::string& path, std::string_view bytes, bool ownerOnl
         if (error == EEXIST) throw EFileError(path + ": already exists; it is left as it is");
         throw EFileError(path + ": cannot write: " + reason(error));
     }
+#elif defined(_WIN32)
+    WriteNewWindowsFile(path, bytes, ownerOnly);
 #else
     (void)bytes;
     (void)ownerOnly;
-    throw EFileError(path + ": new files are written only on POSIX systems by this build");
+    throw EFileError(path + ": new files are written only on POSIX and Windows systems by this build");
 #endif
 }
 
