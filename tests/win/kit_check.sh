@@ -64,8 +64,8 @@ fi
 step "both Kdw32.lib import every export, decorated _Name@N on 32 bits"
 
 # A program built the way Microsoft's compiler builds it (clang in MSVC mode, the kit's header)
-# that takes the address of every function, calls one, and exits through kernel32, linked with
-# lld-link without any C runtime. The header only needs WINAPI from <windows.h>.
+# that takes the address of every function, calls one, and exits through kernel32 with the
+# version it read, linked with lld-link without any C runtime. The header only needs WINAPI from <windows.h>.
 mkdir -p "$scratch/msvc/include"
 cat >"$scratch/msvc/include/windows.h" <<'EOF'
 #define WINAPI __stdcall
@@ -73,15 +73,14 @@ __declspec(dllimport) void WINAPI ExitProcess(unsigned int code);
 EOF
 {
   echo '#include "kdw32.h"'
-  echo 'static void *const every_function[] = {'
-  for name in $exports; do echo "    (void *)&$name,"; done
-  echo '};'
-  echo 'void WINAPI start(void) {'
+  echo 'void start(void) {'
+  echo '    void *volatile every_function[] = {'
+  for name in $exports; do echo "        (void *)&$name,"; done
+  echo '    };'
   echo '    short major = 0, minor = 0;'
   echo '    unsigned short release = 0;'
-  echo '    volatile int count = sizeof every_function / sizeof every_function[0];'
   echo '    KDW_RESULT r = KDW_RW_GetWizardVersion(&major, &minor, &release);'
-  echo '    ExitProcess(r == 1 && count > 0 ? (unsigned)(major * 100 + minor) : 1u);'
+  echo '    ExitProcess(r == 1 && every_function[0] ? (unsigned)(major * 100 + minor) : 1u);'
   echo '}'
 } >"$scratch/msvc/every_export.c"
 for arch in x64 x86; do
