@@ -35,9 +35,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$source/build/win64/CMak
 host64="$scratch/host64/bin/sample_host.exe"
 mkdir -p "$(dirname "$host64")" "$scratch/host32"
 x86_64-w64-mingw32-gcc-posix -Wall -I"$kit/include" "$kit/samples/host/sample_host.c" -L"$kit/lib/x64" -lKdw32 \
-  -static-libgcc -o "$host64" || fail "the sample host does not build against the 64-bit kit"
+  -static -o "$host64" || fail "the sample host does not build against the 64-bit kit"
 i686-w64-mingw32-gcc-posix -Wall -I"$kit/include" "$kit/samples/host/sample_host.c" -L"$kit/lib/x86" -lKdw32 \
-  -static-libgcc -o "$scratch/host32/sample_host.exe" || fail "the sample host does not link against the 32-bit kit"
+  -static -o "$scratch/host32/sample_host.exe" || fail "the sample host does not link against the 32-bit kit"
 "$source/tests/win/sample_tour.sh" "$kit/tools/linux/kdwcfg" "$wine_run" "$host64" "$kit/bin/x64/Kdw32.dll" "$kit" \
   >"$scratch/tour.log" 2>&1 || { cat "$scratch/tour.log"; fail "the sample host's tour against the kit failed"; }
 step "the sample host built against the kit ran every family under wine64"
@@ -124,7 +124,10 @@ cp "$kit/tools/windows/kdwcfg.exe" "$kit/examples/vendor.toml" "$work/"
 printf 'update body\r\n' >"$work/setup.exe"
 (
   cd "$work"
-  "$wine_run" kdwcfg.exe build vendor.toml -o KDWIZARD.CFG >build.log 2>&1 || { cat build.log; exit 1; }
+  # Twice: a vendor builds again over the configuration of the last build.
+  for _ in 1 2; do
+    "$wine_run" kdwcfg.exe build vendor.toml -o KDWIZARD.CFG >build.log 2>&1 || { cat build.log; exit 1; }
+  done
   "$wine_run" kdwcfg.exe keygen update.pem update.pub >keygen.log 2>&1 || { cat keygen.log; exit 1; }
   "$wine_run" kdwcfg.exe sign update.pem setup.exe >sign.log 2>&1 || { cat sign.log; exit 1; }
 ) || fail "kdwcfg.exe failed under wine64"
