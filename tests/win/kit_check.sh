@@ -105,16 +105,17 @@ IFS=. read -r major minor _ <<<"$version"
 step "lld-link linked against both Kdw32.lib without a C runtime; the 64-bit program ran"
 
 # Version resources of the Windows binaries, the DLLs' visual-styles manifest.
-for binary in bin/x86/Kdw32.dll bin/x64/Kdw32.dll tools/windows/kdwcfg.exe; do
-  resources=$(llvm-readobj --coff-resources "$kit/$binary")
-  grep -q 'Type: VERSIONINFO' <<<"$resources" || fail "$binary has no version resource"
-  # The fixed file info starts with 0xFEEF04BD; the version follows as UTF-16 in the strings.
-  strings -el "$kit/$binary" | grep -qx "$version.0" || fail "$binary does not carry the version $version.0"
+# The sample host is not in the kit as a program; the tree's build of it is checked too.
+for binary in "$kit/bin/x86/Kdw32.dll" "$kit/bin/x64/Kdw32.dll" "$kit/tools/windows/kdwcfg.exe" \
+              "$source/build/win64/bin/sample_host.exe"; do
+  llvm-readobj --coff-resources "$binary" | grep -q 'Type: VERSIONINFO' || fail "$binary has no version resource"
+  # The version strings of the resource are UTF-16.
+  strings -el "$binary" | grep -qx "$version.0" || fail "$binary does not carry the version $version.0"
 done
 for binary in bin/x86/Kdw32.dll bin/x64/Kdw32.dll; do
   llvm-readobj --coff-resources "$kit/$binary" | grep -q 'Type: MANIFEST' || fail "$binary lost its manifest"
 done
-step "the DLLs and kdwcfg.exe carry version $version, the DLLs their manifest"
+step "the DLLs, kdwcfg.exe and sample_host.exe carry version $version, the DLLs their manifest"
 
 # The Windows set-up tool: a configuration the Linux tool verifies, and a key and a signature
 # the Linux tool accepts.
