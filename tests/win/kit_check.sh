@@ -57,15 +57,16 @@ for arch in x64 x86; do
   [ "$count" -eq "$(wc -w <<<"$exports")" ] || fail "lib/$arch/Kdw32.lib has $count imports, the .def $(wc -w <<<"$exports")"
 done
 # The decorated 32-bit names must still be looked up undecorated in the DLL.
-llvm-readobj "$kit/lib/x86/Kdw32.lib" | grep -q 'Name type: undecorate' || fail "lib/x86/Kdw32.lib imports decorated names"
-if llvm-readobj "$kit/lib/x86/Kdw32.lib" | grep 'Name type:' | grep -vq 'undecorate'; then
-  fail "an import of lib/x86/Kdw32.lib is not looked up undecorated"
-fi
+# (Outputs are read whole: grep -q would end a pipe early, which pipefail reports as a failure.)
+name_types=$(llvm-readobj "$kit/lib/x86/Kdw32.lib" | grep 'Name type:' | sort | uniq -c)
+[ "$(wc -l <<<"$name_types")" -eq 1 ] && grep -q "^ *$(wc -w <<<"$exports") Name type: undecorate\$" <<<"$name_types" ||
+  fail "not every import of lib/x86/Kdw32.lib is looked up undecorated: $name_types"
 step "both Kdw32.lib import every export, decorated _Name@N on 32 bits"
 
 # A program built the way Microsoft's compiler builds it (clang in MSVC mode, the kit's header)
-# that takes the address of every function, calls one, and exits through kernel32 with the
-# version it read, linked with lld-link without any C runtime. The header only needs WINAPI from <windows.h>.
+# that takes the address of every function, calls two (a query that fails before initialising,
+# and the last error that says why) and exits through kernel32, linked with lld-link without
+# any C runtime. The header only needs WINAPI from <windows.h>.
 mkdir -p "$scratch/msvc/include"
 cat >"$scratch/msvc/include/windows.h" <<'EOF'
 #define WINAPI __stdcall
@@ -79,8 +80,14 @@ EOF
   echo '    };'
   echo '    short major = 0, minor = 0;'
   echo '    unsigned short release = 0;'
-  echo '    KDW_RESULT r = KDW_RW_GetWizardVersion(&major, &minor, &release);'
-  echo '    ExitProcess(r == 1 && every_function[0] ? (unsigned)(major * 100 + minor) : 1u);'
+  echo '    char text[1024];'
+  echo '    char *buffer = text;'
+  echo '    /* Before KDW_APP_Initialize every query fails and says why in the last-error text. */'
+  echo '    KDW_RESULT r;'
+  echo '    text[0] = 0;'
+  echo '    r = KDW_RW_GetWizardVersion(&major, &minor, &release);'
+  echo '    KDW_RESULT e = KDW_APP_GetLastError(&buffer);'
+  echo '    ExitProcess(r == -1 && e == 1 && text[0] != 0 && every_function[0] ? 0u : 1u);'
   echo '}'
 } >"$scratch/msvc/every_export.c"
 for arch in x64 x86; do
@@ -97,23 +104,21 @@ for arch in x64 x86; do
     >"$dir/link.log" 2>&1 || { cat "$dir/link.log"; fail "lld-link cannot link against lib/$arch/Kdw32.lib"; }
 done
 cp "$kit/bin/x64/Kdw32.dll" "$scratch/msvc/x64/"
-status=0
-"$wine_run" "$scratch/msvc/x64/every_export.exe" >/dev/null 2>&1 || status=$?
-IFS=. read -r major minor _ <<<"$version"
-[ "$status" -eq $(( (major * 100 + minor) % 256 )) ] ||
-  fail "the lld-linked program exited with $status, not the wizard's version $major.$minor (modulo 256)"
+"$wine_run" "$scratch/msvc/x64/every_export.exe" >/dev/null 2>&1 ||
+  fail "the lld-linked program did not get the DLL's answers (exit status $?)"
 step "lld-link linked against both Kdw32.lib without a C runtime; the 64-bit program ran"
 
 # Version resources of the Windows binaries, the DLLs' visual-styles manifest.
 # The sample host is not in the kit as a program; the tree's build of it is checked too.
 for binary in "$kit/bin/x86/Kdw32.dll" "$kit/bin/x64/Kdw32.dll" "$kit/tools/windows/kdwcfg.exe" \
               "$source/build/win64/bin/sample_host.exe"; do
-  llvm-readobj --coff-resources "$binary" | grep -q 'Type: VERSIONINFO' || fail "$binary has no version resource"
+  resources=$(llvm-readobj --coff-resources "$binary")
+  grep -q 'Type: VERSIONINFO' <<<"$resources" || fail "$binary has no version resource"
   # The version strings of the resource are UTF-16.
-  strings -el "$binary" | grep -qx "$version.0" || fail "$binary does not carry the version $version.0"
+  grep -qx "$version.0" <<<"$(strings -el "$binary")" || fail "$binary does not carry the version $version.0"
 done
 for binary in bin/x86/Kdw32.dll bin/x64/Kdw32.dll; do
-  llvm-readobj --coff-resources "$kit/$binary" | grep -q 'Type: MANIFEST' || fail "$binary lost its manifest"
+  grep -q 'Type: MANIFEST' <<<"$(llvm-readobj --coff-resources "$kit/$binary")" || fail "$binary lost its manifest"
 done
 step "the DLLs, kdwcfg.exe and sample_host.exe carry version $version, the DLLs their manifest"
 
