@@ -70,5 +70,11 @@ if(_kdw_display_name_len LESS 1 OR _kdw_display_name_len GREATER 64 OR NOT KDW_D
   message(FATAL_ERROR "KDW_DISPLAY_NAME must be 1 to 64 printable ASCII characters without \", \\, | or %")
 endif()
 
+# The product version is the project's: the version queries, the window titles and the version
+# resources all read it. The library reports major.minor as one number with two decimals.
+if(PROJECT_VERSION_MINOR GREATER 99 OR PROJECT_VERSION_PATCH GREATER 65535)
+  message(FATAL_ERROR "The project version needs a minor number below 100 and a patch number below 65536")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kdw_build_settings.h.in
                ${CMAKE_BINARY_DIR}/generated/kdw_build_settings.h @ONLY)

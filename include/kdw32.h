@@ -3,8 +3,8 @@
 ** loads to sell itself. Usable from C (C99) and C++ (C++98 and later).
 **
 ** HOW TO USE
-**   Link with the import library (libKdw32.dll.a for MinGW; for Microsoft's linker make one
-**   from Kdw32.def with lib /def), or load Kdw32.dll with LoadLibrary and GetProcAddress by the
+**   Link with the import library of the release kit (libKdw32.dll.a for MinGW, Kdw32.lib for
+**   Microsoft's linker, in lib/x86 or lib/x64), or load Kdw32.dll with LoadLibrary and GetProcAddress by the
 **   names below (the DLL exports them undecorated, on 32 and 64 bits alike). Ship Kdw32.dll and
 **   the vendor's KDWIZARD.CFG (made with the kdwcfg set-up tool) in the same directory as your
 **   program. Call KDW_APP_Initialize once, before anything else.

@@ -10,6 +10,9 @@ PACKAGES=(
   libasio-dev libsqlite3-dev libssl-dev
   # Windows builds and running them
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
+  # the release kit: zip, Microsoft-toolchain import libraries and their checks (LLVM, lld-link),
+  # the signatures of the Windows set-up tool checked by OpenSSL
+  zip unzip llvm lld openssl
   # windows on a virtual display, driving and capturing them
   xvfb xauth xdotool imagemagick
   # printing tests: a local print server with a PDF printer, and PostScript to PNG and text

@@ -4,6 +4,7 @@
 #   fuzz    a short libFuzzer run per file reader
 #   win64   Kdw32.dll and its tests under wine64 on a virtual display
 #   win32   the classic 32-bit Kdw32.dll and its export-table check
+#   kit     the Linux tools of the release kit (the win64 tests check the kit)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,10 @@ ctest --preset fuzz
 step "win32: configure, build, export check"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
+
+step "kit: configure, build the release kit's Linux tools"
+cmake --preset kit >/dev/null
+cmake --build --preset kit --target kdwcfg orderd
 
 step "win64: configure, build, test under wine64"
 cmake --preset win64 >/dev/null

@@ -13,6 +13,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include "windows_new_file.h"
 #endif
 
 namespace kdw::kdwcfg {
@@ -21,15 +27,29 @@ namespace {
 
 std::string reason(int error) { return std::strerror(error); }
 
-// Creates a new, not yet existing file beside `path`; "x" refuses to open a file that is
-// already there, so two writers cannot share a temporary name.
+// Opens a file that must not exist yet for writing, or returns null with errno set.
+std::FILE* openNew(const std::string& path) {
+#if defined(_WIN32)
+    // The system's C library knows no "x" mode; _O_EXCL does the same.
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::_fdopen(fd, "wb");
+    if (!f) ::_close(fd);
+    return f;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+// Creates a new, not yet existing file beside `path`; refusing to open a file that is already
+// there keeps two writers from sharing a temporary name.
 std::FILE* createTemporary(const std::string& path, std::string& tempPath) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[24];
         std::snprintf(suffix, sizeof suffix, ".tmp-%08x", static_cast<unsigned>(random()));
         tempPath = path + suffix;
-        if (std::FILE* f = std::fopen(tempPath.c_str(), "wbx")) return f;
+        if (std::FILE* f = openNew(tempPath)) return f;
         if (errno != EEXIST) break;
     }
     throw EFileError(path + ": cannot create a temporary file beside it: " + reason(errno));
@@ -51,9 +71,11 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     std::string tempPath;
     std::FILE* f = createTemporary(path, tempPath);
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-#if defined(__unix__)
     // The data must be on disk before the rename makes it the file readers see.
+#if defined(__unix__)
     ok = ok && ::fsync(::fileno(f)) == 0;
+#elif defined(_WIN32)
+    ok = ok && ::_commit(::_fileno(f)) == 0;
 #endif
     int error = errno;
     if (std::fclose(f) != 0 && ok) {
@@ -109,10 +131,12 @@ void WriteNewFile(const std::string& path, std::string_view bytes, bool ownerOnl
         if (error == EEXIST) throw EFileError(path + ": already exists; it is left as it is");
         throw EFileError(path + ": cannot write: " + reason(error));
     }
+#elif defined(_WIN32)
+    WriteNewWindowsFile(path, bytes, ownerOnly);
 #else
     (void)bytes;
     (void)ownerOnly;
-    throw EFileError(path + ": new files are written only on POSIX systems by this build");
+    throw EFileError(path + ": new files are written only on POSIX and Windows systems by this build");
 #endif
 }
 
