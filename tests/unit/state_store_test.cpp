@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class StateStore : public ::testing::Test {
 protected:
     test::StateScratchDir dir;
-    test::FsStateFiles files;
+    test::FsFileLayer files;
     test::TestUserProtector user;
     const std::string path = dir.Path("Host.kds");
     const std::string backup = path + ".bak";
