@@ -50,8 +50,8 @@ public:
     // Creates the directory (its parent must exist); an existing directory is not an error.
     // Not called CreateDirectory: Windows headers define that name as a macro.
     virtual void MakeDirectory(const std::string& path) = 0;
-    // Locks `path` (created when missing, left in place) against every other process that
-    // locks it; waits a moment for another holder, then raises.
+    // Locks `path` against every other process that locks it: the file exists while the lock is
+    // held and goes with it. Waits a moment for another holder, then raises.
     virtual std::unique_ptr<Lock> LockFile(const std::string& path) = 0;
 };
 

@@ -7,7 +7,7 @@
 //   <name>.<n>.tmp     a save in progress (n differs from save to save, so that two copies of
 //                      the host program saving at once never write into each other's file)
 //   <name>.damaged...  damaged copies, moved aside and kept, never deleted
-//   <name>.lock        locked by a save for its duration, left in place
+//   <name>.lock        held by a save while it runs
 //
 // Save: write the temporary file and flush it; if <name> is good, it becomes <name>.bak (a
 // damaged <name> is moved aside instead, so it never replaces a good copy); then the temporary

@@ -142,8 +142,11 @@ inline void CheckStateSaveAgainstFaults(FileLayer& real, const StateScratchDir& 
             }
             sawOld = sawOld || after == old;
 
-            // The store goes on working from whatever the stop left behind.
-            MakeStore(real, user, {path})->Save(FilledState(6));
+            // The store goes on working from whatever the stop left behind: the same store after
+            // a failure it reported (its own half-done save is no other program's), a new one after
+            // a crash.
+            if (fault == Fault::Failure || fault == Fault::ShortWrite) store->Save(FilledState(6));
+            else MakeStore(real, user, {path})->Save(FilledState(6));
             EXPECT_EQ(LoadClean(real, path), FilledState(6)) << "after a stop at operation " << n;
         }
         if (fault != Fault::ShortWrite) EXPECT_TRUE(sawOld) << "a save stopped at its first operation keeps the old state";

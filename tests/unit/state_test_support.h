@@ -104,8 +104,8 @@ public:
     }
 
     std::unique_ptr<Lock> LockFile(const std::string& path) override {
-        if (!fs::exists(path)) WriteBytes(path, {});
         if (!held().insert(path).second) throw EKDWError("The file " + path + " cannot be locked: it is in use");
+        WriteBytes(path, {});
         return std::make_unique<HeldPath>(path);
     }
 
@@ -138,7 +138,11 @@ private:
     class HeldPath : public Lock {
     public:
         explicit HeldPath(std::string path) : path_(std::move(path)) {}
-        ~HeldPath() override { held().erase(path_); }
+        ~HeldPath() override {
+            std::error_code ec;
+            fs::remove(path_, ec);
+            held().erase(path_);
+        }
 
     private:
         std::string path_;

@@ -169,8 +169,10 @@ std::unique_ptr<FileLayer::Lock> WinFileLayer::LockFile(const std::string& path)
     DWORD error = 0;
     if (!withRetries(
             [&] {
-                h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                // Deleted when closed, by the holder or by the system when the holder dies; while
+                // the deletion is pending others are refused access, which is retried as well.
+                h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
                 return h != INVALID_HANDLE_VALUE;
             },
             error, kLockRetries))
