@@ -149,7 +149,9 @@ inline void CheckStateSaveAgainstFaults(FileLayer& real, const StateScratchDir& 
             else MakeStore(real, user, {path})->Save(FilledState(6));
             EXPECT_EQ(LoadClean(real, path), FilledState(6)) << "after a stop at operation " << n;
         }
-        if (fault != Fault::ShortWrite) EXPECT_TRUE(sawOld) << "a save stopped at its first operation keeps the old state";
+        if (fault != Fault::ShortWrite) {
+            EXPECT_TRUE(sawOld) << "a save stopped at its first operation keeps the old state";
+        }
         EXPECT_GE(n, 4) << "folder, lock, temporary file, replacement";
     }
 }
@@ -283,14 +285,17 @@ inline void CheckConfirmationAgainstFaults(FileLayer& real, const StateScratchDi
                     if (earlierKept) owed.push_back(earlierFile);
                     ExpectConfirmationAgrees(real, folder, owed, when);
                     const WizardState stored = LoadClean(real, InFolder(folder, "Host.kds"));
-                    if (earlierKept)
+                    if (earlierKept) {
                         EXPECT_TRUE(stored.StateFlags & sfConfirmPending) << when << ": the earlier mail was dropped";
-                    if (fault == Fault::Failure && faulty.Tripped())
+                    }
+                    if (fault == Fault::Failure && faulty.Tripped()) {
                         EXPECT_FALSE(warnings.empty()) << when << ": a failure nobody was told of";
+                    }
                     if (!faulty.Tripped() || fault == Fault::ShortWrite || (fault == Fault::Failure && warnings.empty())) {
                         EXPECT_EQ(bool(stored.StateFlags & sfConfirmPending), expected.has_value()) << when;
-                        if (expected)
+                        if (expected) {
                             EXPECT_EQ(FileBytes(InFolder(folder, mail_text::kConfirmFileName)), expected) << when;
+                        }
                     }
                 }
             }

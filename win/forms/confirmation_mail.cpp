@@ -69,7 +69,13 @@ void ResumeConfirmation(HWND owner, TKDWizard& wizard) {
     }
     const bool connected = QuestionBox(owner, Format(mt::kConfirmQuestion, {std::string(kWizardDisplayName)}));
     wizard.CountConfirmRetry();
-    if (connected && SendOrderConfirmation(owner, wizard, lines, true)) kept.Release();
+    if (!connected || !SendOrderConfirmation(owner, wizard, lines, true)) return;
+    try {
+        kept.Release();
+    } catch (const EKDWError& e) {
+        // Still kept: the mail that went out is sent again later rather than lost.
+        WarningBox(owner, e.what());
+    }
 }
 
 bool ConfirmationSettled(const TKDWizard& wizard) {
