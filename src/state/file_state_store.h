@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "files/file_layer.h"
 #include "state/caching_card_protector.h"
 #include "state/card_protector.h"
-#include "files/file_layer.h"
 #include "state/state_store.h"
 
 namespace kdw {
@@ -58,7 +58,7 @@ public:
 private:
     struct Copy {
         std::optional<WizardState> state;  // set when the file is present and good
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> bytes;        // the file as read, when present
         bool present = false;
         std::string damage;                // why a present file is not good
         bool cardFieldsCleared = false;
