@@ -85,16 +85,16 @@ TEST(ConcurrentSaves, NoUpdateIsLostSilently) {
     EXPECT_EQ(second.Wait(300000), 0);
     CloseHandle(start);
 
-    WizardState final;
+    WizardState stored;
     std::string notice;
-    ASSERT_TRUE(test::MakeStore(files, user, {statePath})->Load(final, notice));
+    ASSERT_TRUE(test::MakeStore(files, user, {statePath})->Load(stored, notice));
     int bucket = 0;
     for (const SaverResult& r : {ReadResult(dir.Path("first.txt")), ReadResult(dir.Path("second.txt"))}) {
         SCOPED_TRACE("process " + std::to_string(bucket + 1));
         EXPECT_EQ(r.saved + r.refused + r.failed, kRounds) << "every round is counted";
         EXPECT_EQ(r.failed, 0) << "only refusals for a change elsewhere, never another failure: " << r.lastFailure;
         EXPECT_GT(r.saved, 0) << "a refusal is an exception, not the rule";
-        EXPECT_EQ(final.UserBuckets[bucket], r.saved) << "every save that went through is in the final state";
+        EXPECT_EQ(stored.UserBuckets[bucket], r.saved) << "every save that went through is in the final state";
         std::printf("process %d: %d saved, %d refused\n", bucket + 1, r.saved, r.refused);
         ++bucket;
     }
