@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/kdw_error.h"
 #include "common/text.h"
+#include "files/whole_file_writes.h"
 #include "state/state_codec.h"
 #include "state/state_messages.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kBackupSuffix = ".bak";
 constexpr const char* kDamagedSuffix = ".damaged";
+constexpr const char* kLockSuffix = ".lock";
 constexpr int kMaxDamagedCopies = 100;
 
 // Checks a file without opening its card blob: saving must not depend on (or wait for) the
@@ -33,7 +35,7 @@ std::string joinNotices(const std::string& first, const std::string& second) {
 
 }  // namespace
 
-FileStateStore::FileStateStore(std::unique_ptr<StateFiles> files, std::unique_ptr<CardProtector> protector,
+FileStateStore::FileStateStore(std::unique_ptr<FileLayer> files, std::unique_ptr<CardProtector> protector,
                                StateLocationResolver resolver)
     : files_(std::move(files)), protector_(std::move(protector)), cards_(*protector_), resolver_(std::move(resolver)) {
     std::random_device device;
@@ -44,6 +46,8 @@ FileStateStore::FileStateStore(std::unique_ptr<StateFiles> files, std::unique_pt
 void FileStateStore::Bind(const std::string& productName) {
     productName_ = productName;
     path_.clear();
+    loaded_ = false;
+    loadedBytes_.reset();
 }
 
 const std::string& FileStateStore::Path() {
@@ -68,7 +72,7 @@ bool FileStateStore::folderUsable(const std::string& path) {
     const std::string probe = tempName(path, nonces_());
     try {
         files_->MakeDirectory(ExtractFileDir(path));
-        files_->WriteDurably(probe, {});
+        WriteDurably(*files_, probe, {});
         files_->Remove(probe);
         return true;
     } catch (const EKDWError&) {
@@ -92,12 +96,21 @@ FileStateStore::Copy FileStateStore::readCopy(const std::string& path) {
     const std::optional<std::vector<uint8_t>> bytes = files_->Read(path);
     if (!bytes) return copy;
     copy.present = true;
+    copy.bytes = *bytes;
     try {
         copy.state = DecodeState(*bytes, cards_, &copy.cardFieldsCleared);
     } catch (const EStateDamaged& e) {
         copy.damage = e.Reason();
     }
     return copy;
+}
+
+std::optional<std::vector<uint8_t>> FileStateStore::newestGoodCopy(const std::optional<std::vector<uint8_t>>& primary,
+                                                                   const std::string& path) {
+    if (primary && isGood(*primary)) return primary;
+    const std::optional<std::vector<uint8_t>> backup = files_->Read(path + kBackupSuffix);
+    if (backup && isGood(*backup)) return backup;
+    return std::nullopt;
 }
 
 bool FileStateStore::isGood(const std::vector<uint8_t>& file) {
@@ -126,10 +139,13 @@ bool FileStateStore::Load(WizardState& state, std::string& notice) {
     const std::string backupPath = path + kBackupSuffix;
     const std::string cardNotice = kCardFieldsUnreadableNotice;
 
+    loaded_ = false;
     Copy primary = readCopy(path);
     if (primary.state) {
         state = std::move(*primary.state);
         if (primary.cardFieldsCleared) notice = cardNotice;
+        loaded_ = true;
+        loadedBytes_ = std::move(primary.bytes);
         return true;
     }
     Copy backup = readCopy(backupPath);
@@ -141,10 +157,14 @@ bool FileStateStore::Load(WizardState& state, std::string& notice) {
         if (backup.cardFieldsCleared) text = joinNotices(text, cardNotice);
         state = std::move(*backup.state);
         notice = text;
+        loaded_ = true;
+        loadedBytes_ = std::move(backup.bytes);
         return true;
     }
     if (!primary.present && !backup.present) {
         state = WizardState{};
+        loaded_ = true;
+        loadedBytes_.reset();
         return true;
     }
 
@@ -171,9 +191,12 @@ void FileStateStore::Save(const WizardState& state) {
     const std::string temp = tempName(path, nonce);
     try {
         files_->MakeDirectory(folder);
-        files_->WriteDurably(temp, bytes);
+        const std::unique_ptr<FileLayer::Lock> lock = files_->LockFile(path + kLockSuffix);
         // Read again rather than trusted from Load: the file may have changed since.
-        if (const std::optional<std::vector<uint8_t>> current = files_->Read(path)) {
+        const std::optional<std::vector<uint8_t>> current = files_->Read(path);
+        if (loaded_ && newestGoodCopy(current, path) != loadedBytes_) throw EKDWError(kStateChangedElsewhere);
+        WriteDurably(*files_, temp, bytes);
+        if (current) {
             if (!isGood(*current)) {
                 moveAside(path);
             } else {
@@ -187,6 +210,7 @@ void FileStateStore::Save(const WizardState& state) {
             }
         }
         files_->Replace(temp, path);
+        if (loaded_) loadedBytes_ = bytes;
     } catch (const EKDWError& e) {
         try {
             files_->Remove(temp);

@@ -7,11 +7,17 @@
 //   <name>.<n>.tmp     a save in progress (n differs from save to save, so that two copies of
 //                      the host program saving at once never write into each other's file)
 //   <name>.damaged...  damaged copies, moved aside and kept, never deleted
+//   <name>.lock        held by a save while it runs
 //
 // Save: write the temporary file and flush it; if <name> is good, it becomes <name>.bak (a
 // damaged <name> is moved aside instead, so it never replaces a good copy); then the temporary
 // file replaces <name>. Whichever step is interrupted, <name> or else <name>.bak holds either
 // the old state or the new one, whole.
+//
+// Two copies of the host program may load and save the same state. A save holds <name>.lock
+// and first checks that the newest good copy is still the one this store loaded (or last
+// saved); when another program has saved since, the save is refused with a message rather
+// than overwriting that program's changes.
 //
 // Load: <name> good -> used. <name> damaged -> <name>.bak used, with a notice. <name> missing
 // (a save interrupted between its steps) -> <name>.bak used. No good copy left -> the damaged
@@ -26,9 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "files/file_layer.h"
 #include "state/caching_card_protector.h"
 #include "state/card_protector.h"
-#include "state/state_files.h"
 #include "state/state_store.h"
 
 namespace kdw {
@@ -38,7 +44,7 @@ using StateLocationResolver = std::function<std::vector<std::string>(const std::
 
 class FileStateStore : public StateStore {
 public:
-    FileStateStore(std::unique_ptr<StateFiles> files, std::unique_ptr<CardProtector> protector,
+    FileStateStore(std::unique_ptr<FileLayer> files, std::unique_ptr<CardProtector> protector,
                    StateLocationResolver resolver);
 
     void Bind(const std::string& productName) override;
@@ -52,6 +58,7 @@ public:
 private:
     struct Copy {
         std::optional<WizardState> state;  // set when the file is present and good
+        std::vector<uint8_t> bytes;        // the file as read, when present
         bool present = false;
         std::string damage;                // why a present file is not good
         bool cardFieldsCleared = false;
@@ -60,18 +67,24 @@ private:
     Copy readCopy(const std::string& path);
     bool folderUsable(const std::string& path);
     bool holdsState(const std::string& path);
+    std::optional<std::vector<uint8_t>> newestGoodCopy(const std::optional<std::vector<uint8_t>>& primary,
+                                                       const std::string& path);
     static bool isGood(const std::vector<uint8_t>& file);
     std::string moveAside(const std::string& path);
     std::string tempName(const std::string& path, uint64_t nonce);
     void writeState(const std::string& path, const WizardState& state);
 
-    std::unique_ptr<StateFiles> files_;
+    std::unique_ptr<FileLayer> files_;
     std::unique_ptr<CardProtector> protector_;
     CachingCardProtector cards_;
     StateLocationResolver resolver_;
     std::string productName_;
     std::string path_;  // empty until chosen
     std::mt19937_64 nonces_;
+    // The stored copy the state in memory came from (nothing when none was stored), once a Load
+    // succeeded; a save checks that it is still the newest before replacing it.
+    bool loaded_ = false;
+    std::optional<std::vector<uint8_t>> loadedBytes_;
 };
 
 }  // namespace kdw

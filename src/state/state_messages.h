@@ -31,6 +31,10 @@ inline constexpr const char* kCardFieldsUnreadableNotice =
 
 // Save.
 inline constexpr const char* kStateSaveFailedTemplate = "The wizard state cannot be saved in the folder %s: %s";
+// Save: another copy of the host program saved the state after this one loaded it.
+inline constexpr const char* kStateChangedElsewhere =
+    "another program saved the wizard state after it was loaded here; these changes were not saved, so that "
+    "they do not overwrite that program's";
 inline constexpr const char* kStateTextTooLongTemplate = "%s is longer than %d characters and cannot be saved";
 
 }  // namespace kdw

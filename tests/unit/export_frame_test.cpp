@@ -169,7 +169,7 @@ std::unique_ptr<HostEnvironment> MakeTwoProductHost() {
 }
 
 std::unique_ptr<StateStore> MakeFileStore() {
-    return std::make_unique<FileStateStore>(std::make_unique<test::FsStateFiles>(),
+    return std::make_unique<FileStateStore>(std::make_unique<test::FsFileLayer>(),
                                             std::make_unique<test::TestUserProtector>(),
                                             [](const std::string& product) {
                                                 return std::vector<std::string>{g_stateDir->Path(product + ".kds")};

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class StateStore : public ::testing::Test {
 protected:
     test::StateScratchDir dir;
-    test::FsStateFiles files;
+    test::FsFileLayer files;
     test::TestUserProtector user;
     const std::string path = dir.Path("Host.kds");
     const std::string backup = path + ".bak";
@@ -198,6 +198,42 @@ TEST_F(StateStore, FolderThatCannotBeWrittenIsReported) {
                 EXPECT_EQ(entry.path().extension(), entry.path().filename() == "Host.kds" ? ".kds" : ".bak")
                     << "no temporary file is left: " << entry.path();
         }
+    }
+}
+
+// Two copies of the host program loaded the same state; the one that saves second would
+// overwrite the other's changes, so it is refused, and says why. Its own saves go on working
+// for the first one.
+TEST_F(StateStore, SaveOverAnotherProgramsSaveIsRefused) {
+    struct Case {
+        const char* name;
+        bool storedBefore;
+    };
+    for (const Case& c : {Case{"a state stored before", true}, Case{"nothing stored before", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::remove(backup);
+        if (c.storedBefore) Save(FilledState(1));
+        auto first = Store(), second = Store();
+        WizardState s;
+        std::string notice;
+        ASSERT_TRUE(first->Load(s, notice));
+        ASSERT_TRUE(second->Load(s, notice));
+        first->Save(FilledState(2));
+        try {
+            second->Save(FilledState(3));
+            ADD_FAILURE() << "the second save overwrote the first";
+        } catch (const EKDWError& e) {
+            EXPECT_NE(std::string(e.what()).find(kStateChangedElsewhere), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Load(), FilledState(2));
+        EXPECT_THROW(second->Save(FilledState(3)), EKDWError) << "still behind the other program";
+        first->Save(FilledState(4));
+        EXPECT_EQ(Load(), FilledState(4)) << "the first program's own saves follow each other";
+        ASSERT_TRUE(second->Load(s, notice));
+        second->Save(FilledState(5));
+        EXPECT_EQ(Load(), FilledState(5)) << "loaded afresh, the second program saves again";
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Host.kds", "Host.kds.bak"})) << "no lock left behind";
     }
 }
 

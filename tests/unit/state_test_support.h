@@ -1,11 +1,13 @@
-// Test doubles for the state store: state files over std::filesystem, a fault-injecting wrapper
-// that stops a save after any step, card protectors for a test user, and filled-in states.
+// Test doubles for the state store: a file layer over std::filesystem, card protectors for a
+// test user, and filled-in states.
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@
 #include "common/kdw_error.h"
 #include "state/card_protector.h"
 #include "state/file_state_store.h"
-#include "state/state_files.h"
+#include "files/file_layer.h"
 #include "state/wizard_state.h"
 
 namespace kdw::test {
@@ -58,8 +60,9 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// State files over std::filesystem and std::fstream; flushing is the stream's own.
-class FsStateFiles : public StateFiles {
+// The file layer over std::filesystem and C streams; flushing is the stream's own, and locks
+// hold only within this process (the tests that use it run in one).
+class FsFileLayer : public FileLayer {
 public:
     bool Exists(const std::string& path) override { return fs::exists(path); }
 
@@ -71,12 +74,10 @@ public:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    void WriteDurably(const std::string& path, const std::vector<uint8_t>& bytes) override {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) throw EKDWError("The file " + path + " cannot be created");
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) throw EKDWError("The file " + path + " cannot be written");
+    std::unique_ptr<Writer> Create(const std::string& path) override {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) throw EKDWError("The file " + path + " cannot be created");
+        return std::make_unique<StreamWriter>(path, file);
     }
 
     void Replace(const std::string& from, const std::string& to) override {
@@ -101,82 +102,56 @@ public:
         fs::create_directory(path, ec);
         if (ec || !fs::is_directory(path)) throw EKDWError("The folder " + path + " cannot be created");
     }
-};
 
-// A process that dies in the middle of a save: not an EKDWError, so no clean-up runs either.
-struct SimulatedCrash {};
-
-// Passes every call to the inner files until armed; then lets `steps` changing operations
-// through and stops at the next one in the chosen way.
-class FaultyStateFiles : public StateFiles {
-public:
-    enum class Fault {
-        Crash,      // the process stops before the operation; nothing more happens
-        TornWrite,  // a write stops halfway (a crash while writing); other operations as Crash
-        Failure,    // the operation fails with EKDWError and changes nothing; later ones succeed
-    };
-
-    FaultyStateFiles(StateFiles& inner, Fault fault) : inner_(inner), fault_(fault) {}
-
-    void Arm(int steps) {
-        armed_ = true;
-        left_ = steps;
-    }
-    bool Tripped() const { return tripped_; }
-
-    bool Exists(const std::string& path) override {
-        alive();
-        return inner_.Exists(path);
-    }
-    std::optional<std::vector<uint8_t>> Read(const std::string& path) override {
-        alive();
-        return inner_.Read(path);
-    }
-    void WriteDurably(const std::string& path, const std::vector<uint8_t>& bytes) override {
-        if (step(true)) {
-            inner_.WriteDurably(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
-            throw SimulatedCrash{};
-        }
-        inner_.WriteDurably(path, bytes);
-    }
-    void Replace(const std::string& from, const std::string& to) override {
-        step();
-        inner_.Replace(from, to);
-    }
-    void Rename(const std::string& from, const std::string& to) override {
-        step();
-        inner_.Rename(from, to);
-    }
-    void Remove(const std::string& path) override {
-        step();
-        inner_.Remove(path);
-    }
-    void MakeDirectory(const std::string& path) override {
-        step();
-        inner_.MakeDirectory(path);
+    std::unique_ptr<Lock> LockFile(const std::string& path) override {
+        if (!held().insert(path).second) throw EKDWError("The file " + path + " cannot be locked: it is in use");
+        WriteBytes(path, {});
+        return std::make_unique<HeldPath>(path);
     }
 
 private:
-    void alive() const {
-        if (dead_) throw SimulatedCrash{};
-    }
-    // True only for a torn write, which the caller carries out halfway; otherwise passes or throws.
-    bool step(bool isWrite = false) {
-        alive();
-        if (!armed_ || tripped_ || left_-- > 0) return false;
-        tripped_ = true;
-        if (fault_ == Fault::Failure) throw EKDWError("simulated failure of a file operation");
-        dead_ = true;
-        if (fault_ == Fault::TornWrite && isWrite) return true;
-        throw SimulatedCrash{};
-    }
+    class StreamWriter : public Writer {
+    public:
+        StreamWriter(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
+        ~StreamWriter() override {
+            if (file_) std::fclose(file_);
+        }
+        size_t Write(const uint8_t* data, size_t size) override {
+            const size_t written = std::fwrite(data, 1, size, file_);
+            if (written == 0 && size != 0) throw EKDWError("The file " + path_ + " cannot be written");
+            return written;
+        }
+        void Flush() override {
+            if (std::fflush(file_) != 0) throw EKDWError("The file " + path_ + " cannot be flushed");
+        }
+        void Close() override {
+            std::FILE* file = file_;
+            file_ = nullptr;
+            if (std::fclose(file) != 0) throw EKDWError("The file " + path_ + " cannot be closed");
+        }
 
-    StateFiles& inner_;
-    Fault fault_;
-    bool armed_ = false;
-    bool tripped_ = false;
-    bool dead_ = false;
-    int left_ = 0;
+    private:
+        std::string path_;
+        std::FILE* file_;
+    };
+
+    class HeldPath : public Lock {
+    public:
+        explicit HeldPath(std::string path) : path_(std::move(path)) {}
+        ~HeldPath() override {
+            std::error_code ec;
+            fs::remove(path_, ec);
+            held().erase(path_);
+        }
+
+    private:
+        std::string path_;
+    };
+
+    static std::set<std::string>& held() {
+        static std::set<std::string> paths;
+        return paths;
+    }
 };
 
 // Seals card fields for one test user: the blob carries the user's tag and the bytes scrambled,
@@ -217,20 +192,21 @@ private:
     CardProtector& inner_;
 };
 
-// The same for state files.
-class BorrowedFiles : public StateFiles {
+// The same for a file layer.
+class BorrowedFiles : public FileLayer {
 public:
-    explicit BorrowedFiles(StateFiles& inner) : inner_(inner) {}
+    explicit BorrowedFiles(FileLayer& inner) : inner_(inner) {}
     bool Exists(const std::string& p) override { return inner_.Exists(p); }
     std::optional<std::vector<uint8_t>> Read(const std::string& p) override { return inner_.Read(p); }
-    void WriteDurably(const std::string& p, const std::vector<uint8_t>& b) override { inner_.WriteDurably(p, b); }
+    std::unique_ptr<Writer> Create(const std::string& p) override { return inner_.Create(p); }
     void Replace(const std::string& f, const std::string& t) override { inner_.Replace(f, t); }
     void Rename(const std::string& f, const std::string& t) override { inner_.Rename(f, t); }
     void Remove(const std::string& p) override { inner_.Remove(p); }
     void MakeDirectory(const std::string& p) override { inner_.MakeDirectory(p); }
+    std::unique_ptr<Lock> LockFile(const std::string& p) override { return inner_.LockFile(p); }
 
 private:
-    StateFiles& inner_;
+    FileLayer& inner_;
 };
 
 inline const char* const kTestCardNumber = "4111222233334444";
@@ -309,7 +285,7 @@ inline WizardState FilledState(int seed) {
 }
 
 // A file store over the given files with a resolver that always names `path`.
-inline std::unique_ptr<FileStateStore> MakeStore(StateFiles& files, CardProtector& protector,
+inline std::unique_ptr<FileStateStore> MakeStore(FileLayer& files, CardProtector& protector,
                                                  std::vector<std::string> candidates) {
     return std::make_unique<FileStateStore>(std::make_unique<BorrowedFiles>(files),
                                             std::make_unique<BorrowedProtector>(protector),

@@ -5,7 +5,7 @@
 
 #include "common/format.h"
 #include "common/kdw_error.h"
-#include "win/state/win_error_text.h"
+#include "win/files/win_error_text.h"
 
 namespace kdw {
 

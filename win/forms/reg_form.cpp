@@ -4,19 +4,19 @@
 #include <commdlg.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "common/format.h"
 #include "common/text.h"
 #include "core/library_version.h"
 #include "net/net_address.h"
+#include "win/files/win_file_layer.h"
 #include "win/forms/confirmation_mail.h"
 #include "win/forms/error_form.h"
 #include "win/net/connection_routines.h"
 #include "win/ui/form_building.h"
 #include "win/ui/message_box.h"
 #include "wizard/order_transaction.h"
+#include "wizard/receipt_file.h"
 #include "wizard/transaction_texts.h"
 
 namespace kdw {
@@ -46,24 +46,6 @@ std::string LocalDateTime() {
     return std::string(date) + " " + time;
 }
 
-// The earlier receipt, kept below the new one. A receipt that exists but cannot be read raises
-// rather than being written over.
-std::vector<std::string> ReadTextLines(const std::string& path) {
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EKDWError(Format(tt::kUnreadableReceipt, {path}));
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return SplitLines(text);
-}
-
-// Lines ended by CR LF. A file that cannot be written raises, so the customer hears of it.
-void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-    out.flush();
-    if (!out) throw EKDWError(Format(tt::kUnwritableReceipt, {path}));
-}
-
 // The backup copy of the receipt: the save dialog, then the same text in the chosen file.
 bool SaveReceiptCopy(HWND owner, const std::vector<std::string>& lines) {
     char file[MAX_PATH] = "c:\\receipt.txt";
@@ -78,7 +60,8 @@ bool SaveReceiptCopy(HWND owner, const std::vector<std::string>& lines) {
     ofn.lpstrDefExt = "txt";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetSaveFileNameA(&ofn)) return false;
-    WriteTextLines(file, lines);
+    WinFileLayer files;
+    WriteReceiptText(files, file, lines);
     return true;
 }
 
@@ -261,8 +244,8 @@ void TRegForm::CompleteOrder(const TReceiptData& reply) {
     ShowWindow(window_, SW_HIDE);
     std::vector<std::string> lines;
     try {
-        lines = ReceiptFileLines(BuildReceipt(inputs, ReceiptForm::File).Lines, ReadTextLines(path));
-        WriteTextLines(path, lines);
+        WinFileLayer files;
+        lines = WriteReceiptFile(files, path, BuildReceipt(inputs, ReceiptForm::File).Lines);
     } catch (const EKDWError& e) {
         // Without its receipt the order is not finished: it stays pending, and the next try
         // asks the server for the approval again and writes the receipt then.

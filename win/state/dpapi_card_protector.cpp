@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/kdw_error.h"
-#include "win/state/win_error_text.h"
+#include "win/files/win_error_text.h"
 
 namespace kdw {
 

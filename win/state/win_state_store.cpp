@@ -5,7 +5,7 @@
 #include "state/file_state_store.h"
 #include "win/state/state_folders.h"
 #include "state/state_location.h"
-#include "win/state/win_state_files.h"
+#include "win/files/win_file_layer.h"
 
 namespace kdw {
 
@@ -13,7 +13,7 @@ std::unique_ptr<StateStore> MakeWinFileStateStore() {
     // The folders are looked up when the state is first loaded (inside KDW_APP_Initialize),
     // never while the library unloads.
     return std::make_unique<FileStateStore>(
-        std::make_unique<WinStateFiles>(), std::make_unique<DpapiCardProtector>(),
+        std::make_unique<WinFileLayer>(), std::make_unique<DpapiCardProtector>(),
         [](const std::string& productName) {
             return StateFileCandidates(RoamingAppDataFolder(), productName, HostProgramPath());
         });

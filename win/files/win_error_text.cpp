@@ -1,5 +1,5 @@
 // Windows error codes as text, through FormatMessageA.
-#include "win/state/win_error_text.h"
+#include "win/files/win_error_text.h"
 
 namespace kdw {
 

@@ -1,17 +1,26 @@
-// Win32 implementation of the state files.
-#include "win/state/win_state_files.h"
+// Win32 implementation of the file layer.
+#include "win/files/win_file_layer.h"
 
 #include <windows.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "common/kdw_error.h"
-#include "win/state/win_error_text.h"
+#include "win/files/win_error_text.h"
 
 namespace kdw {
 
 namespace {
 
-// No state file comes near this; a bigger one is damage, and reading its start shows that.
-constexpr DWORD kMaxRead = 1 << 20;
+// No file the library keeps comes near this; a bigger one is refused rather than read in part.
+constexpr LONGLONG kMaxRead = 64LL << 20;
+
+// How often a momentary refusal is tried again, 50 ms apart; a lock waits longer, for another
+// copy of the host program to finish its save.
+constexpr int kRetries = 4;
+constexpr int kLockRetries = 60;
 
 // Virus scanners and indexers open new files for a moment; such a refusal is worth a few retries.
 bool momentary(DWORD error) {
@@ -19,11 +28,11 @@ bool momentary(DWORD error) {
 }
 
 template <class Attempt>
-bool withRetries(Attempt attempt, DWORD& error) {
+bool withRetries(Attempt attempt, DWORD& error, int retries = kRetries) {
     for (int i = 0;; ++i) {
         if (attempt()) return true;
         error = GetLastError();
-        if (!momentary(error) || i == 4) return false;
+        if (!momentary(error) || i == retries) return false;
         Sleep(50);
     }
 }
@@ -50,13 +59,43 @@ private:
     HANDLE h_;
 };
 
+class FileWriter : public FileLayer::Writer {
+public:
+    FileWriter(std::string path, HANDLE h) : path_(std::move(path)), file_(h) {}
+
+    size_t Write(const uint8_t* data, size_t size) override {
+        const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(file_.get(), data, chunk, &written, nullptr)) fail("The file " + path_ + " cannot be written", GetLastError());
+        return written;
+    }
+    void Flush() override {
+        if (!FlushFileBuffers(file_.get())) fail("The file " + path_ + " cannot be flushed to the disk", GetLastError());
+    }
+    void Close() override {
+        if (!file_.close()) fail("The file " + path_ + " cannot be closed", GetLastError());
+    }
+
+private:
+    std::string path_;
+    Handle file_;
+};
+
+class HeldLock : public FileLayer::Lock {
+public:
+    explicit HeldLock(HANDLE h) : file_(h) {}
+
+private:
+    Handle file_;
+};
+
 }  // namespace
 
-bool WinStateFiles::Exists(const std::string& path) {
+bool WinFileLayer::Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<std::vector<uint8_t>> WinStateFiles::Read(const std::string& path) {
+std::optional<std::vector<uint8_t>> WinFileLayer::Read(const std::string& path) {
     // Others may rename the file while it is read (another copy of the host program saving).
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD error = 0;
@@ -74,7 +113,8 @@ std::optional<std::vector<uint8_t>> WinStateFiles::Read(const std::string& path)
     Handle file(h);
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size)) fail("The file " + path + " cannot be read", GetLastError());
-    const DWORD wanted = size.QuadPart > kMaxRead ? kMaxRead : static_cast<DWORD>(size.QuadPart);
+    if (size.QuadPart > kMaxRead) throw EKDWError("The file " + path + " is too large to be read");
+    const DWORD wanted = static_cast<DWORD>(size.QuadPart);
     std::vector<uint8_t> data(wanted);
     DWORD total = 0;
     while (total < wanted) {
@@ -88,7 +128,7 @@ std::optional<std::vector<uint8_t>> WinStateFiles::Read(const std::string& path)
     return data;
 }
 
-void WinStateFiles::WriteDurably(const std::string& path, const std::vector<uint8_t>& bytes) {
+std::unique_ptr<FileLayer::Writer> WinFileLayer::Create(const std::string& path) {
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD error = 0;
     if (!withRetries(
@@ -98,20 +138,10 @@ void WinStateFiles::WriteDurably(const std::string& path, const std::vector<uint
             },
             error))
         fail("The file " + path + " cannot be created", error);
-    Handle file(h);
-    DWORD total = 0;
-    while (total < bytes.size()) {
-        DWORD written = 0;
-        if (!WriteFile(file.get(), bytes.data() + total, static_cast<DWORD>(bytes.size()) - total, &written, nullptr) ||
-            written == 0)
-            fail("The file " + path + " cannot be written", GetLastError());
-        total += written;
-    }
-    if (!FlushFileBuffers(file.get())) fail("The file " + path + " cannot be flushed to the disk", GetLastError());
-    if (!file.close()) fail("The file " + path + " cannot be closed", GetLastError());
+    return std::make_unique<FileWriter>(path, h);
 }
 
-void WinStateFiles::Replace(const std::string& from, const std::string& to) {
+void WinFileLayer::Replace(const std::string& from, const std::string& to) {
     DWORD error = 0;
     if (!withRetries(
             [&] {
@@ -121,20 +151,36 @@ void WinStateFiles::Replace(const std::string& from, const std::string& to) {
         fail("The file " + from + " cannot replace " + to, error);
 }
 
-void WinStateFiles::Rename(const std::string& from, const std::string& to) {
+void WinFileLayer::Rename(const std::string& from, const std::string& to) {
     DWORD error = 0;
     if (!withRetries([&] { return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0; }, error))
         fail("The file " + from + " cannot be renamed to " + to, error);
 }
 
-void WinStateFiles::Remove(const std::string& path) {
+void WinFileLayer::Remove(const std::string& path) {
     DWORD error = 0;
     if (withRetries([&] { return DeleteFileA(path.c_str()) != 0; }, error)) return;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
     fail("The file " + path + " cannot be removed", error);
 }
 
-void WinStateFiles::MakeDirectory(const std::string& path) {
+std::unique_ptr<FileLayer::Lock> WinFileLayer::LockFile(const std::string& path) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    DWORD error = 0;
+    if (!withRetries(
+            [&] {
+                // Deleted when closed, by the holder or by the system when the holder dies; while
+                // the deletion is pending others are refused access, which is retried as well.
+                h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+                return h != INVALID_HANDLE_VALUE;
+            },
+            error, kLockRetries))
+        fail("The file " + path + " cannot be locked", error);
+    return std::make_unique<HeldLock>(h);
+}
+
+void WinFileLayer::MakeDirectory(const std::string& path) {
     if (CreateDirectoryA(path.c_str(), nullptr)) return;
     const DWORD error = GetLastError();
     const DWORD attributes = GetFileAttributesA(path.c_str());
