@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/format.h"
 #include "common/kdw_error.h"
 #include "mail/smtp_dialogue.h"
+#include "mail/smtp_texts.h"
 
 namespace kdw {
 namespace {
@@ -67,6 +69,10 @@ TEST(SmtpDialogue, FailingRepliesEndItWithTheLine) {
         {{"220 ok\r\n", "250 hi\r\n", "550-no\r\n"}, "550-no"},  // also as a continuation line
         {{"220 ok\r\n", "354 what\r\n"}, "354 what"},
         {{longLine + "\r\n"}, longLine.substr(0, 255)},
+        // What no mail server says: bytes without a reply code, and a line that never ends.
+        {{std::string("\0\xff HELLO?\r\n", 11)}, mail_text::kNotAReply},
+        {{"220 ok\r\n", "2x0 hi\r\n"}, mail_text::kNotAReply},
+        {{"220-" + std::string(400, 'x'), std::string(200, 'x')}, Format(mail_text::kReplyTooLong, {512LL})},
     };
     for (const Case& c : cases) {
         SmtpDialogue d(SampleMessage(), "h");

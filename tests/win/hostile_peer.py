@@ -107,6 +107,7 @@ def serve_one(conn, steps, plan_file):
     with open(plan_file, encoding="utf-8") as f:
         words = f.readline().split()
     mode = words[0] if words else "silent"
+    print("connection:", " ".join(words), file=sys.stderr, flush=True)
     with conn:
         try:
             if mode == "garbage":
@@ -125,6 +126,7 @@ def serve_one(conn, steps, plan_file):
                 print("unknown mode:", mode, file=sys.stderr)
         except OSError:
             pass  # the client left: that is how every hostile exchange may end
+        print("closed:", " ".join(words), file=sys.stderr, flush=True)
 
 
 def serve(transcript, plan_file, port_file):
