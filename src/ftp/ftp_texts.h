@@ -30,6 +30,10 @@ inline constexpr const char* kReplyTooLong =
     "The FTP Server sent a reply line longer than 254 characters;|the download was stopped.";
 inline constexpr const char* kEndedEarly =
     "The download of %s ended after %s of %s bytes.|The incomplete file was deleted.";
+inline constexpr const char* kClosedEarly =
+    "The FTP Server closed the connection before %s arrived.|The download was stopped.";
+inline constexpr const char* kDataStalled =
+    "No data of %s came for %d seconds.|The download was stopped and the incomplete file deleted.";
 inline constexpr const char* kCommandRefused =
     "The FTP command %s cannot be sent:|it is longer than 253 characters or holds a line break.";
 inline constexpr const char* kNoDataAddress =

@@ -13,6 +13,8 @@ namespace {
 // The step after QUIT went out (QUIT is sent at step 5, after the message's "250").
 constexpr int kQuitSentStep = 6;
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 SmtpDialogue::SmtpDialogue(SmtpMessage message, std::string localHostName)
@@ -28,12 +30,18 @@ void SmtpDialogue::Feed(std::string_view bytes) {
         if (outcome_ != SmtpOutcome::Running) break;
     }
     collected_.erase(0, start);
+    // A line that never ends would otherwise grow without bound while its bytes keep coming.
+    if (outcome_ == SmtpOutcome::Running && collected_.size() >= kMaxSmtpReplyLine)
+        Fail(Format(mail_text::kReplyTooLong, {static_cast<long long>(kMaxSmtpReplyLine)}));
 }
 
 std::string SmtpDialogue::TakeOutput() { return std::exchange(output_, {}); }
 
 void SmtpDialogue::HandleLine(std::string_view line) {
     if (line.empty()) return;
+    // What does not start with a reply code is no SMTP: its bytes would make no readable box.
+    if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]))
+        return Fail(mail_text::kNotAReply);
     if (line[0] == '4' || line[0] == '5') return Fail(std::string(line.substr(0, kMaxShownReply)));
     if (line.size() > 3 && line[3] == '-') return;  // a continuation line: its last line counts
     const std::string_view code = line.substr(0, 3);

@@ -20,6 +20,8 @@ inline constexpr size_t kMaxSmtpCommand = 255;
 inline constexpr size_t kMaxSmtpBlock = 65535;
 // The length of a failure reply as the user is shown it.
 inline constexpr size_t kMaxShownReply = 255;
+// The longest reply line a server may send, its CR LF included; a longer one ends the dialogue.
+inline constexpr size_t kMaxSmtpReplyLine = 512;
 
 class SmtpDialogue {
 public:

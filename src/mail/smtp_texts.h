@@ -15,6 +15,10 @@ inline constexpr const char* kMemoryError = "Memory Allocation Error";
 inline constexpr const char* kContentType = "Content-Type: Text/Plain; Charset=\"US-ASCII\"";
 // What the wire cannot carry: said instead of cutting or wrapping the text.
 inline constexpr const char* kCommandTooLong = "The mail command is longer than 255 characters:|%s";
+inline constexpr const char* kReplyTooLong =
+    "The SMTP Server sent a reply line of %d or more characters;|the e-mail was not sent.";
+inline constexpr const char* kNotAReply = "The SMTP Server sent a line that is not an SMTP reply;|the e-mail was not sent.";
+inline constexpr const char* kServerClosed = "The SMTP Server closed the connection before it took the e-mail.";
 inline constexpr const char* kMessageTooLong = "The mail message is longer than 65535 bytes (%d bytes).";
 
 // The order confirmation.

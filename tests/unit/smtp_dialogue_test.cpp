@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/format.h"
 #include "common/kdw_error.h"
 #include "mail/smtp_dialogue.h"
+#include "mail/smtp_texts.h"
 
 namespace kdw {
 namespace {
@@ -72,6 +74,10 @@ TEST(SmtpDialogue, FailingRepliesEndItWithTheLine) {
         // greeting, and after the message went out but before its "250".
         {{"221 closing\r\n"}, "221 closing"},
         {{"220 ok\r\n", "250 hi\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n", "221 bye\r\n"}, "221 bye"},
+        // What no mail server says: bytes without a reply code, and a line that never ends.
+        {{std::string("\0\xff HELLO?\r\n", 11)}, mail_text::kNotAReply},
+        {{"220 ok\r\n", "2x0 hi\r\n"}, mail_text::kNotAReply},
+        {{"220-" + std::string(400, 'x'), std::string(200, 'x')}, Format(mail_text::kReplyTooLong, {512LL})},
     };
     for (const Case& c : cases) {
         SmtpDialogue d(SampleMessage(), "h");

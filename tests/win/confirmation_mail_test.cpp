@@ -17,6 +17,7 @@
 
 #include "common/text.h"
 #include "core/library_version.h"
+#include "confirmation_resume_fixture.h"
 #include "online_order_fixture.h"
 #include "state/state_codec.h"
 #include "window_picture.h"
@@ -26,10 +27,6 @@ namespace {
 
 using namespace test;
 
-constexpr const char* kDesk = "desk@vendor.example";
-constexpr long kRetryLimit = 2;
-
-std::string ConfirmPath() { return ProgramDirectory() + "CONFIRM.TXT"; }
 std::string ReceiptPath() { return ProgramDirectory() + "RECEIPT.TXT"; }
 
 // One mail as the mail server stored it: its header lines and its body lines.
@@ -151,23 +148,6 @@ private:
     volatile long port_ = 0;
     std::vector<std::string> commands_;
 };
-
-// The state of a host that ended with a confirmation kept (and, with `withFile`, its file),
-// written before the library starts.
-void SeedKeptConfirmation(const std::string& product, uint16_t attemptsMade, bool withFile) {
-    const std::string folder = AppDataFolder() + "\\" + SafeFileNamePart(product, "Product");
-    CreateDirectoryA(folder.c_str(), nullptr);
-    WizardState kept;
-    kept.StateFlags = sfConfirmPending;
-    kept.ConfirmRetries = attemptsMade;
-    TestDpapi user;
-    WriteAll(folder + "\\" + ProgramBaseName() + ".kds", EncodeState(kept, user));
-    DeleteFileA(ConfirmPath().c_str());
-    if (withFile) {
-        std::ofstream out(ConfirmPath(), std::ios::binary | std::ios::trunc);
-        out << "A KEPT CONFIRMATION\r\n";
-    }
-}
 
 bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kRegFormMemo); }
 bool IsMailForm(HWND d) { return GetDlgItem(d, kRegFormMemo) && TextOf(GetDlgItem(d, kRegFormMemo)).find("SMTP") != std::string::npos; }
@@ -353,45 +333,6 @@ TEST_F(ConfirmationMail, NoLaterAttemptsConfiguredKeepsNothing) {
     EXPECT_EQ(StoredState(product_).StateFlags & sfConfirmPending, 0u);
     EXPECT_EQ(Resume(), 1) << "nothing waits";
 }
-
-// A kept confirmation from an earlier run, with the later attempts made so far: the state is
-// written before the library starts, as a host that ended after the failed send left it.
-class ConfirmationResume : public RegWizard {
-protected:
-    void TearDown() override { DeleteFileA(ConfirmPath().c_str()); }
-
-    ClosedPort closedPort_;  // where a resume finds no mail server
-
-    void Start(uint16_t attemptsMade, bool withFile, long mailPort = 0, const char* mailHosts = "127.0.0.1\r\n") {
-        const std::string product =
-            "Mail Resume " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
-        SeedKeptConfirmation(product, attemptsMade, withFile);
-        const long port = mailPort ? mailPort : closedPort_.Port();
-        Initialise({.longAgreement = false, .payOptions = 0x08, .configure = [&](ConfigFile& c) {
-                        c.SetText(ConfigField::ProductName, product);
-                        c.Block(TextBlock::MailHosts) = mailHosts;
-                        c.SetNumber(ConfigField::MailPort, port);
-                        c.SetNumber(ConfigField::MailTimeOut, 5);
-                        c.SetText(ConfigField::OrderEMailAddress, kDesk);
-                        c.SetNumber(ConfigField::ConfirmRetryLimit, kRetryLimit);
-                    }});
-        product_ = product;
-    }
-
-    // Resumes while a second thread answers the boxes (the first with `first`); returns the result.
-    int Resume(std::vector<std::string>& boxes, int first = IDYES) {
-        std::thread answer([&] { boxes = AnswerRemainingBoxes(first); });
-        const int result = lib.Get(&KDW_RW_ResumeUpload, "KDW_RW_ResumeUpload")();
-        answer.join();
-        return result;
-    }
-
-    void ExpectCleared() {
-        const WizardState state = StoredState(product_);
-        EXPECT_EQ(state.StateFlags & sfConfirmPending, 0u);
-        EXPECT_EQ(state.ConfirmRetries, 0);
-    }
-};
 
 TEST_F(ConfirmationResume, MissingFileClearsThePendingMailWithoutAQuestion) {
     Start(1, false);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/format.h"
+#include "common/text.h"
 #include "core/library_version.h"
 #include "ftp/ftp_progress.h"
 #include "ftp/ftp_texts.h"
@@ -62,9 +63,14 @@ void TFTPForm::CreateSockets() {
     };
     net_->OnConnect = [this](TSockCtrl&, TSocketBase*) { ClientConnected(); };
     net_->OnTimeOut = [this](TSockCtrl& sender, TSocketBase*) {
+        if (finished_) return;
+        // During the transfer the count runs from the last data received: a stalled data
+        // connection would otherwise hold the window for ever.
+        if (dialogue_ && dialogue_->TransferStarted())
+            return Fail(Format(ft::kDataStalled, {UpperCase(url_.FileName), static_cast<long long>(kControlTimeOutSeconds)}),
+                        IDABORT);
         // A time-out while a host name is still being looked up is the lookup's own affair.
-        if (!finished_ && (IsDottedAddress(sender.Address()) || connected_))
-            HandleTimeOut(*this, *net_, FailureMessage(), servers_);
+        if (IsDottedAddress(sender.Address()) || connected_) HandleTimeOut(*this, *net_, FailureMessage(), servers_);
     };
     net_->OnDisconnect = [this](TSockCtrl&, TSocketBase*) {
         if (finished_ || !dialogue_) return;
@@ -149,7 +155,10 @@ void TFTPForm::ReadData(TSocketBase* socket, bool drain) {
         taken += static_cast<size_t>(got);
         dialogue_->DataReceived(std::span<const uint8_t>(readBuffer_.data(), static_cast<size_t>(got)));
     } while ((drain || taken < reads_.PerNotification) && dialogue_->Outcome() == FtpOutcome::Running);
-    if (taken > 0 && dialogue_->TransferStarted()) ShowProgress();
+    if (taken > 0 && dialogue_->TransferStarted()) {
+        net_->StartTimeOut();  // the data still flows: the count starts again
+        ShowProgress();
+    }
     Proceed();
 }
 
@@ -169,8 +178,9 @@ void TFTPForm::Proceed() {
     pending_ += dialogue_->TakeOutput();
     SendPending();
     if (dialogue_->TransferStarted() && !timerRunning_) {
-        // From here on the data connection carries the download; the control stays quiet.
-        net_->StopTimeOut();
+        // From here on the data connection carries the download and the control stays quiet;
+        // the time-out now waits for data (ReadData starts it again with every piece).
+        net_->StartTimeOut();
         startTicks_ = GetTickCount();
         const uint64_t expected = dialogue_->BytesExpected();
         while ((expected >> gaugeShift_) > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) ++gaugeShift_;
@@ -187,8 +197,8 @@ void TFTPForm::Proceed() {
     case FtpOutcome::ServerError:
     case FtpOutcome::Failed: return Fail(dialogue_->FailureText(), IDABORT);
     case FtpOutcome::Disconnected:
-        if (net_->Connected()) net_->Close();
-        return Finish(IDCANCEL);
+        // The server went before the file was whole: said, not just a window that vanishes.
+        return Fail(Format(ft::kClosedEarly, {UpperCase(url_.FileName)}), IDCANCEL);
     }
 }
 

@@ -58,8 +58,8 @@ void TSMTPForm::CreateClient() {
     net_->OnDisconnect = [this](TSockCtrl&, TSocketBase*) {
         if (finished_) return;
         Log(lkInfo, Format(mt::kDisconnectedLog, {std::string(mt::kKindName), static_cast<long long>(attempt_)}));
-        if (net_->Connected()) net_->Close();
-        Finish(IDCANCEL);
+        // The user hears why the mail stays kept, instead of a window that just vanishes.
+        Fail(mt::kServerClosed);
     };
     net_->OnWrite = [this](TSockCtrl&, TSocketBase* socket) {
         if (socket == net_->Socket()) SendPending();
