@@ -25,14 +25,22 @@ void SmtpDialogue::Feed(std::string_view bytes) {
     collected_.append(bytes);
     size_t start = 0;
     for (size_t end = collected_.find("\r\n"); end != std::string::npos; end = collected_.find("\r\n", start)) {
+        if (end - start >= kMaxSmtpReplyLine) return FailTooLong();
         HandleLine(std::string_view(collected_).substr(start, end - start));
         start = end + 2;
         if (outcome_ != SmtpOutcome::Running) break;
     }
     collected_.erase(0, start);
-    // A line that never ends would otherwise grow without bound while its bytes keep coming.
-    if (outcome_ == SmtpOutcome::Running && collected_.size() >= kMaxSmtpReplyLine)
-        Fail(Format(mail_text::kReplyTooLong, {static_cast<long long>(kMaxSmtpReplyLine)}));
+    // A line that never ends would otherwise grow without bound while its bytes keep coming. A
+    // trailing CR may be the start of the line's end, so it does not count: the same line is
+    // too long whether its end has arrived or not, however the bytes were split.
+    if (outcome_ != SmtpOutcome::Running) return;
+    const size_t pending = collected_.size() - (!collected_.empty() && collected_.back() == '\r' ? 1 : 0);
+    if (pending >= kMaxSmtpReplyLine) FailTooLong();
+}
+
+void SmtpDialogue::FailTooLong() {
+    Fail(Format(mail_text::kReplyTooLong, {static_cast<long long>(kMaxSmtpReplyLine)}));
 }
 
 std::string SmtpDialogue::TakeOutput() { return std::exchange(output_, {}); }

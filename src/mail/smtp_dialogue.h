@@ -47,6 +47,7 @@ private:
     void Advance();
     void SendCommand(const std::string& command, const char* expected);
     void Fail(std::string text);
+    void FailTooLong();
 
     SmtpMessage message_;
     std::string localHostName_;

@@ -78,6 +78,8 @@ TEST(SmtpDialogue, FailingRepliesEndItWithTheLine) {
         {{std::string("\0\xff HELLO?\r\n", 11)}, mail_text::kNotAReply},
         {{"220 ok\r\n", "2x0 hi\r\n"}, mail_text::kNotAReply},
         {{"220-" + std::string(400, 'x'), std::string(200, 'x')}, Format(mail_text::kReplyTooLong, {512LL})},
+        // The same line with its end: too long whether or not its end came with it.
+        {{"220-" + std::string(600, 'x') + "\r\n"}, Format(mail_text::kReplyTooLong, {512LL})},
     };
     for (const Case& c : cases) {
         SmtpDialogue d(SampleMessage(), "h");
