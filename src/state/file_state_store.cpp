@@ -106,8 +106,8 @@ FileStateStore::Copy FileStateStore::readCopy(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> FileStateStore::newestGoodCopy(const std::optional<std::vector<uint8_t>>& primary,
-                                                                   const std::string& path) {
-    if (primary && isGood(*primary)) return primary;
+                                                                   bool primaryGood, const std::string& path) {
+    if (primaryGood) return primary;
     const std::optional<std::vector<uint8_t>> backup = files_->Read(path + kBackupSuffix);
     if (backup && isGood(*backup)) return backup;
     return std::nullopt;
@@ -194,10 +194,12 @@ void FileStateStore::Save(const WizardState& state) {
         const std::unique_ptr<FileLayer::Lock> lock = files_->LockFile(path + kLockSuffix);
         // Read again rather than trusted from Load: the file may have changed since.
         const std::optional<std::vector<uint8_t>> current = files_->Read(path);
-        if (loaded_ && newestGoodCopy(current, path) != loadedBytes_) throw EKDWError(kStateChangedElsewhere);
+        const bool currentGood = current && isGood(*current);
+        if (loaded_ && newestGoodCopy(current, currentGood, path) != loadedBytes_)
+            throw EKDWError(kStateChangedElsewhere);
         WriteDurably(*files_, temp, bytes);
         if (current) {
-            if (!isGood(*current)) {
+            if (!currentGood) {
                 moveAside(path);
             } else {
                 try {

@@ -67,8 +67,9 @@ private:
     Copy readCopy(const std::string& path);
     bool folderUsable(const std::string& path);
     bool holdsState(const std::string& path);
+    // The primary copy when the caller found it good, else the backup when that one is good.
     std::optional<std::vector<uint8_t>> newestGoodCopy(const std::optional<std::vector<uint8_t>>& primary,
-                                                       const std::string& path);
+                                                       bool primaryGood, const std::string& path);
     static bool isGood(const std::vector<uint8_t>& file);
     std::string moveAside(const std::string& path);
     std::string tempName(const std::string& path, uint64_t nonce);
