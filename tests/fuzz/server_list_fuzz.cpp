@@ -29,10 +29,11 @@ void CheckAddressLine(const std::string& line) {
         KDW_FUZZ_CHECK(ParseDottedAddress(DottedQuad(*address)) == address);
         // The text ends at a blank: whatever follows it does not change the address.
         KDW_FUZZ_CHECK(ParseDottedAddress(line + " 10.0.0.1") == address);
-        KDW_FUZZ_CHECK(IsDottedAddress(line) == (*address != 0xFFFFFFFFu) || line.size() > 101);
-    } else {
-        KDW_FUZZ_CHECK(!IsDottedAddress(line));
     }
+    // The connection routines read at most 101 characters of an address; the broadcast
+    // address is no server's.
+    const std::optional<uint32_t> read = ParseDottedAddress(line.substr(0, 101));
+    KDW_FUZZ_CHECK(IsDottedAddress(line) == (read && *read != 0xFFFFFFFFu));
     if (IsNumericPort(line)) {
         const uint16_t port = NumericPortValue(line);
         KDW_FUZZ_CHECK(IsNumericPort(std::to_string(port)) && NumericPortValue(std::to_string(port)) == port);
