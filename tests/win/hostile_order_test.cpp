@@ -1,7 +1,7 @@
 // The transaction form against a hostile order server (hostile_peer.py replaying orderd's
-// recorded exchange, transcripts/order_orderd.json): a card order meets the exchange cut at the
-// points of the table. Each ends with a clear box, and the order stays stored whole, the
-// earlier receipt as it was.
+// recorded exchange, transcripts/order_orderd.json): a card order meets garbage, a reply without
+// end, silence, and the exchange cut at the points of the table. Each ends with one clear box,
+// and the order stays stored whole, the earlier receipt as it was.
 #include <windows.h>
 
 #include <string>
@@ -29,6 +29,8 @@ protected:
 TEST_F(HostileOrder, EndsWithAClearMessageAndKeepsTheOrder) {
     const std::string name = kWizardDisplayName;
     const std::string later = name + " will request payment confirmation at a later time.";
+    // A reply that is no token of the order server's, in the first box, and the exchange ends there.
+    const std::string invalid = "Invalid Data Signature/Version";
     // Cut points in the recorded reply (an approval): the header 0-17 (the mark "KD", lengths), the
     // receipt data 18-223, the authentication block 224-256.
     const struct {
@@ -36,16 +38,21 @@ TEST_F(HostileOrder, EndsWithAClearMessageAndKeepsTheOrder) {
         const char* what;
         std::string box;  // a piece of the first box
     } cases[] = {
+        {"garbage", "garbage", invalid},
+        {"endless", "a reply that never ends", invalid},
+        {"silent", "nothing at all", later},
         {"cut 1", "inside the token's mark", later},
         {"cut 14", "inside the token's length", later},
         {"cut 18", "after the token's header", later},
         {"cut 118", "inside the token's body", later},
         {"cut 224", "before the authentication block", later},
         {"cut 240", "inside the authentication block", later},
+        {"stall 118", "inside the token's body, then silence", later},
     };
     for (const auto& c : cases) {
         SetHostilePeerPlan(c.plan);
-        InitialiseForServer(HostilePeerPort());
+        // A silent server is given up on after the configured time-out.
+        InitialiseForServer(HostilePeerPort(), 0x10, [](ConfigFile& config) { config.SetNumber(ConfigField::ServerTimeOut, 3); });
         ASSERT_TRUE(lib.Loaded());
         WriteFileText(ReceiptPath(), kOlderReceipt);
         std::string box;

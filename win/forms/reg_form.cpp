@@ -137,12 +137,24 @@ void TRegForm::ReadReplies() {
             const size_t wanted = std::min(receiver_.Wanted(), sizeof buffer);
             const int got = client_->Socket()->Receive(buffer, static_cast<int>(wanted));
             if (got <= 0) return;
+            // The reply is still arriving: its time-out counts from the last bytes.
+            client_->StartTimeOut();
             receiver_.Feed(std::span<const uint8_t>(buffer, static_cast<size_t>(got)));
-            if (receiver_.Complete()) HandleReply(receiver_.Take());
+            if (!receiver_.Complete()) continue;
+            // Until the form speaks again, the server has nothing to say.
+            client_->StopTimeOut();
+            HandleReply(receiver_.Take());
         }
     } catch (const ENetTokenError& e) {
-        AbortConnection(*this, *client_, e.what());
+        Abandon(e.what());
     }
+}
+
+void TRegForm::Abandon(std::string_view message) {
+    // Closing the connection hands whatever still waits to the reader; finished, it reads no
+    // more, so a server that keeps sending ends the exchange once, not once per reply it sends.
+    finished_ = true;
+    AbortConnection(*this, *client_, message);
 }
 
 bool TRegForm::UploadOrder() {
@@ -172,9 +184,12 @@ bool TRegForm::SendToken(uint8_t type, const std::vector<uint8_t>& data) {
         const auto productCode = static_cast<int32_t>(wizard_.Config().Number(ConfigField::ProductCode));
         sender_.Start(BuildNetToken(MakeNetTokenHeader(type, productCode), password_, data));
         SendPending();
+        // A server that goes silent before its reply is complete is given up on after the
+        // configured time-out, as one that never answers the connect.
+        client_->StartTimeOut();
         return true;
     } catch (const ENetTokenError& e) {
-        AbortConnection(*this, *client_, e.what());
+        Abandon(e.what());
         return false;
     }
 }
