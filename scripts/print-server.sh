@@ -92,9 +92,10 @@ EOF
     print_server_stop
     return 1
   fi
-  # lpadmin warns on every run that PPD drivers are deprecated: shown only when it fails.
-  if ! { lpadmin -p PDF -E -v "file://$KDW_PRINT_JOB" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd &&
-    lpadmin -d PDF; } 2>"$dir/log/lpadmin.out"; then
+  # lpadmin warns on every run that PPD drivers are deprecated: shown only when it fails. Like
+  # cupsd it lives in /usr/sbin, which is not on an ordinary user's PATH.
+  if ! { /usr/sbin/lpadmin -p PDF -E -v "file://$KDW_PRINT_JOB" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd &&
+    /usr/sbin/lpadmin -d PDF; } 2>"$dir/log/lpadmin.out"; then
     echo "could not set up printer PDF on our print server:" >&2
     cat "$dir/log/lpadmin.out" >&2
     print_server_stop
