@@ -41,7 +41,8 @@ case "$kind" in
     [ -x /usr/sbin/vsftpd ] || { echo "vsftpd is missing: run scripts/install-deps.sh" >&2; exit 1; }
     mkdir "$work/empty"
     # Runs as whoever starts it: no root rights needed, active mode from any port. Without root
-    # it cannot change its root directory, so a file's path is its path on this machine.
+    # it cannot change its root directory, so a file's path is its path on this machine. Its logs
+    # stay in the work folder: the transfer log's default is in /var/log, which only root may write.
     served_path=$work/root
     cat > "$work/vsftpd.conf" <<CONF
 listen=YES
@@ -60,6 +61,7 @@ seccomp_sandbox=NO
 secure_chroot_dir=$work/empty
 xferlog_enable=YES
 vsftpd_log_file=$work/ftpd.log
+xferlog_file=$work/xferlog
 dual_log_enable=YES
 CONF
     /usr/sbin/vsftpd "$work/vsftpd.conf" >> "$work/ftpd.log" 2>&1 &
