@@ -146,15 +146,8 @@ void TRegForm::ReadReplies() {
             HandleReply(receiver_.Take());
         }
     } catch (const ENetTokenError& e) {
-        Abandon(e.what());
+        AbortConnection(*this, *client_, e.what());
     }
-}
-
-void TRegForm::Abandon(std::string_view message) {
-    // Closing the connection hands whatever still waits to the reader; finished, it reads no
-    // more, so a server that keeps sending ends the exchange once, not once per reply it sends.
-    finished_ = true;
-    AbortConnection(*this, *client_, message);
 }
 
 bool TRegForm::UploadOrder() {
@@ -189,7 +182,7 @@ bool TRegForm::SendToken(uint8_t type, const std::vector<uint8_t>& data) {
         client_->StartTimeOut();
         return true;
     } catch (const ENetTokenError& e) {
-        Abandon(e.what());
+        AbortConnection(*this, *client_, e.what());
         return false;
     }
 }

@@ -49,9 +49,6 @@ private:
     void ConnectNext();
     void Connected();
     void ReadReplies();
-    // Ends the exchange with a message after a reply that cannot be read or a token that
-    // cannot be made.
-    void Abandon(std::string_view message);
 
     bool UploadOrder();
     bool RequestStatus(uint8_t firstRequest);

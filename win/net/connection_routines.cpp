@@ -48,6 +48,9 @@ void HandleTimeOut(ConnectionReport& report, TKDGNetClient& client, std::string_
 }
 
 void AbortConnection(ConnectionReport& report, TKDGNetClient& client, std::string_view message) {
+    // The work ends here: closing would hand the bytes still waiting to the form's reader, and a
+    // reply it cannot read would abort again, once for every reply a server keeps sending.
+    client.OnRead = nullptr;
     if (client.Connected()) client.Close();
     report.GiveUp(message);
 }

@@ -31,7 +31,8 @@ bool HandleConnect(ConnectionReport& report, TKDGNetClient& client, std::string_
 void HandleTimeOut(ConnectionReport& report, TKDGNetClient& client, std::string_view failureMessage,
                    std::vector<std::string>& servers);
 
-// Ends the form's work: closes a connected client and gives up with the message.
+// Ends the form's work: the client reads no more, a connected one is closed, and the form gives
+// up with the message.
 void AbortConnection(ConnectionReport& report, TKDGNetClient& client, std::string_view message);
 
 }  // namespace kdw
