@@ -99,6 +99,27 @@ TEST(NetServer, MaxConnectionsOneRejectsTheSecondClient) {
     EXPECT_EQ(rejected, 1);
 }
 
+// The receive buffer asked of a listener is the one its connections get: a download reads whole
+// pieces only when the accepted connection can hold them.
+TEST(NetServer, AcceptedConnectionsTakeTheListenersReceiveBuffer) {
+    auto bufferOfAccepted = [](int asked) {
+        auto server = ListeningServer();
+        if (asked > 0) EXPECT_TRUE(server->Socket()->SetReceiveBufferSize(asked));
+        PlainSocket client;
+        EXPECT_TRUE(client.Connect(server->Socket()->LocalPort()));
+        EXPECT_TRUE(PumpUntil([&] { return server->Sockets().Count() == 1; }));
+        int size = 0, length = sizeof size;
+        if (server->Sockets().Count() == 1)
+            getsockopt(server->Sockets().Items(0)->Handle(), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&size), &length);
+        return size;
+    };
+    const int systems = bufferOfAccepted(0);
+    // Linux caps what it grants at its rmem_max, but never below the default.
+    EXPECT_GT(bufferOfAccepted(4 * 1024 * 1024), systems);
+    TKDGNetServer closed;
+    EXPECT_FALSE(closed.GetSocket()->SetReceiveBufferSize(4 * 1024 * 1024));
+}
+
 TEST(NetServer, ExchangesWithAClientInOneThread) {
     auto server = ListeningServer();
     auto client = ClientOf(*server);

@@ -324,6 +324,8 @@ TFTPForm::DataAddress TFTPForm::OpenDataListener() {
     server_->SetPort("0");
     server_->Open();
     data.Port = server_->Socket()->LocalPort();
+    // The accepted connection takes the listener's buffer size.
+    if (reads_.ReceiveBuffer > 0) server_->Socket()->SetReceiveBufferSize(static_cast<int>(reads_.ReceiveBuffer));
     return data;
 }
 

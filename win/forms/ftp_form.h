@@ -22,11 +22,13 @@
 
 namespace kdw {
 
-// How the data connection is read (ftp_read_piece.cpp): bytes per receive call, and how many a
-// read notification takes at most before the window gets its turn again.
+// How the data connection is read (ftp_read_piece.cpp): bytes per receive call, how many a read
+// notification takes at most before the window gets its turn again, and the receive buffer the
+// data connection asks the system for (0: the system's own size).
 struct FtpDataReads {
     size_t Piece;
     size_t PerNotification;
+    size_t ReceiveBuffer;
 };
 FtpDataReads FtpDataReadSizes();
 

@@ -65,7 +65,8 @@ void TSockCtrl::SetPort(std::string_view port) {
         portNumber_ = NumericPortValue(port_);
         serviceName_.clear();
         try {
-            if (WinsockStarted()) serviceName_ = LookupServiceByPort(portNumber_);
+            // Port 0 (a listener on any free port) names no service: no lookup to wait for.
+            if (WinsockStarted() && portNumber_ != 0) serviceName_ = LookupServiceByPort(portNumber_);
         } catch (const ESockError&) {
             serviceName_.clear();
         }

@@ -63,6 +63,12 @@ bool TSocketBase::NothingWaiting() {
     return WinsockAPI().ioctlsocket(handle_, FIONREAD, &count) == 0 && count == 0;
 }
 
+bool TSocketBase::SetReceiveBufferSize(int bytes) {
+    if (handle_ == INVALID_SOCKET || !WinsockStarted()) return false;
+    return WinsockAPI().setsockopt(handle_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes),
+                                   static_cast<int>(sizeof bytes)) == 0;
+}
+
 TSocketBase* TSocketList::Add(std::unique_ptr<TSocketBase> socket) {
     items_.push_back(std::move(socket));
     return items_.back().get();

@@ -56,6 +56,10 @@ public:
     // True only when the handle is open and the library reports no byte waiting. Raises nothing:
     // a failed query answers false, so that the caller goes on as if data could be there.
     bool NothingWaiting();
+    // Asks the system to hold up to `bytes` received and not yet read (on a listening socket, for
+    // every connection it accepts from then on). Raises nothing: a refusal leaves the system's
+    // own size, which only makes a fast transfer take more reads. Answers whether it was taken.
+    bool SetReceiveBufferSize(int bytes);
 
     // For a call result of -1: fetches the error number into LastError and returns 0 when it is
     // the tolerated one, otherwise raises it under the template. Any other result clears

@@ -22,6 +22,7 @@ constexpr const char* kProcNames[] = {
     "ntohs",        "recv",          "send",            "socket",           "gethostname",
     "WSAStartup",   "WSACleanup",    "WSAGetLastError", "WSAIsBlocking",    "WSACancelBlockingCall",
     "WSAAsyncGetServByName", "WSAAsyncGetServByPort", "WSAAsyncGetHostByName", "WSAAsyncSelect",
+    "setsockopt",
 };
 
 constexpr WORD kWinsockVersion11 = 0x0101;
@@ -108,6 +109,9 @@ int TWinsockAPI::recv(SOCKET s, char* buf, int len, int flags) {
 }
 int TWinsockAPI::send(SOCKET s, const char* buf, int len, int flags) {
     return Bound<decltype(&::send)>(prSend)(s, buf, len, flags);
+}
+int TWinsockAPI::setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen) {
+    return Bound<decltype(&::setsockopt)>(prSetSockOpt)(s, level, optname, optval, optlen);
 }
 SOCKET TWinsockAPI::socket(int af, int type, int protocol) {
     return Bound<decltype(&::socket)>(prSocket)(af, type, protocol);

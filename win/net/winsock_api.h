@@ -47,6 +47,7 @@ public:
     u_short ntohs(u_short netshort);
     int recv(SOCKET s, char* buf, int len, int flags);
     int send(SOCKET s, const char* buf, int len, int flags);
+    int setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen);
     SOCKET socket(int af, int type, int protocol);
     int gethostname(char* name, int namelen);
     // Also records Started: true exactly when the library answered 0.
@@ -65,7 +66,7 @@ private:
         prAccept, prBind, prCloseSocket, prConnect, prIoctlSocket, prGetSockName, prHtons, prInetAddr,
         prInetNtoa, prListen, prNtohs, prRecv, prSend, prSocket, prGetHostName, prStartup, prCleanup,
         prGetLastError, prIsBlocking, prCancelBlockingCall, prGetServByName, prGetServByPort,
-        prGetHostByName, prAsyncSelect, prCount
+        prGetHostByName, prAsyncSelect, prSetSockOpt, prCount
     };
 
     template <class F>
