@@ -1,8 +1,11 @@
 // Throughput of the transport: moves 100 MB (or each number of MB given) from a TKDGNetClient to
 // a TKDGNetServer over 127.0.0.1, then the same bytes through a plain blocking-socket copy in
-// the same run. Both ends digest the stream with MD5 per 1 MB chunk, so loss or reordering
-// shows as a mismatch. Prints MB/s and the process's CPU time per MB for both (wineserver's
-// share is not in it), and one "csv:" line per size for scripts; exits 1 on a mismatch.
+// the same run. The server component runs in a child process of this program (as the order
+// server runs apart from the DLL), and the copy's receiver in a thread of its own, so that each
+// path has its sender and its receiver on separate cores. Both ends digest the stream with MD5
+// per 1 MB chunk, so loss or reordering shows as a mismatch. Prints MB/s and the CPU time per MB
+// of both ends (wineserver's share is not in it), and one "csv:" line per size for scripts;
+// exits 1 on a mismatch.
 #include <windows.h>
 #include <winsock.h>
 
@@ -102,26 +105,99 @@ struct Source {
     ChunkDigests digests;
 };
 
-Outcome ThroughComponents(size_t chunks) {
+// One line on this process's standard output, at once: the parent waits for it.
+void Tell(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The child's side (--serve MB): a TKDGNetServer on a free port of 127.0.0.1. Tells the port,
+// receives MB megabytes, then tells their digest, its CPU seconds from the first byte on and
+// the byte count.
+int ServeComponents(size_t chunks) {
     const size_t total = chunks * kChunk;
-    Outcome out;
     TKDGNetServer server;
     server.SetAddress("127.0.0.1");
     server.SetPort("0");
     server.Open();
-    TKDGNetClient client;
-    client.SetAddress("127.0.0.1");
-    client.SetPort(std::to_string(server.Socket()->LocalPort()));
-
-    Source source(chunks);
     ChunkDigests received;
     std::vector<uint8_t> buffer(kIoBlock);
+    size_t bytes = 0;
+    double cpuStart = -1;
+    server.OnAccept = [&](TSockCtrl&, TSocketBase*) { cpuStart = ProcessCpuSeconds(); };
     server.OnRead = [&](TSockCtrl&, TSocketBase* socket) {
         for (int n; (n = socket->Receive(buffer.data(), kIoBlock)) > 0;) {
             received.Add(buffer.data(), static_cast<size_t>(n));
-            out.bytes += static_cast<size_t>(n);
+            bytes += static_cast<size_t>(n);
         }
     };
+    Tell("port " + std::to_string(server.Socket()->LocalPort()));
+    MSG msg;
+    while (bytes < total && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    Tell("done " + received.Final() + " " + std::to_string(ProcessCpuSeconds() - cpuStart) + " " +
+         std::to_string(bytes));
+    return 0;
+}
+
+// This program again, as the server of `chunks` MB, its standard output on a pipe.
+struct Child {
+    PROCESS_INFORMATION process{};
+    HANDLE output = nullptr;
+
+    bool Start(size_t chunks) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE write = nullptr;
+        if (!CreatePipe(&output, &write, &inherit, 0)) return false;
+        SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+        char self[MAX_PATH];
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        char command[MAX_PATH + 64];
+        std::snprintf(command, sizeof command, "\"%s\" --serve %zu", self, chunks);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = write;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        const bool started = CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                            &startup, &process) != 0;
+        CloseHandle(write);
+        return started;
+    }
+    // The next line the child tells; empty once its output ends.
+    std::string ReadLine() {
+        std::string line;
+        char c;
+        DWORD got;
+        while (ReadFile(output, &c, 1, &got, nullptr) && got == 1 && c != '\n') line += c;
+        return line;
+    }
+    ~Child() {
+        if (process.hProcess) {
+            if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        }
+        if (output) CloseHandle(output);
+    }
+};
+
+Outcome ThroughComponents(size_t chunks) {
+    Outcome out;
+    Child child;
+    int port = 0;
+    if (!child.Start(chunks) || std::sscanf(child.ReadLine().c_str(), "port %d", &port) != 1) {
+        std::fprintf(stderr, "kdw_net_bench: the server process did not start\n");
+        return out;
+    }
+    TKDGNetClient client;
+    client.SetAddress("127.0.0.1");
+    client.SetPort(std::to_string(port));
+
+    Source source(chunks);
     client.OnWrite = [&](TSockCtrl&, TSocketBase* socket) {
         while (!source.Done()) {
             const int n = socket->Send(source.Data(), source.Left());
@@ -132,15 +208,25 @@ Outcome ThroughComponents(size_t chunks) {
     const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     client.Open();
-    MSG msg;
-    while (out.bytes < total && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    // Until all is sent, or the server process ends early.
+    while (!source.Done()) {
+        if (MsgWaitForMultipleObjects(1, &child.process.hProcess, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0)
+            break;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
     }
+    const double clientCpu = ProcessCpuSeconds() - cpuStart;
+    char digest[64] = {};
+    double serverCpu = 0;
+    if (std::sscanf(child.ReadLine().c_str(), "done %63s %lf %zu", digest, &serverCpu, &out.bytes) != 3)
+        std::fprintf(stderr, "kdw_net_bench: the server process ended without its digest\n");
     out.seconds = Seconds(start);
-    out.cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    out.cpuSeconds = clientCpu + serverCpu;
     out.sent = source.digests.Final();
-    out.received = received.Final();
+    out.received = digest;
     return out;
 }
 
@@ -205,6 +291,7 @@ const Outcome& Median(std::vector<Outcome>& runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--serve") return ServeComponents(std::strtoul(argv[2], nullptr, 10));
     std::vector<size_t> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     if (sizes.empty()) sizes.push_back(100);
