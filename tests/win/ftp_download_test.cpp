@@ -3,6 +3,7 @@
 // failure text, logon, an unknown host, Cancel, and the checks made before anything is fetched.
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -111,8 +112,19 @@ protected:
                  const std::function<void()>& drive) {
         auto download = lib.Get(&KDW_CV_FtpDownload, "KDW_CV_FtpDownload");
         if (!download) return -99;
-        std::thread driver(drive);
+        std::atomic<bool> returned{false};
+        std::thread driver([&] {
+            drive();
+            // A drive cut short by a failed assertion leaves the boxes after it unanswered:
+            // they are closed, so that the call returns and the test reports its failure
+            // instead of waiting for ctest's time-out.
+            while (!returned) {
+                if (HWND box = FindOwnDialog(WizardCaption(), IsLibraryBox)) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                Sleep(50);
+            }
+        });
         const int result = download(url.c_str(), user, password, 21, showResult ? 1 : 0);
+        returned = true;
         driver.join();
         return result;
     }
