@@ -95,7 +95,8 @@ void WindowFollower::Follow(const std::atomic<bool>& finished) {
                 Form& form = forms_.back();
                 Say("the window " + form.heading + " opens; its log:");
                 Watch(form);
-                pictures_.Window(d, PictureName(form.heading), form.heading + " as it opened");
+                Picture(form.window, PictureName(form.heading), form.heading + " as it opened");
+                Watch(form);
             }
         }
         // Hidden windows still log their last lines before they close.
@@ -103,7 +104,8 @@ void WindowFollower::Follow(const std::atomic<bool>& finished) {
             if (IsWindow(form.window)) Watch(form);
         if (box) Answer(box);
         std::erase_if(forms_, [](const Form& f) { return !IsWindow(f.window); });
-        Sleep(50);
+        // Every 10 ms: the mail's and the version check's windows live for about a tenth of a second.
+        Sleep(10);
     }
 }
 
@@ -118,22 +120,36 @@ void WindowFollower::Watch(Form& form) {
         for (const LogMoment& moment : moments_)
             if (line.find(moment.line) != std::string::npos) {
                 Sleep(100);
-                pictures_.Window(form.window, PictureName(heading) + "-" + moment.picture, heading + " as it shows that");
+                Picture(form.window, PictureName(heading) + "-" + moment.picture, heading + " as it shows that");
             }
     }
     form.printed = lines.size();
 }
 
-// The window hides itself before the boxes that close its work; shown for a moment without
-// taking the focus, it is pictured as it ended.
+// A progress window hides itself once its work is done, before the box that follows, and a
+// hidden window pictures black: one hidden, or hidden while it was pictured (a short piece of
+// work ends within moments), is shown for a moment without taking the focus and pictured so.
+void WindowFollower::Picture(HWND window, const std::string& name, const std::string& what) {
+    const std::string picture = pictures_.Next(name);
+    bool saved = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool hidden = !IsWindowVisible(window);
+        if (hidden) {
+            ShowWindow(window, SW_SHOWNOACTIVATE);
+            UpdateWindow(window);
+            Sleep(100);
+        }
+        saved = SaveWindowPicture(window, ArtifactFolder() + "\\" + picture);
+        const bool shownThroughout = hidden || IsWindowVisible(window);
+        if (hidden) ShowWindow(window, SW_HIDE);
+        if (!saved || shownThroughout) break;
+    }
+    Say(what + (saved ? " (" + picture + ")" : " (closed before its picture)"));
+}
+
 void WindowFollower::PictureEnd(Form& form) {
     form.ended = true;
-    const bool hidden = !IsWindowVisible(form.window);
-    if (hidden) ShowWindow(form.window, SW_SHOWNOACTIVATE);
-    UpdateWindow(form.window);
-    Sleep(100);
-    pictures_.Window(form.window, PictureName(form.heading) + "-done", form.heading + " as it ended");
-    if (hidden) ShowWindow(form.window, SW_HIDE);
+    Picture(form.window, PictureName(form.heading) + "-done", form.heading + " as it ended");
 }
 
 void WindowFollower::Answer(HWND box) {
