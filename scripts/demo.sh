@@ -45,7 +45,12 @@ print_server_start build/win64/cups
 /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
 xvfb_pid=""
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then
+    # Wine's background services go before their display does, which they would call broken.
+    /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+    kill "$xvfb_pid" 2>/dev/null || true
+  fi
   print_server_stop
 }
 trap cleanup EXIT

@@ -33,7 +33,12 @@ cp "$build/bin/Kdw32.dll" "$build/bin/sample_host.exe" "$host/"
 xvfb_pid=
 cleanup() {
   stop_peers
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then
+    # Wine's background services go before their display does, which they would call broken.
+    /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+    kill "$xvfb_pid" 2>/dev/null || true
+  fi
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
