@@ -149,7 +149,6 @@ private:
     std::vector<std::string> commands_;
 };
 
-bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kRegFormMemo); }
 bool IsMailForm(HWND d) { return GetDlgItem(d, kRegFormMemo) && TextOf(GetDlgItem(d, kRegFormMemo)).find("SMTP") != std::string::npos; }
 
 std::string Joined(const std::vector<std::string>& lines) {

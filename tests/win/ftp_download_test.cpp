@@ -216,7 +216,9 @@ TEST_F(FtpDownload, LogsOnAsTheGivenUser) {
         EXPECT_EQ(result, c.result) << c.password;
         EXPECT_TRUE(box.starts_with(c.box)) << box;
         EXPECT_EQ(FileExists(Local(name)), c.result == 1) << c.password;
-        if (c.result == 1) EXPECT_EQ(FileDifference(Served(name), Local(name)), "");
+        if (c.result == 1) {
+            EXPECT_EQ(FileDifference(Served(name), Local(name)), "");
+        }
     }
 }
 
@@ -229,13 +231,15 @@ TEST_F(FtpDownload, UnknownHostEndsWithTheConnectionFailure) {
 }
 
 // Cancel in the middle of the transfer: the earlier file of the name is still there, unchanged.
+// The user "kdwslow" gets the file at about 10 MB/s: at full speed it can arrive whole before the
+// click does.
 TEST_F(FtpDownload, CancelKeepsTheEarlierFile) {
     const std::string name = Name("update.bin");
     WriteServedFile(Served(name), kBigSize, 11);
     WriteFileText(Local(name), "the earlier version");
     std::string question;
     bool cancelledMidway = false;
-    const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] {
+    const int result = Download(Address(name), "kdwslow", "slow-pass", true, [&] {
         question = AnswerBox(IDYES);
         HWND ftp = WaitForOwnDialog(WizardCaption(), IsFtpWindow);
         ASSERT_TRUE(ftp);
@@ -248,7 +252,8 @@ TEST_F(FtpDownload, CancelKeepsTheEarlierFile) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(question, "Is it OK to overwrite " + UpperCase(Local(name)) + "?");
     EXPECT_TRUE(cancelledMidway) << "the transfer had not begun";
-    EXPECT_EQ(ReadFileText(Local(name)), "the earlier version");
+    // Not the whole file in a failure's message: a replaced one is 100 MB.
+    EXPECT_EQ(ReadFileText(Local(name)).substr(0, 64), "the earlier version");
     EXPECT_FALSE(FileExists(Local(name) + ".part"));
 }
 

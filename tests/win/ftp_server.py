@@ -1,19 +1,38 @@
-"""The tests' FTP server on pyftpdlib: serves one folder on 127.0.0.1, anonymously and to one
-named user, read-only, in active and passive mode.
+"""The tests' FTP server on pyftpdlib: serves one folder on 127.0.0.1, anonymously and to two
+named users, read-only, in active and passive mode. The second user, "kdwslow" with password
+"slow-pass", gets its downloads at about 10 MB/s, so that a test can act while a file is
+coming (on 127.0.0.1 the others arrive whole within a tenth of a second).
     ftp_server.py ROOT PORT USER PASSWORD"""
 import logging
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
+
+SLOW_USER, SLOW_PASSWORD, SLOW_BYTES_PER_SECOND = "kdwslow", "slow-pass", 10 * 1000 * 1000
+
+
+class DataHandler(ThrottledDTPHandler):
+    """Unlimited, with the system's sendfile, except for the slow user's transfers."""
+
+    def __init__(self, sock, cmd_channel):
+        if cmd_channel.username == SLOW_USER:
+            self.write_limit = SLOW_BYTES_PER_SECOND
+        super().__init__(sock, cmd_channel)
+
+    def use_sendfile(self):
+        return not self.write_limit and DTPHandler.use_sendfile(self)
+
 
 root, port, user, password = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 authorizer = DummyAuthorizer()
 authorizer.add_anonymous(root)
 authorizer.add_user(user, password, root, perm="elr")
+authorizer.add_user(SLOW_USER, SLOW_PASSWORD, root, perm="elr")
 handler = FTPHandler
 handler.authorizer = authorizer
+handler.dtp_handler = DataHandler
 logging.basicConfig(level=logging.INFO, stream=sys.stderr)
 server = FTPServer(("127.0.0.1", port), handler)
 print(f"listening on {port}", flush=True)

@@ -42,7 +42,7 @@ inline std::string LongAgreement() {
 struct WizardOptions {
     bool longAgreement = true;
     uint32_t payOptions = 0x0300;  // both survey pages
-    std::function<void(ConfigFile&)> configure;  // further changes to the configuration
+    std::function<void(ConfigFile&)> configure{};  // further changes to the configuration
 };
 
 class RegWizard : public ::testing::Test {
