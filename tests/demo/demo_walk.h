@@ -33,10 +33,25 @@ public:
     }
 
     // A picture of any window of the walk (a message box, a progress window) and what it shows;
-    // a window that closed first is said to have.
+    // a window that closed first is said to have. A hidden window pictures black: a progress
+    // window hides itself once its work is done, before the box that follows, so one hidden, or
+    // hidden while it was pictured (a short piece of work ends within moments), is shown for a
+    // moment without taking the focus and pictured so.
     void Window(HWND window, const std::string& name, const std::string& what) {
         const std::string picture = Next(name);
-        const bool saved = SaveWindowPicture(window, ArtifactFolder() + "\\" + picture);
+        bool saved = false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const bool hidden = !IsWindowVisible(window);
+            if (hidden) {
+                ShowWindow(window, SW_SHOWNOACTIVATE);
+                UpdateWindow(window);
+                Sleep(100);
+            }
+            saved = SaveWindowPicture(window, ArtifactFolder() + "\\" + picture);
+            const bool shownThroughout = hidden || IsWindowVisible(window);
+            if (hidden) ShowWindow(window, SW_HIDE);
+            if (!saved || shownThroughout) break;
+        }
         Say(what + (saved ? " (" + picture + ")" : " (closed before its picture)"));
     }
 

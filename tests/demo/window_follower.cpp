@@ -95,7 +95,7 @@ void WindowFollower::Follow(const std::atomic<bool>& finished) {
                 Form& form = forms_.back();
                 Say("the window " + form.heading + " opens; its log:");
                 Watch(form);
-                Picture(form.window, PictureName(form.heading), form.heading + " as it opened");
+                pictures_.Window(d, PictureName(form.heading), form.heading + " as it opened");
                 Watch(form);
             }
         }
@@ -120,36 +120,15 @@ void WindowFollower::Watch(Form& form) {
         for (const LogMoment& moment : moments_)
             if (line.find(moment.line) != std::string::npos) {
                 Sleep(100);
-                Picture(form.window, PictureName(heading) + "-" + moment.picture, heading + " as it shows that");
+                pictures_.Window(form.window, PictureName(heading) + "-" + moment.picture, heading + " as it shows that");
             }
     }
     form.printed = lines.size();
 }
 
-// A progress window hides itself once its work is done, before the box that follows, and a
-// hidden window pictures black: one hidden, or hidden while it was pictured (a short piece of
-// work ends within moments), is shown for a moment without taking the focus and pictured so.
-void WindowFollower::Picture(HWND window, const std::string& name, const std::string& what) {
-    const std::string picture = pictures_.Next(name);
-    bool saved = false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool hidden = !IsWindowVisible(window);
-        if (hidden) {
-            ShowWindow(window, SW_SHOWNOACTIVATE);
-            UpdateWindow(window);
-            Sleep(100);
-        }
-        saved = SaveWindowPicture(window, ArtifactFolder() + "\\" + picture);
-        const bool shownThroughout = hidden || IsWindowVisible(window);
-        if (hidden) ShowWindow(window, SW_HIDE);
-        if (!saved || shownThroughout) break;
-    }
-    Say(what + (saved ? " (" + picture + ")" : " (closed before its picture)"));
-}
-
 void WindowFollower::PictureEnd(Form& form) {
     form.ended = true;
-    Picture(form.window, PictureName(form.heading) + "-done", form.heading + " as it ended");
+    pictures_.Window(form.window, PictureName(form.heading) + "-done", form.heading + " as it ended");
 }
 
 void WindowFollower::Answer(HWND box) {

@@ -44,7 +44,6 @@ private:
     };
 
     void Watch(Form& form);
-    void Picture(HWND window, const std::string& name, const std::string& what);
     // Pictures the window as its work ended.
     void PictureEnd(Form& form);
     void Answer(HWND box);
