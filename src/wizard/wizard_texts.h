@@ -1,6 +1,7 @@
 // Every caption, title and message the ordering wizard's pages show, kept together for review.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "kdw_build_settings.h"
@@ -104,5 +105,16 @@ inline constexpr std::string_view kConfirmPrintForm = "Is it OK to print an Orde
 // online: the order is kept in the state for its upload. %s is the vendor's name. Our wording.
 inline constexpr std::string_view kOrderKeptForUpload =
     "Your order has been saved.|It will be sent to %s when the online order service is available.";
+
+// The Options menu's about entry names the configured product: "&About <product>...". An "&" of
+// the name is doubled, so that it shows as itself instead of underlining the letter after it.
+inline std::string AboutMenuCaption(std::string_view productName) {
+    std::string caption = "&About ";
+    for (const char c : productName) {
+        if (c == '&') caption += '&';
+        caption += c;
+    }
+    return caption + "...";
+}
 
 }  // namespace kdw::wizard_text

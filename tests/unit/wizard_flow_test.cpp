@@ -8,6 +8,7 @@
 
 #include "state/wizard_state.h"
 #include "wizard/page_flow.h"
+#include "wizard/wizard_texts.h"
 
 namespace kdw {
 namespace {
@@ -179,6 +180,18 @@ TEST_P(WizardPaths, EndWithTheirResultAndFlags) {
 
 INSTANTIATE_TEST_SUITE_P(PageFlow, WizardPaths, testing::ValuesIn(kPaths),
                          [](const testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
+
+TEST(PageFlow, AboutMenuEntryNamesTheConfiguredProduct) {
+    const struct {
+        const char* product;
+        const char* caption;
+    } cases[] = {
+        {"Ferngate Quillex", "&About Ferngate Quillex..."},
+        {"Salt & Pepper", "&About Salt && Pepper..."},  // shown as "&", not as a mnemonic
+        {"", "&About ..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wizard_text::AboutMenuCaption(c.product), c.caption) << c.product;
+}
 
 TEST(PageFlow, ResultCodesHaveTheirNumbers) {
     EXPECT_EQ(static_cast<int>(WizardResult::Finished), 1);

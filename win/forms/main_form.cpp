@@ -32,7 +32,6 @@ constexpr int kMemoTallHeight = 176, kMemoShortHeight = 152;
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
 
 constexpr const char* kOptionsPrintCaption = "&Print License Agreement...";
-constexpr const char* kOptionsAboutCaption = "&About Quillex...";
 constexpr const char* kNoHelpFile = "Help is not available: the help file %s was not found.";
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -124,7 +123,8 @@ void TMainForm::CreateButtons() {
     optionsPopup_ = CreatePopupMenu();
     AppendMenuA(optionsPopup_, MF_STRING, kOptionsPrintId, kOptionsPrintCaption);
     AppendMenuA(optionsPopup_, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(optionsPopup_, MF_STRING, kOptionsAboutId, kOptionsAboutCaption);
+    AppendMenuA(optionsPopup_, MF_STRING, kOptionsAboutId,
+                text::AboutMenuCaption(wizard_.Config().Text(ConfigField::ProductName)).c_str());
     optionsButton_.SetPopupMenu(optionsPopup_);
     optionsButton_.OnPopup = [this](TKDGMenuButton&, bool&) {
         EnableMenuItem(optionsPopup_, kOptionsPrintId, MF_BYCOMMAND | (flow_.View().printEnabled ? MF_ENABLED : MF_GRAYED));

@@ -110,13 +110,9 @@ public:
     // The row with the focus rectangle, or -1 when the box is empty.
     int CurrentRow() const;
 
-    bool ShowCheckBox() const { return showCheckBox_; }
     void SetShowCheckBox(bool show);
-    bool ShowWasBought() const { return showWasBought_; }
     void SetShowWasBought(bool show);
-    bool CanSelect() const { return canSelect_; }
     void SetCanSelect(bool can);
-    TTrapTab TrapTab() const { return trapTab_; }
     void SetTrapTab(TTrapTab trap) { trapTab_ = trap; }
 
 protected:
