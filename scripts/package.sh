@@ -29,10 +29,10 @@ if [ -n "$build" ]; then
   scripts/install-deps.sh
   cmake --preset kit >/dev/null
   cmake --build --preset kit --target kdwcfg orderd
-  for preset in win32 win64; do
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target Kdw32 kdwcfg
-  done
+  cmake --preset win32 >/dev/null
+  cmake --build --preset win32
+  cmake --preset win64 >/dev/null
+  cmake --build --preset win64 --target Kdw32 kdwcfg
 fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win64/CMakeCache.txt 2>/dev/null || true)

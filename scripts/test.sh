@@ -3,7 +3,7 @@
 #   native  engine and tool tests under AddressSanitizer and UBSan
 #   fuzz    a short libFuzzer run per file reader
 #   win64   Kdw32.dll and its tests under wine64 on a virtual display
-#   win32   the classic 32-bit Kdw32.dll and its export-table check
+#   win32   the classic 32-bit Kdw32.dll, its import libraries and its export-table check (no tests)
 #   kit     the Linux tools of the release kit (the win64 tests check the kit)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
@@ -17,6 +19,10 @@ namespace {
 using kdw::kdwcfg::testing::ScratchDir;
 
 LoadReport RunSmallLoad(int connections, int orders, bool keep = false) {
+    // AddressSanitizer holds freed memory back for a while (up to 256 MB), which would look like
+    // growth; orderd runs without that hold, so its resident size shows what it keeps itself.
+    const char* asan = ::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=0").c_str(), 1);
     LoadOptions options;
     options.orderd = ORDERD_PATH;
     options.connections = connections;
@@ -27,6 +33,22 @@ LoadReport RunSmallLoad(int connections, int orders, bool keep = false) {
 }
 
 int Count(const LoadReport& r, OrderKind kind) { return r.kindCounts[static_cast<int>(kind)]; }
+
+// orderd's memory stays flat under a steady load: once the first quarter of the orders has
+// warmed it up (its database cache, the allocator's arenas, a buffer per connection), the later
+// quarters leave its resident size within a margin (about 7 kB per order of this run), so
+// memory held per order or per connection would show.
+void ExpectFlatMemory(const LoadReport& r) {
+    constexpr long kMarginKb = 1024;
+    ASSERT_EQ(r.memory.size(), 5u) << "samples at the start, after each quarter and at the end";
+    std::string samples;
+    for (const MemorySample& m : r.memory)
+        samples += " " + std::to_string(m.residentKb) + " kB after " + std::to_string(m.ordersDone) + ";";
+    for (const MemorySample& m : r.memory) EXPECT_GT(m.residentKb, 0) << "orderd was gone after " << m.ordersDone << " orders";
+    const long warm = r.memory[1].residentKb;
+    for (size_t i = 2; i < r.memory.size(); ++i)
+        EXPECT_LE(r.memory[i].residentKb, warm + kMarginKb) << "orderd's memory grew after the warm-up:" << samples;
+}
 
 TEST(OrderdLoad, EveryCompletedOrderIsStoredOnceAndWholeWhileClientsAreCut) {
     const LoadReport r = RunSmallLoad(8, 200);
@@ -44,7 +66,7 @@ TEST(OrderdLoad, EveryCompletedOrderIsStoredOnceAndWholeWhileClientsAreCut) {
     EXPECT_EQ(Count(r, OrderKind::CutOrder), 10);
     EXPECT_EQ(r.audit.completed, 200 - Count(r, OrderKind::CutOrder) - Count(r, OrderKind::Abandon));
     EXPECT_EQ(r.audit.rows, r.audit.completed + r.audit.abandonedStored);
-    EXPECT_EQ(r.memory.size(), 5u);
+    ExpectFlatMemory(r);
     EXPECT_TRUE(r.directory.empty()) << "a clean run leaves nothing behind: " << r.directory;
 }
 

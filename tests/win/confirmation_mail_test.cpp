@@ -19,6 +19,7 @@
 #include "core/library_version.h"
 #include "confirmation_resume_fixture.h"
 #include "online_order_fixture.h"
+#include "receipt_check.h"
 #include "state/state_codec.h"
 #include "window_picture.h"
 
@@ -157,6 +158,33 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The confirmation mail's body expected for the first receipt of a receipt file: the receipt
+// without the card's four lines and without the proof-of-purchase box, the guarantee and the
+// refund page (up to the empty line after it), the given Anti-Tamper Code in place of the
+// receipt's, and the empty line before the terminating full stop.
+std::vector<std::string> MailFormOf(std::vector<std::string> receipt, const std::string& antiTamperCode) {
+    const auto starts = [](const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; };
+    const auto code = std::find_if(receipt.begin(), receipt.end(), [&](const std::string& l) { return starts(l, "Anti-Tamper Code: "); });
+    if (receipt.end() - code < 3) {
+        ADD_FAILURE() << "the receipt has no Anti-Tamper Code and its two notes:\n" << Joined(receipt);
+        return {};
+    }
+    *code = "Anti-Tamper Code: " + antiTamperCode;
+    receipt.erase(code + 3, receipt.end());  // older receipts below
+    std::erase_if(receipt, [&](const std::string& l) {
+        return starts(l, "Name on Card:") || starts(l, "Card Type:") || starts(l, "Card Number:") || starts(l, "Card Expires:");
+    });
+    const auto box = std::find(receipt.begin(), receipt.end(), "      +------------------------------------+");
+    const auto refund = std::find_if(box, receipt.end(), [&](const std::string& l) { return starts(l, "Refund Page at "); });
+    if (refund == receipt.end() || refund + 1 == receipt.end() || !refund[1].empty()) {
+        ADD_FAILURE() << "the receipt has no proof-of-purchase box up to its refund page and an empty line:\n" << Joined(receipt);
+        return {};
+    }
+    receipt.erase(box, refund + 2);
+    receipt.emplace_back();
+    return receipt;
+}
+
 class ConfirmationMail : public OnlineOrder {
 protected:
     void SetUp() override {
@@ -222,25 +250,13 @@ TEST_F(ConfirmationMail, CompletedOrderMailsTheReceiptsMailForm) {
                              "Content-Type: Text/Plain; Charset=\"US-ASCII\"", "X-MailFrom: orders@vendor.example",
                              "X-RcptTo: desk@vendor.example"})
         EXPECT_TRUE(mail.Has(line)) << line;
-    // The mail form is the receipt without the card details and the proof of purchase: every
-    // line of it but the Anti-Tamper Code (a digest of what the form shows) stands in the
-    // receipt file in the same order.
-    // The mail ends with the empty line the terminating full stop follows.
-    const std::vector<std::string> receipt = ReadLines(ReceiptPath());
-    ASSERT_GE(mail.Body.size(), 2u);
-    EXPECT_EQ(mail.Body.front(), receipt.front());
-    EXPECT_EQ(mail.Body.back(), "");
-    EXPECT_NE(mail.Body.end()[-2], "");
-    auto at = receipt.begin();
-    for (const std::string& line : std::vector<std::string>(mail.Body.begin(), mail.Body.end() - 1)) {
-        if (line.find("Anti-Tamper Code") != std::string::npos) continue;
-        at = std::find(at, receipt.end(), line);
-        ASSERT_NE(at, receipt.end()) << "not in the receipt, or out of order: \"" << line << "\" of\n"
-                                     << Joined(mail.Body);
-    }
-    for (const std::string& line : mail.Body) EXPECT_EQ(line.find("Card Number"), std::string::npos) << line;
-    EXPECT_TRUE(std::any_of(mail.Body.begin(), mail.Body.end(),
-                            [](const std::string& l) { return l.rfind("Sold To:", 0) == 0; }));
+    // The mail form is the receipt line for line without the card details and the proof of
+    // purchase, with an Anti-Tamper Code of its own (the digest of what the form shows), and
+    // the empty line the terminating full stop follows.
+    const AntiTamperCheck code = CheckAntiTamperCode(mail.Body);
+    EXPECT_EQ(code.printed.size(), 32u) << code.printed;
+    EXPECT_EQ(code.printed, code.computed) << "the mail's Anti-Tamper Code worked out from the values it shows";
+    EXPECT_EQ(Joined(mail.Body), Joined(MailFormOf(ReadLines(ReceiptPath()), code.printed)));
     EXPECT_FALSE(FileExists(ConfirmPath()));
     EXPECT_EQ(StoredState(product_).StateFlags & sfConfirmPending, 0u);
 }

@@ -1,9 +1,12 @@
 """The tests' FTP server on pyftpdlib: serves one folder on 127.0.0.1, anonymously and to two
-named users, read-only, in active and passive mode. The second user, "kdwslow" with password
-"slow-pass", gets its downloads at about 10 MB/s, so that a test can act while a file is
-coming (on 127.0.0.1 the others arrive whole within a tenth of a second).
+named users, read-only, in active and passive mode. Its subfolder "members" (made here) is for
+the named users only: a download from it shows that the client logged on as the user it was
+given. The second user, "kdwslow" with password "slow-pass", gets its downloads at about
+10 MB/s, so that a test can act while a file is coming (on 127.0.0.1 the others arrive whole
+within a tenth of a second).
     ftp_server.py ROOT PORT USER PASSWORD"""
 import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -28,6 +31,9 @@ class DataHandler(ThrottledDTPHandler):
 root, port, user, password = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 authorizer = DummyAuthorizer()
 authorizer.add_anonymous(root)
+members = os.path.join(root, "members")
+os.makedirs(members, exist_ok=True)
+authorizer.override_perm("anonymous", members, "", recursive=True)
 authorizer.add_user(user, password, root, perm="elr")
 authorizer.add_user(SLOW_USER, SLOW_PASSWORD, root, perm="elr")
 handler = FTPHandler

@@ -245,9 +245,9 @@ TEST_F(VersionCheck, DayCountQuestionComesFirst) {
 }
 
 // A newer version downloaded from a real FTP server on 127.0.0.1, which with_ftpd.sh starts
-// around with_orderd.sh: the reply's address names the server's port, and "setup.zip" is served
-// to anonymous and to "kdwtest" with "ftp-pass". orderd answers with --version-reply newer,
-// --download-url and --update-status as the case says.
+// around with_orderd.sh: the reply's address names the server's port; "setup.zip" is served to
+// anonymous and to "kdwtest" with "ftp-pass", "members\setup.zip" to "kdwtest" only. orderd
+// answers with --version-reply newer, --download-url and --update-status as the case says.
 class VersionDownload : public VersionCheck {
 protected:
     void SetUp() override {
@@ -255,7 +255,8 @@ protected:
         if (Environment("KDW_TEST_FTP_ROOT").empty()) GTEST_SKIP() << "run through with_ftpd.sh";
     }
 
-    static std::string Served() { return Environment("KDW_TEST_FTP_ROOT") + "\\setup.zip"; }
+    // A file in the served folder, by its path there.
+    static std::string Served(const std::string& file = "setup.zip") { return Environment("KDW_TEST_FTP_ROOT") + "\\" + file; }
     static std::string Local() { return HostDirectory() + "setup.zip"; }
 
     // The check with its two questions answered Yes; the boxes that follow.
@@ -270,14 +271,15 @@ protected:
         return closing;
     }
 
-    void ExpectDownloaded(short expectedStatus) {
+    void ExpectDownloaded(short expectedStatus, const std::string& servedFile = "setup.zip") {
         InitialiseWithInterval(7);
-        if (!FileExists(Served())) WriteFileText(Served(), std::string(150000, 'u') + "the newer version");
+        const std::string served = Served(servedFile);
+        if (!FileExists(served)) WriteFileText(served, std::string(150000, 'u') + "the newer version");
         CheckOutcome outcome;
         const std::vector<std::string> closing = CheckAndDownload(outcome);
         EXPECT_EQ(outcome.result, 1);
         EXPECT_EQ(outcome.status, expectedStatus);
-        EXPECT_EQ(ReadFileText(Local()), ReadFileText(Served()));
+        EXPECT_EQ(ReadFileText(Local()), ReadFileText(served));
         EXPECT_FALSE(ReadFileText(Local()).empty());
         EXPECT_TRUE(std::any_of(closing.begin(), closing.end(),
                                 [](const std::string& box) { return box.find("Run SETUP.EXE.") != std::string::npos; }))
@@ -302,9 +304,10 @@ TEST_F(VersionDownload, NewerVersionOfStatusOneIsDownloaded) {
     ExpectListing("version request product 4711: newer version, status 1\n");
 }
 
-// Another update status, with the logon the reply's address names.
+// Another update status, with the logon the reply's address names: the file stands where only
+// that user may fetch it.
 TEST_F(VersionDownload, NewerVersionOfAnotherStatusIsDownloadedWithItsLogon) {
-    ExpectDownloaded(3);
+    ExpectDownloaded(3, "members\\setup.zip");
     ExpectListing("version request product 4711: newer version, status 2\n");
 }
 

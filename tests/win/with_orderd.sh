@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs an online-order test of the DLL against the reference order server: starts orderd on a
 # free port of 127.0.0.1 with a database of its own, hands the port to the test, and once the
-# test passed checks the stored order and the server's log against what the test expects, and
-# that the database holds no whole card number. orderd is stopped afterwards. Further arguments go to orderd
-# (--reply message --keep 0, --cut-after 5, ...) and set what it answers.
+# test passed stops orderd, checks that none of the files it wrote holds a whole card number,
+# and checks the stored order and the server's log against what the test expects. Further
+# arguments go to orderd (--reply message --keep 0, --cut-after 5, ...) and set what it answers.
 #   with_orderd.sh ORDERD PASSWORD WINE-RUN TEST-EXE GTEST-FILTER [ORDERD-FLAG...]
 set -euo pipefail
 orderd=$1 password=$2 wine_run=$3 exe=$4 filter=$5
@@ -35,6 +35,22 @@ done
 export KDW_TEST_ORDERD_PORT=$port KDW_TEST_ORDERD_EXPECT="Z:$work/expected"
 "$wine_run" "$exe" --gtest_filter="$filter"
 
+# orderd is stopped before its files are looked at: while it runs, the latest rows may stand only
+# in the write-ahead log beside the database, not in the database file itself.
+kill "$pid" 2>/dev/null || true
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || { echo "orderd ended with status $status on SIGTERM:" >&2; cat "$work/orderd.log" >&2; exit 1; }
+# No whole card number in any file orderd wrote: the database, its write-ahead log and shared
+# memory file when they are left, and its log.
+for file in "$work"/orders.db* "$work/orderd.log"; do
+  if grep -qaE "4111 ?1111 ?1111 ?1111" "$file"; then
+    echo "orderd's $(basename "$file") holds the whole card number" >&2
+    exit 1
+  fi
+done
+
 listing=$("$orderd" list --db "$work/orders.db")
 echo "$listing"
 # The pieces are looked for in the listing and in the server's log of what it answered.
@@ -45,7 +61,3 @@ while IFS= read -r piece; do
   [ -z "$piece" ] && continue
   grep -qF -- "$piece" <<<"$listing" || { echo "the stored order lacks: $piece" >&2; exit 1; }
 done < "$work/expected"
-if grep -qa "4111111111111111" "$work/orders.db"; then
-  echo "the order server's database holds the whole card number" >&2
-  exit 1
-fi
