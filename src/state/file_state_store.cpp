@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "files/whole_file_writes.h"
 #include "state/state_codec.h"
+#include "state/state_merge.h"
 #include "state/state_messages.h"
 
 namespace kdw {
@@ -47,7 +48,8 @@ void FileStateStore::Bind(const std::string& productName) {
     productName_ = productName;
     path_.clear();
     loaded_ = false;
-    loadedBytes_.reset();
+    base_ = WizardState{};
+    baseBytes_.reset();
 }
 
 const std::string& FileStateStore::Path() {
@@ -145,7 +147,8 @@ bool FileStateStore::Load(WizardState& state, std::string& notice) {
         state = std::move(*primary.state);
         if (primary.cardFieldsCleared) notice = cardNotice;
         loaded_ = true;
-        loadedBytes_ = std::move(primary.bytes);
+        base_ = state;
+        baseBytes_ = std::move(primary.bytes);
         return true;
     }
     Copy backup = readCopy(backupPath);
@@ -158,13 +161,15 @@ bool FileStateStore::Load(WizardState& state, std::string& notice) {
         state = std::move(*backup.state);
         notice = text;
         loaded_ = true;
-        loadedBytes_ = std::move(backup.bytes);
+        base_ = state;
+        baseBytes_ = std::move(backup.bytes);
         return true;
     }
     if (!primary.present && !backup.present) {
         state = WizardState{};
         loaded_ = true;
-        loadedBytes_.reset();
+        base_ = state;
+        baseBytes_.reset();
         return true;
     }
 
@@ -182,12 +187,34 @@ bool FileStateStore::Load(WizardState& state, std::string& notice) {
     throw EKDWError(Format(kStateLostTemplate, {reason, ExtractFileDir(path), keptText}));
 }
 
-void FileStateStore::Save(const WizardState& state) {
+WizardState FileStateStore::withOtherSaves(WizardState& state,
+                                           const std::optional<std::vector<uint8_t>>& newest) {
+    // The file's bytes differ at every save (a fresh nonce, a fresh seal): only what it holds
+    // tells whether another program changed anything.
+    if (newest == baseBytes_) return state;
+    // No good copy left (removed or damaged behind this program's back): this state is the
+    // best there is.
+    if (!newest) return state;
+    const WizardState theirs = DecodeState(*newest, cards_);
+    if (theirs == base_) return state;
+    StateMerge merge = MergeStates(base_, state, theirs);
+    if (merge.conflicts.empty()) return std::move(merge.merged);
+    // Reloaded: the next save starts from the other program's state and keeps this one's
+    // other changes.
+    state = std::move(merge.merged);
+    base_ = theirs;
+    baseBytes_ = newest;
+    std::string parts;
+    for (const std::string& name : merge.conflicts) parts += (parts.empty() ? "" : ", ") + name;
+    throw EKDWError(Format(kStateChangedElsewhereTemplate, {parts}));
+}
+
+void FileStateStore::Save(WizardState& state) {
     const std::string path = Path();
     const std::string folder = ExtractFileDir(path);
     const uint64_t nonce = nonces_();
     // Encoding fails before any file is touched (a text too long, card fields that cannot be sealed).
-    const std::vector<uint8_t> bytes = EncodeState(state, cards_, nonce);
+    std::vector<uint8_t> bytes = EncodeState(state, cards_, nonce);
     const std::string temp = tempName(path, nonce);
     try {
         files_->MakeDirectory(folder);
@@ -195,8 +222,11 @@ void FileStateStore::Save(const WizardState& state) {
         // Read again rather than trusted from Load: the file may have changed since.
         const std::optional<std::vector<uint8_t>> current = files_->Read(path);
         const bool currentGood = current && isGood(*current);
-        if (loaded_ && newestGoodCopy(current, currentGood, path) != loadedBytes_)
-            throw EKDWError(kStateChangedElsewhere);
+        WizardState stored = state;
+        if (loaded_) {
+            stored = withOtherSaves(state, newestGoodCopy(current, currentGood, path));
+            if (stored != state) bytes = EncodeState(stored, cards_, nonce);
+        }
         WriteDurably(*files_, temp, bytes);
         if (current) {
             if (!currentGood) {
@@ -212,7 +242,11 @@ void FileStateStore::Save(const WizardState& state) {
             }
         }
         files_->Replace(temp, path);
-        if (loaded_) loadedBytes_ = bytes;
+        if (loaded_) {
+            base_ = stored;
+            baseBytes_ = bytes;
+        }
+        state = std::move(stored);
     } catch (const EKDWError& e) {
         try {
             files_->Remove(temp);

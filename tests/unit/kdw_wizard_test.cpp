@@ -15,7 +15,8 @@ public:
     bool available = true;
     int failures = 0;  // saves still to refuse
     bool Load(WizardState& s, std::string& notice) override { return available && MemoryStateStore::Load(s, notice); }
-    void Save(const WizardState& s) override {
+    using MemoryStateStore::Save;
+    void Save(WizardState& s) override {
         ++saves;
         if (failures > 0) {
             --failures;
