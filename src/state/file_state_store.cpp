@@ -111,18 +111,19 @@ std::optional<std::vector<uint8_t>> FileStateStore::newestGoodCopy(const std::op
                                                                    bool primaryGood, const std::string& path) {
     if (primaryGood) return primary;
     const std::optional<std::vector<uint8_t>> backup = files_->Read(path + kBackupSuffix);
-    if (backup && isGood(*backup)) return backup;
+    if (backup && check(*backup).good) return backup;
     return std::nullopt;
 }
 
-bool FileStateStore::isGood(const std::vector<uint8_t>& file) {
+FileStateStore::FileCheck FileStateStore::check(const std::vector<uint8_t>& file) {
     NoCardAccess none;
+    FileCheck result;
     try {
-        DecodeState(file, none);
-        return true;
+        DecodeState(file, none, &result.sealedCard);
+        result.good = true;
     } catch (const EStateDamaged&) {
-        return false;
     }
+    return result;
 }
 
 std::string FileStateStore::moveAside(const std::string& path) {
@@ -216,21 +217,31 @@ void FileStateStore::Save(WizardState& state) {
     // Encoding fails before any file is touched (a text too long, card fields that cannot be sealed).
     std::vector<uint8_t> bytes = EncodeState(state, cards_, nonce);
     const std::string temp = tempName(path, nonce);
+    std::string backupTemp;
     try {
         files_->MakeDirectory(folder);
         const std::unique_ptr<FileLayer::Lock> lock = files_->LockFile(path + kLockSuffix);
         // Read again rather than trusted from Load: the file may have changed since.
         const std::optional<std::vector<uint8_t>> current = files_->Read(path);
-        const bool currentGood = current && isGood(*current);
+        const FileCheck currentCheck = current ? check(*current) : FileCheck{};
         WizardState stored = state;
         if (loaded_) {
-            stored = withOtherSaves(state, newestGoodCopy(current, currentGood, path));
+            stored = withOtherSaves(state, newestGoodCopy(current, currentCheck.good, path));
             if (stored != state) bytes = EncodeState(stored, cards_, nonce);
         }
+        const bool holdsCard = stored.PendingOrder && !stored.PendingOrder->Payment.Card.Empty();
         WriteDurably(*files_, temp, bytes);
         if (current) {
-            if (!currentGood) {
+            if (!currentCheck.good) {
                 moveAside(path);
+            } else if (currentCheck.sealedCard && !holdsCard) {
+                // The card's order has ended: the previous copy must not keep its sealed card
+                // either. The new state becomes the previous copy too, written whole before it
+                // replaces the old one, so that either copy is always whole.
+                backupTemp = tempName(path, nonces_());
+                WriteDurably(*files_, backupTemp, bytes);
+                files_->Replace(backupTemp, path + kBackupSuffix);
+                backupTemp.clear();
             } else {
                 try {
                     files_->Replace(path, path + kBackupSuffix);
@@ -243,14 +254,19 @@ void FileStateStore::Save(WizardState& state) {
         }
         files_->Replace(temp, path);
         if (loaded_) {
+            if (base_.PendingOrder) WipeCardDetails(base_.PendingOrder->Payment.Card);
             base_ = stored;
             baseBytes_ = bytes;
         }
+        if (!holdsCard) cards_.Forget();
         state = std::move(stored);
     } catch (const EKDWError& e) {
-        try {
-            files_->Remove(temp);
-        } catch (const EKDWError&) {
+        for (const std::string& t : {temp, backupTemp}) {
+            if (t.empty()) continue;
+            try {
+                files_->Remove(t);
+            } catch (const EKDWError&) {
+            }
         }
         throw EKDWError(Format(kStateSaveFailedTemplate, {folder, std::string(e.what())}));
     }

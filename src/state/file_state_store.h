@@ -12,7 +12,9 @@
 // Save: write the temporary file and flush it; if <name> is good, it becomes <name>.bak (a
 // damaged <name> is moved aside instead, so it never replaces a good copy); then the temporary
 // file replaces <name>. Whichever step is interrupted, <name> or else <name>.bak holds either
-// the old state or the new one, whole.
+// the old state or the new one, whole. When <name> holds sealed card fields and the new state
+// none (the order ended), a second temporary copy of the new state replaces <name>.bak instead,
+// so that no copy keeps the card.
 //
 // Two copies of the host program may load and save the same state. A save holds <name>.lock
 // and first checks that the newest good copy still holds the state this store loaded (or last
@@ -72,7 +74,12 @@ private:
     // The primary copy when the caller found it good, else the backup when that one is good.
     std::optional<std::vector<uint8_t>> newestGoodCopy(const std::optional<std::vector<uint8_t>>& primary,
                                                        bool primaryGood, const std::string& path);
-    static bool isGood(const std::vector<uint8_t>& file);
+    // Whether a stored file is good, and whether it holds sealed card fields (not opened).
+    struct FileCheck {
+        bool good = false;
+        bool sealedCard = false;
+    };
+    static FileCheck check(const std::vector<uint8_t>& file);
     std::string moveAside(const std::string& path);
     std::string tempName(const std::string& path, uint64_t nonce);
     void writeState(const std::string& path, const WizardState& state);
