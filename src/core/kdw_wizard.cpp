@@ -204,6 +204,7 @@ void TKDWizard::SetLastCheckDate(double date) {
 }
 
 void TKDWizard::FinishOrder() {
+    if (state_.PendingOrder) WipeCardDetails(state_.PendingOrder->Payment.Card);
     state_.PendingOrder.reset();
     state_.StateFlags &= ~static_cast<uint32_t>(sfApprovalPending);
     state_.LastServer.clear();

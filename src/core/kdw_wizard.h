@@ -112,8 +112,8 @@ public:
     void ForgetPostDownloadMessage();
     // The date of a version check attempt (the whole day; the time of day is dropped).
     void SetLastCheckDate(double date);
-    // Drops the pending order, clears the waiting-for-approval flag and the last server, and
-    // writes the state.
+    // Drops the pending order (its card data wiped from memory), clears the waiting-for-approval
+    // flag and the last server, and writes the state; the store then keeps no copy of the card.
     void FinishOrder();
     // pmOrder: an order paid by card over the Internet waits for its upload.
     uint32_t PendingMask() const {

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "common/secure_wipe.h"
 #include "orders/record_codec.h"
 
 namespace kdw {
@@ -53,6 +54,12 @@ bool IsExactCardDetailsRecord(std::span<const uint8_t> bytes) {
         at += 1 + f.width;
     }
     return true;
+}
+
+void WipeCardDetails(TCardDetails& card) {
+    SecureWipe(card.CardHolder);
+    SecureWipe(card.CardNumber);
+    SecureWipe(card.CardExpires);
 }
 
 }  // namespace kdw

@@ -23,6 +23,10 @@ struct TCardDetails {
     bool operator==(const TCardDetails&) const = default;
 };
 
+// Overwrites the three texts in memory and empties them: the order's card data is not left
+// behind in freed memory.
+void WipeCardDetails(TCardDetails& card);
+
 // Three length-prefixed texts, one after the other.
 inline constexpr size_t kCardDetailsRecordSize = (1 + kCardHolderMax) + (1 + kCardNumberMax) + (1 + kCardExpiresMax);
 

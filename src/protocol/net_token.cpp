@@ -8,6 +8,7 @@
 
 #include "cipher/kdg_crypto.h"
 #include "common/bytes.h"
+#include "common/secure_wipe.h"
 #include "kdw_build_settings.h"
 #include "protocol/net_token_messages.h"
 
@@ -103,6 +104,7 @@ std::vector<uint8_t> BuildNetToken(const TNetTokenHeader& header, std::string_vi
 }
 
 void NetTokenSender::Start(std::vector<uint8_t> token) {
+    SecureWipe(token_);
     token_ = std::move(token);
     sent_ = 0;
 }
@@ -117,7 +119,8 @@ void NetTokenSender::Sent(size_t count) {
 }
 
 void NetTokenSender::Release() {
-    token_.clear();
+    // An order token carries the card data, only enciphered with a key built into the library.
+    SecureWipe(token_);
     token_.shrink_to_fit();
     sent_ = 0;
 }

@@ -91,7 +91,9 @@ public:
     // The socket took `count` bytes of the last chunk (0 when it would block). The buffer is
     // released once everything went out.
     void Sent(size_t count);
+    // Wipes the token's bytes and frees them: an order's token holds the card data.
     void Release();
+    ~NetTokenSender() { Release(); }
 
 private:
     std::vector<uint8_t> token_;

@@ -1,6 +1,8 @@
 // The card protector that reuses the blob of unchanged card fields.
 #include "state/caching_card_protector.h"
 
+#include "common/secure_wipe.h"
+
 namespace kdw {
 
 std::vector<uint8_t> CachingCardProtector::Protect(const std::vector<uint8_t>& plain) {
@@ -17,7 +19,14 @@ std::vector<uint8_t> CachingCardProtector::Unprotect(const std::vector<uint8_t>&
     return plain;
 }
 
+void CachingCardProtector::Forget() {
+    SecureWipe(plain_);
+    SecureWipe(blob_);
+    known_ = false;
+}
+
 void CachingCardProtector::remember(const std::vector<uint8_t>& plain, const std::vector<uint8_t>& blob) {
+    SecureWipe(plain_);
     plain_ = plain;
     blob_ = blob;
     known_ = true;

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "files/whole_file_writes.h"
 #include "state/state_codec.h"
+#include "state/state_merge.h"
 #include "state/state_messages.h"
 
 namespace kdw {
@@ -47,7 +48,8 @@ void FileStateStore::Bind(const std::string& productName) {
     productName_ = productName;
     path_.clear();
     loaded_ = false;
-    loadedBytes_.reset();
+    base_ = WizardState{};
+    baseBytes_.reset();
 }
 
 const std::string& FileStateStore::Path() {
@@ -109,18 +111,19 @@ std::optional<std::vector<uint8_t>> FileStateStore::newestGoodCopy(const std::op
                                                                    bool primaryGood, const std::string& path) {
     if (primaryGood) return primary;
     const std::optional<std::vector<uint8_t>> backup = files_->Read(path + kBackupSuffix);
-    if (backup && isGood(*backup)) return backup;
+    if (backup && check(*backup).good) return backup;
     return std::nullopt;
 }
 
-bool FileStateStore::isGood(const std::vector<uint8_t>& file) {
+FileStateStore::FileCheck FileStateStore::check(const std::vector<uint8_t>& file) {
     NoCardAccess none;
+    FileCheck result;
     try {
-        DecodeState(file, none);
-        return true;
+        DecodeState(file, none, &result.sealedCard);
+        result.good = true;
     } catch (const EStateDamaged&) {
-        return false;
     }
+    return result;
 }
 
 std::string FileStateStore::moveAside(const std::string& path) {
@@ -145,7 +148,8 @@ bool FileStateStore::Load(WizardState& state, std::string& notice) {
         state = std::move(*primary.state);
         if (primary.cardFieldsCleared) notice = cardNotice;
         loaded_ = true;
-        loadedBytes_ = std::move(primary.bytes);
+        base_ = state;
+        baseBytes_ = std::move(primary.bytes);
         return true;
     }
     Copy backup = readCopy(backupPath);
@@ -158,13 +162,15 @@ bool FileStateStore::Load(WizardState& state, std::string& notice) {
         state = std::move(*backup.state);
         notice = text;
         loaded_ = true;
-        loadedBytes_ = std::move(backup.bytes);
+        base_ = state;
+        baseBytes_ = std::move(backup.bytes);
         return true;
     }
     if (!primary.present && !backup.present) {
         state = WizardState{};
         loaded_ = true;
-        loadedBytes_.reset();
+        base_ = state;
+        baseBytes_.reset();
         return true;
     }
 
@@ -182,25 +188,60 @@ bool FileStateStore::Load(WizardState& state, std::string& notice) {
     throw EKDWError(Format(kStateLostTemplate, {reason, ExtractFileDir(path), keptText}));
 }
 
-void FileStateStore::Save(const WizardState& state) {
+WizardState FileStateStore::withOtherSaves(WizardState& state,
+                                           const std::optional<std::vector<uint8_t>>& newest) {
+    // The file's bytes differ at every save (a fresh nonce, a fresh seal): only what it holds
+    // tells whether another program changed anything.
+    if (newest == baseBytes_) return state;
+    // No good copy left (removed or damaged behind this program's back): this state is the
+    // best there is.
+    if (!newest) return state;
+    const WizardState theirs = DecodeState(*newest, cards_);
+    if (theirs == base_) return state;
+    StateMerge merge = MergeStates(base_, state, theirs);
+    if (merge.conflicts.empty()) return std::move(merge.merged);
+    // Reloaded: the next save starts from the other program's state and keeps this one's
+    // other changes.
+    state = std::move(merge.merged);
+    base_ = theirs;
+    baseBytes_ = newest;
+    std::string parts;
+    for (const std::string& name : merge.conflicts) parts += (parts.empty() ? "" : ", ") + name;
+    throw EKDWError(Format(kStateChangedElsewhereTemplate, {parts}));
+}
+
+void FileStateStore::Save(WizardState& state) {
     const std::string path = Path();
     const std::string folder = ExtractFileDir(path);
     const uint64_t nonce = nonces_();
     // Encoding fails before any file is touched (a text too long, card fields that cannot be sealed).
-    const std::vector<uint8_t> bytes = EncodeState(state, cards_, nonce);
+    std::vector<uint8_t> bytes = EncodeState(state, cards_, nonce);
     const std::string temp = tempName(path, nonce);
+    std::string backupTemp;
     try {
         files_->MakeDirectory(folder);
         const std::unique_ptr<FileLayer::Lock> lock = files_->LockFile(path + kLockSuffix);
         // Read again rather than trusted from Load: the file may have changed since.
         const std::optional<std::vector<uint8_t>> current = files_->Read(path);
-        const bool currentGood = current && isGood(*current);
-        if (loaded_ && newestGoodCopy(current, currentGood, path) != loadedBytes_)
-            throw EKDWError(kStateChangedElsewhere);
+        const FileCheck currentCheck = current ? check(*current) : FileCheck{};
+        WizardState stored = state;
+        if (loaded_) {
+            stored = withOtherSaves(state, newestGoodCopy(current, currentCheck.good, path));
+            if (stored != state) bytes = EncodeState(stored, cards_, nonce);
+        }
+        const bool holdsCard = stored.PendingOrder && !stored.PendingOrder->Payment.Card.Empty();
         WriteDurably(*files_, temp, bytes);
         if (current) {
-            if (!currentGood) {
+            if (!currentCheck.good) {
                 moveAside(path);
+            } else if (currentCheck.sealedCard && !holdsCard) {
+                // The card's order has ended: the previous copy must not keep its sealed card
+                // either. The new state becomes the previous copy too, written whole before it
+                // replaces the old one, so that either copy is always whole.
+                backupTemp = tempName(path, nonces_());
+                WriteDurably(*files_, backupTemp, bytes);
+                files_->Replace(backupTemp, path + kBackupSuffix);
+                backupTemp.clear();
             } else {
                 try {
                     files_->Replace(path, path + kBackupSuffix);
@@ -212,11 +253,20 @@ void FileStateStore::Save(const WizardState& state) {
             }
         }
         files_->Replace(temp, path);
-        if (loaded_) loadedBytes_ = bytes;
+        if (loaded_) {
+            if (base_.PendingOrder) WipeCardDetails(base_.PendingOrder->Payment.Card);
+            base_ = stored;
+            baseBytes_ = bytes;
+        }
+        if (!holdsCard) cards_.Forget();
+        state = std::move(stored);
     } catch (const EKDWError& e) {
-        try {
-            files_->Remove(temp);
-        } catch (const EKDWError&) {
+        for (const std::string& t : {temp, backupTemp}) {
+            if (t.empty()) continue;
+            try {
+                files_->Remove(t);
+            } catch (const EKDWError&) {
+            }
         }
         throw EKDWError(Format(kStateSaveFailedTemplate, {folder, std::string(e.what())}));
     }

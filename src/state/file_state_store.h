@@ -12,12 +12,15 @@
 // Save: write the temporary file and flush it; if <name> is good, it becomes <name>.bak (a
 // damaged <name> is moved aside instead, so it never replaces a good copy); then the temporary
 // file replaces <name>. Whichever step is interrupted, <name> or else <name>.bak holds either
-// the old state or the new one, whole.
+// the old state or the new one, whole. When <name> holds sealed card fields and the new state
+// none (the order ended), a second temporary copy of the new state replaces <name>.bak instead,
+// so that no copy keeps the card.
 //
 // Two copies of the host program may load and save the same state. A save holds <name>.lock
-// and first checks that the newest good copy is still the one this store loaded (or last
-// saved); when another program has saved since, the save is refused with a message rather
-// than overwriting that program's changes.
+// and first checks that the newest good copy still holds the state this store loaded (or last
+// saved); when another program has saved other contents since, this store's changes are put
+// onto that program's state (see state_merge.cpp), and a save where both changed the same
+// part is refused with a message rather than overwriting that program's change.
 //
 // Load: <name> good -> used. <name> damaged -> <name>.bak used, with a notice. <name> missing
 // (a save interrupted between its steps) -> <name>.bak used. No good copy left -> the damaged
@@ -49,7 +52,8 @@ public:
 
     void Bind(const std::string& productName) override;
     bool Load(WizardState& state, std::string& notice) override;
-    void Save(const WizardState& state) override;
+    using StateStore::Save;
+    void Save(WizardState& state) override;
 
     // The state file in use: chosen by the first Load (or Save): the first candidate that holds
     // a stored state, else the first whose folder can be created and written, else the first.
@@ -70,10 +74,18 @@ private:
     // The primary copy when the caller found it good, else the backup when that one is good.
     std::optional<std::vector<uint8_t>> newestGoodCopy(const std::optional<std::vector<uint8_t>>& primary,
                                                        bool primaryGood, const std::string& path);
-    static bool isGood(const std::vector<uint8_t>& file);
+    // Whether a stored file is good, and whether it holds sealed card fields (not opened).
+    struct FileCheck {
+        bool good = false;
+        bool sealedCard = false;
+    };
+    static FileCheck check(const std::vector<uint8_t>& file);
     std::string moveAside(const std::string& path);
     std::string tempName(const std::string& path, uint64_t nonce);
     void writeState(const std::string& path, const WizardState& state);
+    // `state` with the changes of a save by another program since this store's last Load or
+    // Save; refuses (see Save) when both changed the same part.
+    WizardState withOtherSaves(WizardState& state, const std::optional<std::vector<uint8_t>>& newest);
 
     std::unique_ptr<FileLayer> files_;
     std::unique_ptr<CardProtector> protector_;
@@ -82,10 +94,11 @@ private:
     std::string productName_;
     std::string path_;  // empty until chosen
     std::mt19937_64 nonces_;
-    // The stored copy the state in memory came from (nothing when none was stored), once a Load
-    // succeeded; a save checks that it is still the newest before replacing it.
+    // Once a Load succeeded: the state as last loaded or saved, and the stored copy that holds
+    // it (nothing when none was stored). A save compares the newest copy's state with it.
     bool loaded_ = false;
-    std::optional<std::vector<uint8_t>> loadedBytes_;
+    WizardState base_;
+    std::optional<std::vector<uint8_t>> baseBytes_;
 };
 
 }  // namespace kdw

@@ -12,6 +12,7 @@
 
 #include "common/bytes.h"
 #include "common/format.h"
+#include "common/secure_wipe.h"
 #include "state/state_messages.h"
 
 namespace kdw {
@@ -117,8 +118,10 @@ std::optional<TCardDetails> openCard(const std::vector<uint8_t>& blob, CardProte
     } catch (const EKDWError&) {
         return std::nullopt;
     }
-    if (!IsExactCardDetailsRecord(card)) return std::nullopt;
-    return DecodeCardDetails(card, 0);
+    std::optional<TCardDetails> details;
+    if (IsExactCardDetailsRecord(card)) details = DecodeCardDetails(card, 0);
+    SecureWipe(card);
+    return details;
 }
 
 // The payment record as format 1 stored it (packed); the card details come from the sealed copy.
@@ -186,7 +189,14 @@ std::vector<uint8_t> EncodeStateBody(const WizardState& s, CardProtector& protec
     if (!card.Empty()) {
         std::vector<uint8_t> plain(kCardDetailsRecordSize);
         EncodeCardDetails(card, plain, 0);
-        blob = protector.Protect(plain);
+        WipeCardDetails(card);
+        try {
+            blob = protector.Protect(plain);
+        } catch (...) {
+            SecureWipe(plain);
+            throw;
+        }
+        SecureWipe(plain);
     }
     if (blob.size() > kMaxCardBlobSize)
         throw EKDWError(Format("The sealed card details are %d bytes long; at most %d can be saved",

@@ -31,10 +31,11 @@ inline constexpr const char* kCardFieldsUnreadableNotice =
 
 // Save.
 inline constexpr const char* kStateSaveFailedTemplate = "The wizard state cannot be saved in the folder %s: %s";
-// Save: another copy of the host program saved the state after this one loaded it.
-inline constexpr const char* kStateChangedElsewhere =
-    "another program saved the wizard state after it was loaded here; these changes were not saved, so that "
-    "they do not overwrite that program's";
+// Save: another copy of the host program changed the same part of the state after this one
+// loaded it (%s names the parts).
+inline constexpr const char* kStateChangedElsewhereTemplate =
+    "another program changed %s meanwhile; this program's change to it was not saved, so that it does not "
+    "overwrite that program's, which is used instead";
 inline constexpr const char* kStateTextTooLongTemplate = "%s is longer than %d characters and cannot be saved";
 
 }  // namespace kdw

@@ -20,8 +20,18 @@ public:
     // Raises EKDWError when no good copy is left; the damaged files are kept aside, not deleted.
     virtual bool Load(WizardState& state, std::string& notice) = 0;
 
-    // Raises EKDWError when the state cannot be written; storage then keeps its last good copy.
-    virtual void Save(const WizardState& state) = 0;
+    // Writes the state. When another copy of the host program saved since this one loaded, this
+    // copy's changes go onto that program's state and `state` comes back with both. Raises
+    // EKDWError when the state cannot be written; storage then keeps its last good copy and
+    // `state` is as it was, unless the save was refused because both programs changed the same
+    // part: `state` then holds the other program's state with this copy's other changes, which
+    // the next save writes.
+    virtual void Save(WizardState& state) = 0;
+    // For a state the caller does not keep.
+    void Save(const WizardState& state) {
+        WizardState copy = state;
+        Save(copy);
+    }
 };
 
 // Keeps the state for the life of the library only.
@@ -31,7 +41,8 @@ public:
         state = stored_;
         return true;
     }
-    void Save(const WizardState& state) override { stored_ = state; }
+    using StateStore::Save;
+    void Save(WizardState& state) override { stored_ = state; }
 
 private:
     WizardState stored_;

@@ -85,7 +85,7 @@ TEST(ExampleSource, MeansWhatItsCommentsSay) {
 }
 
 TEST(SourceReader, KeysLeftOutKeepTheirDefaults) {
-    const ConfigFile config = ReadConfigSource("[[SalesItem]]\nItemName = \"Only a name\"\n", "min.toml");
+    const ConfigFile config = ReadConfigSource("[[SalesItem]]\nItemId = 1\n", "min.toml");
     EXPECT_EQ(config.Single(ConfigField::FormatVersion), kConfigFormatVersion);
     EXPECT_EQ(config.Text(ConfigField::ProductName), "");
     ASSERT_EQ(config.salesItems.size(), 1u);
@@ -112,7 +112,7 @@ TEST(SourceReader, Windows1252TextRoundTrips) {
         "[record]\nVendorName = \"M\u00FCller & S\u00F6hne \u2013 GmbH\"\n"
         "[[Country]]\nId = 4\nName = \"\u00D6sterreich\"\n"
         "[[Module]]\nNumber = 7\nName = \"Caf\u00E9 \u20AC\"\n"
-        "[[SalesItem]]\nItemName = \"\u201CDeluxe\u201D\"\n";
+        "[[SalesItem]]\nItemId = 1\nItemName = \"\u201CDeluxe\u201D\"\n";
     const ConfigFile config = ReadConfigSource(source, "cp.toml");
     EXPECT_EQ(config.Text(ConfigField::VendorName), "M\xFCller & S\xF6hne \x96 GmbH");
     EXPECT_EQ(config.Block(TextBlock::ServerList), "Z\xFCrich-1");
@@ -137,6 +137,9 @@ TEST(SourceReader, TextLimitCountsWindows1252Characters) {
 }
 
 TEST(SourceReader, BadInputsNameFileLineAndField) {
+    const std::string itemIdRule =
+        "every sales item needs an item number of 1 or more (the wizard takes an order of an item numbered 0 or "
+        "below as completed without payment approval)";
     const struct {
         std::string source;
         std::string message;
@@ -182,8 +185,16 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
         {"[[OptionRecord]]\nData = \"00\"\n", "bad.toml:2: OptionRecord[0].Data: expected exactly 124 hexadecimal digits"},
         {"[[SalesItem]]\nItemName = \"" + std::string(33, 'n') + "\"\n",
          "bad.toml:2: SalesItem[0].ItemName: text is 33 characters long; at most 32 fit"},
-        {"[[SalesItem]]\n[[SalesItem]]\nItemDescription = \"" + std::string(254, 'd') + "\"\n",
-         "bad.toml:3: SalesItem[1].ItemDescription: text is 254 characters long; at most 253 fit"},
+        {"[[SalesItem]]\nItemId = 1\n[[SalesItem]]\nItemDescription = \"" + std::string(254, 'd') + "\"\n",
+         "bad.toml:4: SalesItem[1].ItemDescription: text is 254 characters long; at most 253 fit"},
+        // An order whose first item is numbered 0 or below would count as completed at once.
+        {"[[SalesItem]]\nItemId = 0\n",
+         "bad.toml:2: SalesItem[0].ItemId: 0 is not an item number; " + itemIdRule},
+        {"[[SalesItem]]\nItemId = 1\n[[SalesItem]]\nItemId = -4100\n",
+         "bad.toml:4: SalesItem[1].ItemId: -4100 is not an item number; " + itemIdRule},
+        {"[[SalesItem]]\nItemId = -2147483649\n",
+         "bad.toml:2: SalesItem[0].ItemId: -2147483649 is out of range -2147483648..2147483647"},
+        {"[[SalesItem]]\nItemName = \"No number\"\n", "bad.toml:1: SalesItem[0].ItemId: missing; " + itemIdRule},
         {"[[SalesItem]]\nItemFlags = 0x100\n", "bad.toml:2: SalesItem[0].ItemFlags: 256 is out of range 0..255"},
         {"[[SalesItem]]\nModuleSet = [0, 64]\n", "bad.toml:2: SalesItem[0].ModuleSet: 64 is out of range 0..63"},
         {"[[SalesItem]]\nExcludedItems = [16]\n", "bad.toml:2: SalesItem[0].ExcludedItems: 16 is out of range 0..15"},
@@ -216,9 +227,9 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
 
 TEST(SourceReader, SeventeenthSalesItemIsRefusedWhereItStands) {
     std::string source;
-    for (int i = 0; i < 16; ++i) source += "[[SalesItem]]\nItemId = " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 16; ++i) source += "[[SalesItem]]\nItemId = " + std::to_string(i) + "\n";
     EXPECT_EQ(ReadConfigSource(source, "ok.toml").salesItems.size(), 16u);
-    source += "[[SalesItem]]\nItemId = 16\n";
+    source += "[[SalesItem]]\nItemId = 17\n";
     EXPECT_EQ(errorOf(source), "bad.toml:33: SalesItem: at most 16 sales items fit; this is item 16");
 }
 
@@ -270,7 +281,7 @@ TEST(SourceWriter, EveryKindOfRecordRoundTrips) {
         "[[Module]]\nNumber = 63\nName = \"Last\"\nFlags = 0xFFFF\nSettings = \"00112233445566778899aAbB\"\n"
         "[[Module]]\nNumber = 0\n"
         "[[OptionRecord]]\nData = \"" + std::string(124, 'F') + "\"\n"
-        "[[SalesItem]]\nItemId = -5\nPriceClass = 7\nPrice1 = 1e-40\nPrice2 = 3.4028235e38\n"
+        "[[SalesItem]]\nItemId = 2147483647\nPriceClass = 7\nPrice1 = 1e-40\nPrice2 = 3.4028235e38\n"
         "ItemFlags = 0xFF\nUpgradeRule = 9\nModuleSet = [63, 0, 31, 32]\nExcludedItems = [15, 0]\n";
     const RoundTrip r = roundTrip(source);
     EXPECT_EQ(r.first, r.second);

@@ -98,13 +98,21 @@ inline WizardState LoadClean(FileLayer& real, const std::string& path) {
     return s;
 }
 
+// The new states saved: one with an order, and one whose order has ended (the previous copy
+// is then written afresh, so that it keeps no card).
+inline std::vector<std::pair<const char*, WizardState>> NextStates() {
+    WizardState ended = FilledState(5);
+    ended.PendingOrder.reset();
+    return {{"with an order", FilledState(5)}, {"order ended", ended}};
+}
+
 // A save stopped at each of its operations: a load afterwards yields the old state or the new
 // one, whole; a save that reported a failure left the old one; the store goes on working.
 inline void CheckStateSaveAgainstFaults(FileLayer& real, const StateScratchDir& dir, Fault fault) {
     TestUserProtector user;
-    const WizardState next = FilledState(5);
+    for (const auto& [nextName, next] : NextStates())
     for (const StateStart& start : kStateStarts) {
-        SCOPED_TRACE(std::string(start.name) + ", " + FaultName(fault));
+        SCOPED_TRACE(std::string(start.name) + ", " + nextName + ", " + FaultName(fault));
         bool sawOld = false;
         int n = 1;
         for (;; ++n) {

@@ -4,6 +4,8 @@
 #include "core/kdw_wizard.h"
 #include "core/library_version.h"
 #include "sample_config.h"
+#include "state/state_codec.h"
+#include "state_test_support.h"
 #include "update/version_request.h"
 
 namespace kdw {
@@ -15,7 +17,8 @@ public:
     bool available = true;
     int failures = 0;  // saves still to refuse
     bool Load(WizardState& s, std::string& notice) override { return available && MemoryStateStore::Load(s, notice); }
-    void Save(const WizardState& s) override {
+    using MemoryStateStore::Save;
+    void Save(WizardState& s) override {
         ++saves;
         if (failures > 0) {
             --failures;
@@ -215,6 +218,45 @@ TEST(WizardState, FinishOrderEmptiesTheOrderAndKeepsTheRest) {
     EXPECT_EQ(w.State().LastServer, "");
     EXPECT_FALSE(w.HasStateFlag(sfApprovalPending));
     EXPECT_TRUE(w.HasStateFlag(sfConfirmPending));
+}
+
+// The order's end leaves no card behind in the stored state: neither the state file nor its
+// previous copy holds the sealed card, and the store remembers no card either (the same card
+// given again is sealed afresh).
+TEST(WizardState, FinishedOrderLeavesNoCardInAnyCopyOfTheState) {
+    test::StateScratchDir dir;
+    test::FsFileLayer files;
+    test::TestUserProtector user;
+    const std::string path = dir.Path("Host.kds");
+    auto store = test::MakeStore(files, user, {path});
+    test::MemoryHost host;
+    host.files[host.directory + "KDWIZARD.CFG"] = EncodeConfigFile(test::SampleConfig(), BuildConfigKey());
+    TKDWizard w(nullptr, host, *store);
+    w.LoadConfig();
+    // Holds a sealed card: its blob is there (the protector here never opens one).
+    auto holdsSealedCard = [](const std::string& file) {
+        struct Closed : CardProtector {
+            std::vector<uint8_t> Protect(const std::vector<uint8_t>&) override { throw EKDWError("closed"); }
+            std::vector<uint8_t> Unprotect(const std::vector<uint8_t>&) override { throw EKDWError("closed"); }
+        } closed;
+        bool sealed = false;
+        DecodeState(test::ReadBytes(file), closed, &sealed);
+        return sealed;
+    };
+
+    w.StorePendingOrder(test::FilledOrder(1));
+    w.SetStateFlags(sfApprovalPending, 0);
+    ASSERT_TRUE(holdsSealedCard(path));
+    ASSERT_TRUE(holdsSealedCard(path + ".bak"));
+    w.FinishOrder();
+    EXPECT_FALSE(holdsSealedCard(path));
+    EXPECT_FALSE(holdsSealedCard(path + ".bak"));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Host.kds", "Host.kds.bak"})) << "no temporary file is left";
+
+    const int sealed = user.protects;
+    w.StorePendingOrder(test::FilledOrder(1));
+    EXPECT_EQ(user.protects, sealed + 1) << "the finished order's card was still remembered";
+    EXPECT_EQ(test::CardNumberOf(w.State()), test::kTestCardNumber);
 }
 
 TEST(WizardState, VendorAddressLine) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/bytes.h"
+#include "common/format.h"
 #include "state/state_codec.h"
 #include "state/state_messages.h"
 #include "state_test_support.h"
@@ -177,7 +178,7 @@ TEST_F(StateStore, FolderThatCannotBeWrittenIsReported) {
         }
         c.block(c.path);
 
-        const WizardState state = FilledState(2);
+        WizardState state = FilledState(2);
         const WizardState copy = state;
         auto store = test::MakeStore(files, user, {c.path});
         try {
@@ -201,40 +202,75 @@ TEST_F(StateStore, FolderThatCannotBeWrittenIsReported) {
     }
 }
 
-// Two copies of the host program loaded the same state; the one that saves second would
-// overwrite the other's changes, so it is refused, and says why. Its own saves go on working
-// for the first one.
-TEST_F(StateStore, SaveOverAnotherProgramsSaveIsRefused) {
-    struct Case {
-        const char* name;
-        bool storedBefore;
-    };
-    for (const Case& c : {Case{"a state stored before", true}, Case{"nothing stored before", false}}) {
-        SCOPED_TRACE(c.name);
+// Two copies of the host program loaded the same state and keep saving their own changes, each
+// its own part, turn by turn: every save goes through, each program's state comes back with the
+// other's changes, and the file keeps both. (Each save writes different bytes, so comparing the
+// file's bytes would refuse every save after the other program's first one.)
+TEST_F(StateStore, TwoProgramsSavingInTurnKeepEachOthersChanges) {
+    for (const bool storedBefore : {true, false}) {
+        SCOPED_TRACE(storedBefore ? "a state stored before" : "nothing stored before");
         fs::remove(path);
         fs::remove(backup);
-        if (c.storedBefore) Save(FilledState(1));
+        if (storedBefore) Save(FilledState(1));
         auto first = Store(), second = Store();
-        WizardState s;
+        WizardState mine, theirs;
         std::string notice;
-        ASSERT_TRUE(first->Load(s, notice));
-        ASSERT_TRUE(second->Load(s, notice));
-        first->Save(FilledState(2));
-        try {
-            second->Save(FilledState(3));
-            ADD_FAILURE() << "the second save overwrote the first";
-        } catch (const EKDWError& e) {
-            EXPECT_NE(std::string(e.what()).find(kStateChangedElsewhere), std::string::npos) << e.what();
+        ASSERT_TRUE(first->Load(mine, notice));
+        ASSERT_TRUE(second->Load(theirs, notice));
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            ++mine.UserBuckets[0];
+            first->Save(mine);
+            theirs.UserFlags ^= 0x8000;
+            second->Save(theirs);
+            EXPECT_EQ(theirs.UserBuckets[0], mine.UserBuckets[0]) << "the first program's change came back";
+            EXPECT_EQ(Load(), theirs);
         }
-        EXPECT_EQ(Load(), FilledState(2));
-        EXPECT_THROW(second->Save(FilledState(3)), EKDWError) << "still behind the other program";
-        first->Save(FilledState(4));
-        EXPECT_EQ(Load(), FilledState(4)) << "the first program's own saves follow each other";
-        ASSERT_TRUE(second->Load(s, notice));
-        second->Save(FilledState(5));
-        EXPECT_EQ(Load(), FilledState(5)) << "loaded afresh, the second program saves again";
+        first->Save(mine);
+        EXPECT_EQ(mine, theirs) << "the second program's changes came back to the first";
+        EXPECT_EQ(Load().UserBuckets[0], (storedBefore ? FilledState(1).UserBuckets[0] : 0) + 3);
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Host.kds", "Host.kds.bak"})) << "no lock left behind";
     }
+}
+
+// Both programs changed the same part of the state, differently: the second save would overwrite
+// the first program's change, so it is refused and says which part. The refused program now holds
+// the first one's part with its own other changes, and its next save keeps both.
+TEST_F(StateStore, SameChangeByTwoProgramsIsRefusedAndReloaded) {
+    Save(FilledState(1));
+    auto first = Store(), second = Store();
+    WizardState mine, theirs;
+    std::string notice;
+    ASSERT_TRUE(first->Load(mine, notice));
+    ASSERT_TRUE(second->Load(theirs, notice));
+    mine.Customer = test::FilledCustomer(5);
+    first->Save(mine);
+    theirs.Customer = test::FilledCustomer(6);
+    theirs.UserBuckets[3] = 333;
+    try {
+        second->Save(theirs);
+        ADD_FAILURE() << "the second save overwrote the first";
+    } catch (const EKDWError& e) {
+        EXPECT_NE(std::string(e.what()).find(Format(kStateChangedElsewhereTemplate, {std::string("the customer's details")})),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(Load(), mine) << "nothing was written";
+    EXPECT_EQ(theirs.Customer, test::FilledCustomer(5)) << "reloaded";
+    EXPECT_EQ(theirs.UserBuckets[3], 333) << "the other change is kept for the next save";
+
+    second->Save(theirs);
+    WizardState expected = mine;
+    expected.UserBuckets[3] = 333;
+    EXPECT_EQ(Load(), expected);
+    first->Save(mine);
+    EXPECT_EQ(mine, expected) << "and the first program is told";
+
+    // The same change made by both is no conflict.
+    mine.UserBuckets[4] = theirs.UserBuckets[4] = 44;
+    first->Save(mine);
+    second->Save(theirs);
+    EXPECT_EQ(Load().UserBuckets[4], 44);
 }
 
 TEST_F(StateStore, CardDataNeverReachesAFile) {

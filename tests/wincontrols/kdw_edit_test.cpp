@@ -237,6 +237,18 @@ TEST_F(ControlEdit, LeavingTrimsTheText) {
     }
 }
 
+// The text kept at entry may be a card number: it goes when the field is left, whatever exit
+// routine the field has.
+TEST_F(ControlEdit, LeavingForgetsTheTextAtEntry) {
+    for (const bool ownExit : {false, true}) {
+        if (ownExit) field.OnExit = [](TKDWEdit&) {};
+        Prepare("4111222233334444", "0123456789", TCharCase::ecNormal);
+        EXPECT_EQ(TKDWEdit::TextAtEntry(), "4111222233334444");
+        Leave();
+        EXPECT_EQ(TKDWEdit::TextAtEntry(), "") << (ownExit ? "own exit routine" : "built-in exit routine");
+    }
+}
+
 TEST_F(ControlEdit, OwnHandlersReplaceTheBuiltInRoutines) {
     int enters = 0, exits = 0;
     field.OnEnter = [&](TKDWEdit& sender) {
@@ -251,7 +263,8 @@ TEST_F(ControlEdit, OwnHandlersReplaceTheBuiltInRoutines) {
     field.SetText("  padded  ");
     Enter();
     EXPECT_EQ(enters, 1);
-    EXPECT_EQ(TKDWEdit::TextAtEntry(), "other's") << "the built-in enter routine must not run";
+    EXPECT_EQ(TKDWEdit::TextAtEntry(), "") << "the built-in enter routine must not run (leaving the other field "
+                                               "emptied the text kept at its entry)";
     Leave();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(field.Text(), "  padded  ") << "the built-in exit routine must not run";

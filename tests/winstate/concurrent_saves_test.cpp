@@ -1,6 +1,6 @@
-// Two processes load, change and save the same state file at once, each in its own bucket, many
-// times over: every save that went through is in the final state, and every one that did not
-// was told so. Nothing is overwritten silently.
+// Two processes load the same state file once and then change and save it at once, each in its
+// own bucket, many times over, as two copies of a host program do: every save goes through
+// (their changes never touch the same part), and the final state holds every one of them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -92,8 +92,8 @@ TEST(ConcurrentSaves, NoUpdateIsLostSilently) {
     for (const SaverResult& r : {ReadResult(dir.Path("first.txt")), ReadResult(dir.Path("second.txt"))}) {
         SCOPED_TRACE("process " + std::to_string(bucket + 1));
         EXPECT_EQ(r.saved + r.refused + r.failed, kRounds) << "every round is counted";
-        EXPECT_EQ(r.failed, 0) << "only refusals for a change elsewhere, never another failure: " << r.lastFailure;
-        EXPECT_GT(r.saved, 0) << "a refusal is an exception, not the rule";
+        EXPECT_EQ(r.failed, 0) << "no failure: " << r.lastFailure;
+        EXPECT_EQ(r.refused, 0) << "the other program's saves never touch this one's bucket";
         EXPECT_EQ(stored.UserBuckets[bucket], r.saved) << "every save that went through is in the final state";
         std::printf("process %d: %d saved, %d refused\n", bucket + 1, r.saved, r.refused);
         ++bucket;

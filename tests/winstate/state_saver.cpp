@@ -1,7 +1,8 @@
-// A stand-in for one copy of a host program: waits for the start signal, then loads the state,
-// counts one up in its own user bucket and saves, again and again. Writes how many saves went
-// through, how many were refused because another program had saved meanwhile, and how many
-// failed otherwise (with the last such message).
+// A stand-in for one copy of a host program: waits for the start signal, loads the state once,
+// then counts one up in its own user bucket and saves, again and again, with the same store and
+// state, as a host program does. Writes how many saves went through, how many were refused
+// because another program had changed the same part meanwhile, and how many failed otherwise
+// (with the last such message).
 // Usage: kdw_state_saver <state file> <bucket> <rounds> <start event name> <result file>
 #include <windows.h>
 
@@ -31,18 +32,23 @@ int main(int argc, char** argv) {
     int saved = 0, refused = 0, failed = 0;
     std::string lastFailure;
     kdw::test::TestUserProtector user;
+    kdw::WinFileLayer files;
+    auto store = kdw::test::MakeStore(files, user, {path});
+    kdw::WizardState state;
+    std::string notice;
+    if (!store->Load(state, notice)) {
+        std::fprintf(stderr, "the state did not load\n");
+        return 2;
+    }
+    const std::string refusalTemplate = kdw::kStateChangedElsewhereTemplate;
+    const std::string refusal = refusalTemplate.substr(0, refusalTemplate.find("%s"));
     for (int i = 0; i < rounds; ++i) {
-        kdw::WinFileLayer files;
-        auto store = kdw::test::MakeStore(files, user, {path});
         try {
-            kdw::WizardState state;
-            std::string notice;
-            store->Load(state, notice);
             ++state.UserBuckets[bucket];
             store->Save(state);
             ++saved;
         } catch (const kdw::EKDWError& e) {
-            if (std::string(e.what()).find(kdw::kStateChangedElsewhere) != std::string::npos) {
+            if (std::string(e.what()).find(refusal) != std::string::npos) {
                 ++refused;
             } else {
                 ++failed;

@@ -24,6 +24,12 @@ constexpr int64_t kItemNumberMax = static_cast<int64_t>(kMaxSalesItems) - 1;
 constexpr size_t kModuleNameMax = 32;
 constexpr size_t kModuleSettingsSize = 12;
 constexpr size_t kMaxRecordCount = 255;  // option and module counts are one byte each
+// The wizard sends an order for payment approval, and keeps it waiting for that approval, only
+// when its first item's number is above 0: a number of 0 or below makes an order paid by card
+// count as completed at once.
+constexpr const char* kItemIdRule =
+    "every sales item needs an item number of 1 or more (the wizard takes an order of an item numbered 0 or "
+    "below as completed without payment approval)";
 
 struct Range {
     int64_t lo, hi;
@@ -326,10 +332,11 @@ private:
             {"Price1", &TSalesItem::Price1}, {"Price2", &TSalesItem::Price2},
             {"Price3", &TSalesItem::Price3}, {"Price4", &TSalesItem::Price4},
         };
+        bool hasId = false;
         for (auto&& [key, value] : table) {
             const std::string_view name = key.str();
             const std::string field = where + "." + std::string(name);
-            if (name == "ItemId") item.ItemId = static_cast<int32_t>(integer(value, field, INT32_MIN, INT32_MAX));
+            if (name == "ItemId") item.ItemId = itemId(value, field), hasId = true;
             else if (name == "ItemName") item.ItemName = text(value, field, kItemNameMax);
             else if (name == "ItemDescription") item.ItemDescription = text(value, field, kItemDescriptionMax);
             else if (name == "PriceClass") item.PriceClass = static_cast<int16_t>(integer(value, field, INT16_MIN, INT16_MAX));
@@ -348,8 +355,15 @@ private:
                 if (!isPrice) fail(key.source(), field, "unknown key in [[SalesItem]]");
             }
         }
+        if (!hasId) fail(table, where + ".ItemId", std::string("missing; ") + kItemIdRule);
         item.TakePricesAsDefaults();
         return item;
+    }
+
+    int32_t itemId(const toml::node& node, const std::string& field) const {
+        const int64_t id = integer(node, field, INT32_MIN, INT32_MAX);
+        if (id <= 0) fail(node, field, std::to_string(id) + " is not an item number; " + kItemIdRule);
+        return static_cast<int32_t>(id);
     }
 
     const std::string& file_;

@@ -53,7 +53,7 @@ Top-level keys (they must come before the first [table] header):
   Data = "124 hexadecimal digits" (62 bytes)
 
 [[SalesItem]]    at most 16, numbered 0..15 in order
-  ItemId = 32-bit signed        ItemName = string, max 32
+  ItemId = 1..2147483647 (required)   ItemName = string, max 32
   ItemDescription = string, max 253
   PriceClass = 16-bit signed (default -1)
   DiscountPrice, ReBuyPrice, Price1, Price2, Price3, Price4 = float (US$)

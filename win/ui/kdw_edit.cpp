@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "common/secure_wipe.h"
 #include "controls/edit_keys.h"
 #include "win/ui/window_text.h"
 
@@ -14,7 +15,8 @@ void DefaultBeep() { MessageBeep(0); }
 
 BeepFunction g_beep = DefaultBeep;
 
-// One buffer for all fields: only the focused field's entry text matters.
+// One buffer for all fields: only the focused field's entry text matters. It is wiped when the
+// field is left, so that a card number typed there does not stay in memory.
 std::string& EntryBuffer() {
     static std::string buffer;
     return buffer;
@@ -172,6 +174,7 @@ bool TKDWEdit::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         case WM_KILLFOCUS:
             result = DefaultProc(message, wParam, lParam);
             if (OnExit) OnExit(*this);
+            SecureWipe(EntryBuffer());
             return true;
         case WM_KEYDOWN:
             shortcutDown_ =

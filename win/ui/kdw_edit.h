@@ -51,7 +51,8 @@ public:
     // Exit: trims blanks and control characters; proper case for a field empty at entry.
     void StandardExit();
 
-    // The text the focused field had when it received the focus (one buffer for all fields).
+    // The text the focused field had when it received the focus (one buffer for all fields,
+    // emptied when the field loses the focus).
     static const std::string& TextAtEntry();
 
 private:
