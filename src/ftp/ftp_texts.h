@@ -39,7 +39,7 @@ inline constexpr const char* kCommandRefused =
 inline constexpr const char* kNoDataAddress =
     "The data connection cannot be offered: \"%s\" is not a dotted IPv4 address.";
 inline constexpr const char* kBadFileName =
-    "The file name \"%s\" of the download address cannot be used:|it could leave the program's directory or "
-    "name a device.";
+    "The file name \"%s\" of the download address cannot be used:|it could leave the program's directory, name a "
+    "device|or hold characters that no file name may hold.";
 
 }  // namespace kdw::ftp_text
