@@ -6,30 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "signed_files.h"
 #include "win/crypto/update_file_check.h"
 #include "win/forms/ftp_local_file.h"
 
 namespace kdw {
 namespace {
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::optional<std::array<uint8_t, 64>> FromHex(const std::string& text) {
-    std::array<uint8_t, 64> bytes{};
-    if (text.size() != 2 * bytes.size()) return std::nullopt;
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(std::stoul(text.substr(2 * i, 2), nullptr, 16));
-    return bytes;
-}
+using test::Env;
+using test::FromHex;
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
