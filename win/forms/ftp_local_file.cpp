@@ -76,10 +76,9 @@ void FtpLocalFile::MoveIntoPlace() {
     switch (RenameOpenFile(handle_, finalPath_)) {
     case OpenFileRename::Renamed: {
         exists_ = false;
-        // The new name is on the disk with the file.
-        const bool flushed = FlushFileBuffers(handle_) != 0;
+        // The new name goes to the disk as the file's bytes did (Discard closes it on a failure).
+        if (!FlushFileBuffers(handle_)) Raise("moved into place", finalPath_);
         CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE));
-        if (!flushed) Raise("moved into place", finalPath_);
         return;
     }
     case OpenFileRename::Failed: Raise("moved into place", finalPath_);
