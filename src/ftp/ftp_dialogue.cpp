@@ -89,6 +89,10 @@ void FtpDialogue::HandleLine(std::string_view line) {
     } else if (code == "150" || code == "125") {
         // 125: the data connection was open before the transfer began, usual in active mode.
         StartTransfer(line);
+    } else if ((code == "226" || code == "250") && transferStarted_) {
+        // The server says the file went whole; it may say so before its data close is read.
+        confirmed_ = true;
+        FinishWhenConfirmed();
     }
 }
 
@@ -100,12 +104,14 @@ void FtpDialogue::StartTransfer(std::string_view line) {
     side_.CreateLocalFile();
     transferStarted_ = true;
     if (!early_.empty()) Write(std::exchange(early_, {}));
-    if (dataEnded_ && outcome_ == FtpOutcome::Running) Finish();
+    if (dataEnded_ && outcome_ == FtpOutcome::Running) CheckDataEnd();
 }
 
 void FtpDialogue::DataReceived(std::span<const uint8_t> bytes) {
     if (outcome_ != FtpOutcome::Running || bytes.empty()) return;
     if (!transferStarted_) {
+        if (early_.size() + bytes.size() > kFtpMaxEarlyData)
+            return End(FtpOutcome::Failed, Format(ftp_text::kDataBeforeReply, {UpperCase(request_.FileName)}));
         early_.insert(early_.end(), bytes.begin(), bytes.end());
         return;
     }
@@ -113,6 +119,9 @@ void FtpDialogue::DataReceived(std::span<const uint8_t> bytes) {
 }
 
 void FtpDialogue::Write(std::span<const uint8_t> bytes) {
+    if (bytesExpected_ > 0 && bytes.size() > bytesExpected_ - bytesReceived_)
+        return End(FtpOutcome::Failed, Format(ftp_text::kMoreThanAnnounced, {UpperCase(request_.FileName),
+                                                                             GroupedNumber(bytesExpected_)}));
     try {
         side_.WriteLocalFile(bytes);
     } catch (const std::exception& e) {
@@ -125,16 +134,23 @@ void FtpDialogue::DataEnded() {
     if (outcome_ != FtpOutcome::Running || dataEnded_) return;
     dataEnded_ = true;
     Log(Format(ftp_text::kDisconnectedLog, {ftp_text::kKindName, static_cast<long long>(request_.ServerNumber)}));
-    if (transferStarted_) Finish();
+    if (transferStarted_) CheckDataEnd();
 }
 
-void FtpDialogue::Finish() {
-    SendCommand("QUIT");
-    if (bytesReceived_ < bytesExpected_)
+void FtpDialogue::CheckDataEnd() {
+    if (bytesReceived_ < bytesExpected_) {
+        SendCommand("QUIT");
         return End(FtpOutcome::Failed, Format(ftp_text::kEndedEarly, {UpperCase(request_.FileName),
                                                                       GroupedNumber(bytesReceived_),
                                                                       GroupedNumber(bytesExpected_)}));
-    outcome_ = FtpOutcome::Completed;
+    }
+    FinishWhenConfirmed();
+}
+
+void FtpDialogue::FinishWhenConfirmed() {
+    if (!dataEnded_ || !confirmed_ || outcome_ != FtpOutcome::Running) return;
+    SendCommand("QUIT");
+    if (outcome_ == FtpOutcome::Running) outcome_ = FtpOutcome::Completed;
 }
 
 void FtpDialogue::ControlClosed() {

@@ -18,6 +18,10 @@ inline constexpr size_t kFtpReplyBufferSize = 256;
 inline constexpr size_t kFtpMaxReplyLine = kFtpReplyBufferSize - 2;
 // A command is at most 253 characters plus CR LF.
 inline constexpr size_t kFtpMaxCommand = 253;
+// Data that comes before the server's 125 or 150 reply is read (in active mode the server may
+// send first) is kept up to this much: above what one read notification takes (4 MB), far
+// below what a server that never announces the transfer could make the client hold.
+inline constexpr size_t kFtpMaxEarlyData = 16 * 1024 * 1024;
 
 // What the dialogue needs from the sockets and the disk. Each may raise EKDWError; its message
 // ends the download.
@@ -50,7 +54,7 @@ struct FtpDownloadRequest {
 
 enum class FtpOutcome {
     Running,
-    Completed,     // the whole file arrived; QUIT is in the output
+    Completed,     // the whole file arrived and the server confirmed it; QUIT is in the output
     ServerError,   // an error reply or a reply the dialogue cannot read; the dialog ends with Abort
     Failed,        // the transfer broke off or the file could not be written
     Disconnected,  // the server closed the control connection
@@ -66,10 +70,13 @@ public:
     // Bytes of the control connection. Every complete line is handled once; the rest waits.
     void Feed(std::string_view bytes);
     // Bytes of the data connection. Bytes that come before the server announced the transfer
-    // are kept and written once it does.
+    // are kept (up to kFtpMaxEarlyData) and written once it does; bytes beyond the announced
+    // size end the download.
     void DataReceived(std::span<const uint8_t> bytes);
-    // The server closed the data connection: the file is complete unless fewer bytes came than
-    // the server announced. A close before the announcement is finished when it comes.
+    // The server closed the data connection: fewer bytes than the server announced end the
+    // download. Otherwise the file is complete once the server's closing reply (226, or 250)
+    // has come too, in either order: a close alone may be a server that broke off. A close
+    // before the announcement is handled when the announcement comes.
     void DataEnded();
     // The server closed the control connection.
     void ControlClosed();
@@ -92,7 +99,8 @@ private:
     void HandleLine(std::string_view line);
     void StartTransfer(std::string_view line);
     void Write(std::span<const uint8_t> bytes);
-    void Finish();
+    void CheckDataEnd();
+    void FinishWhenConfirmed();
     void SendCommand(const std::string& command);
     void Log(std::string text);
     void End(FtpOutcome outcome, std::string text);
@@ -109,6 +117,7 @@ private:
     bool portSent_ = false;
     bool transferStarted_ = false;
     bool dataEnded_ = false;
+    bool confirmed_ = false;  // the server's closing reply came after the announcement
     bool closeControl_ = false;
     FtpOutcome outcome_ = FtpOutcome::Running;
 };

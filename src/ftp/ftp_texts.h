@@ -30,6 +30,10 @@ inline constexpr const char* kReplyTooLong =
     "The FTP Server sent a reply line longer than 254 characters;|the download was stopped.";
 inline constexpr const char* kEndedEarly =
     "The download of %s ended after %s of %s bytes.|The incomplete file was deleted.";
+inline constexpr const char* kDataBeforeReply =
+    "The FTP Server sent data of %s without announcing the transfer.|The download was stopped.";
+inline constexpr const char* kMoreThanAnnounced =
+    "The FTP Server sent more of %s than the %s bytes it announced.|The download was stopped and the file deleted.";
 inline constexpr const char* kClosedEarly =
     "The FTP Server closed the connection before %s arrived.|The download was stopped.";
 inline constexpr const char* kDataStalled =
@@ -39,7 +43,7 @@ inline constexpr const char* kCommandRefused =
 inline constexpr const char* kNoDataAddress =
     "The data connection cannot be offered: \"%s\" is not a dotted IPv4 address.";
 inline constexpr const char* kBadFileName =
-    "The file name \"%s\" of the download address cannot be used:|it could leave the program's directory or "
-    "name a device.";
+    "The file name \"%s\" of the download address cannot be used:|it could leave the program's directory, name a "
+    "device|or hold characters that no file name may hold.";
 
 }  // namespace kdw::ftp_text

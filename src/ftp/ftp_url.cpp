@@ -1,10 +1,9 @@
 // Splitting download addresses and checking the local file name.
 #include "ftp/ftp_url.h"
 
-#include <array>
-
 #include "common/format.h"
 #include "common/text.h"
+#include "files/file_names.h"
 #include "ftp/ftp_texts.h"
 
 namespace kdw {
@@ -12,17 +11,6 @@ namespace kdw {
 namespace {
 
 constexpr const char* kAnonymous = "anonymous";
-
-// Windows opens these as devices whatever extension or trailing blanks follow them.
-bool IsDeviceName(std::string_view name) {
-    std::string base = UpperCase(name.substr(0, name.find('.')));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    static constexpr std::array<const char*, 4> kFixed{"CON", "PRN", "AUX", "NUL"};
-    for (const char* device : kFixed)
-        if (base == device) return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' &&
-           base[3] <= '9';
-}
 
 }  // namespace
 
@@ -63,10 +51,8 @@ FtpLogon SplitUrlCredentials(std::string_view url, std::string_view anonymousPas
 }
 
 std::optional<std::string> LocalFileNameProblem(std::string_view fileName) {
-    const bool bad = fileName.empty() || fileName.find("..") != std::string_view::npos ||
-                     fileName.find_first_of("\\/:") != std::string_view::npos || IsDeviceName(fileName);
-    if (!bad) return std::nullopt;
-    return Format(ftp_text::kBadFileName, {std::string(fileName)});
+    if (IsUsableFileName(fileName)) return std::nullopt;
+    return Format(ftp_text::kBadFileName, {ShownFileName(fileName)});
 }
 
 }  // namespace kdw

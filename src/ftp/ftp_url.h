@@ -33,9 +33,9 @@ struct FtpLogon {
 // an at sign logs on as "anonymous" with the given password.
 FtpLogon SplitUrlCredentials(std::string_view url, std::string_view anonymousPassword);
 
-// The message that refuses a file name which could leave the application directory or name a
-// device: empty, "..", a "\" "/" or ":" anywhere, or a reserved device name (CON, PRN, AUX,
-// NUL, COM1-COM9, LPT1-LPT9) with or without an extension. No value for a usable name.
+// The message that refuses a file name which IsUsableFileName refuses: it could leave the
+// application directory, name a device, or hold a control character (a NUL would make the
+// part file the final file). No value for a usable name.
 std::optional<std::string> LocalFileNameProblem(std::string_view fileName);
 
 }  // namespace kdw

@@ -3,6 +3,7 @@
 
 #include "common/format.h"
 #include "common/kdw_error.h"
+#include "common/text.h"
 #include "mail/smtp_texts.h"
 
 namespace kdw {
@@ -12,6 +13,15 @@ namespace {
 std::string AddressLine(const char* field, const std::string& name, const std::string& address) {
     return name.empty() ? Format("%s: %s", {std::string(field), address})
                         : Format("%s: %s <%s>", {std::string(field), name, address});
+}
+
+// A body text as the lines it holds (an empty text is one empty line). Sent as it is, a break
+// inside a text would start a line that escapes the full stop doubling, and a line that is only
+// "." would end the mail there and let the rest be read as commands.
+std::vector<std::string> BodyLines(const std::string& text) {
+    std::vector<std::string> lines = SplitLines(text);
+    if (lines.empty()) lines.emplace_back();
+    return lines;
 }
 
 }  // namespace
@@ -24,7 +34,8 @@ std::vector<std::string> ComposeMessageLines(const SmtpMessage& message) {
     if (!message.Subject.empty()) lines.push_back("Subject: " + message.Subject);
     lines.emplace_back(mail_text::kContentType);
     lines.emplace_back();
-    for (const std::string& line : message.BodyText) lines.push_back(line.starts_with('.') ? "." + line : line);
+    for (const std::string& text : message.BodyText)
+        for (const std::string& line : BodyLines(text)) lines.push_back(line.starts_with('.') ? "." + line : line);
     lines.emplace_back("\r\n.");
     return lines;
 }

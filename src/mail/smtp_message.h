@@ -17,7 +17,8 @@ struct SmtpMessage {
 };
 
 // The header lines, an empty line, the body and the terminating entry (CR LF and "."), ready
-// to be sent one line after the other, each followed by CR LF. A body line that begins with "."
+// to be sent one line after the other, each followed by CR LF. A body text that holds line
+// breaks (CR LF, CR or LF) goes out as the lines it holds. A body line that begins with "."
 // goes out with the full stop doubled, which the receiving server removes again: the recipient
 // sees the body as given, and a line that is only "." does not end the mail early.
 std::vector<std::string> ComposeMessageLines(const SmtpMessage& message);

@@ -142,9 +142,9 @@ TReceiptData TReceiptData::Decode(std::span<const uint8_t> p) {
     d.Reference1 = GetI32(p, at::kReference1);
     d.Reference2 = GetI32(p, at::kReference2);
     d.Flags = GetU8(p.data(), p.size(), at::kFlags);
-    d.ReferenceText = GetString(p, at::kReferenceText, kReferenceTextMax);
-    d.ProofOfPurchase = GetString(p, at::kProofOfPurchase, kProofOfPurchaseMax);
-    d.MerchantNumber = GetString(p, at::kMerchantNumber, kMerchantNumberMax);
+    d.ReferenceText = GetServerText(p, at::kReferenceText, kReferenceTextMax);
+    d.ProofOfPurchase = GetServerText(p, at::kProofOfPurchase, kProofOfPurchaseMax);
+    d.MerchantNumber = GetServerText(p, at::kMerchantNumber, kMerchantNumberMax);
     return d;
 }
 
@@ -157,7 +157,7 @@ std::vector<uint8_t> TServerMessage::Encode() const {
 
 TServerMessage TServerMessage::Decode(std::span<const uint8_t> p) {
     NeedFixedPart(p, kMessageSize);
-    return {GetString(p, 0, kMessageTextMax), GetU8(p.data(), p.size(), kMessageKeep)};
+    return {GetServerText(p, 0, kMessageTextMax), GetU8(p.data(), p.size(), kMessageKeep)};
 }
 
 std::vector<uint8_t> TErrorReport::Encode() const {
@@ -169,7 +169,7 @@ std::vector<uint8_t> TErrorReport::Encode() const {
 
 TErrorReport TErrorReport::Decode(std::span<const uint8_t> p) {
     NeedFixedPart(p, kErrorReportSize);
-    return {GetString(p, 0, kMessageTextMax), GetString(p, kErrorDetail, kErrorDetailMax)};
+    return {GetServerText(p, 0, kMessageTextMax), GetServerText(p, kErrorDetail, kErrorDetailMax)};
 }
 
 std::vector<uint8_t> EncodeWaitNotice() { return std::vector<uint8_t>(kWaitNoticeSize, 0); }

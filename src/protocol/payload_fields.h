@@ -35,6 +35,15 @@ inline void PutString(std::vector<uint8_t>& r, size_t at, size_t max, const std:
 inline std::string GetString(std::span<const uint8_t> p, size_t at, size_t max) {
     return GetText(p.data(), p.size(), at, max);
 }
+// A text of a message the server wrote, without its control characters: the merchant number
+// goes into the confirmation mail, the message and error report into boxes, logs and printouts,
+// where a line break or a NUL could end a line, a command or a text early. TAB is kept: it ends
+// nothing anywhere these texts go, and a printed error report may align its values with it.
+inline std::string GetServerText(std::span<const uint8_t> p, size_t at, size_t max) {
+    std::string text = GetString(p, at, max);
+    std::erase_if(text, [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F; });
+    return text;
+}
 template <size_t N>
 void PutBytes(std::vector<uint8_t>& r, size_t at, const std::array<uint8_t, N>& bytes) {
     std::copy(bytes.begin(), bytes.end(), r.begin() + static_cast<std::ptrdiff_t>(at));

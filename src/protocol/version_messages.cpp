@@ -92,10 +92,10 @@ TVersionReply TVersionReply::Decode(std::span<const uint8_t> p) {
     TVersionReply m;
     m.NetStamp = {GetI32(p, at::kNetStamp), GetI32(p, at::kNetStamp + 4)};
     m.UpdateStatus = GetU8(p.data(), p.size(), at::kUpdateStatus);
-    m.DownloadUrl = GetString(p, at::kDownloadUrl, kDownloadUrlMax);
-    m.PostDownloadMessage = GetString(p, at::kPostDownloadMessage, kPostDownloadMessageMax);
+    m.DownloadUrl = GetServerText(p, at::kDownloadUrl, kDownloadUrlMax);
+    m.PostDownloadMessage = GetServerText(p, at::kPostDownloadMessage, kPostDownloadMessageMax);
     for (size_t i = 0, offset = at::kContactTexts; i < m.ContactTexts.size(); offset += 1 + kContactTextWidths[i], ++i)
-        m.ContactTexts[i] = GetString(p, offset, kContactTextWidths[i]);
+        m.ContactTexts[i] = GetServerText(p, offset, kContactTextWidths[i]);
     std::array<uint8_t, kUpdateSignatureSize> signature{};
     GetBytes(p, at::kUpdateSignature, signature);
     if (std::any_of(signature.begin(), signature.end(), [](uint8_t b) { return b != 0; })) m.UpdateSignature = signature;

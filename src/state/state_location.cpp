@@ -1,9 +1,8 @@
 // Safe file-name parts and the candidate locations of the state file.
 #include "state/state_location.h"
 
-#include <array>
-
 #include "common/text.h"
+#include "files/file_names.h"
 
 namespace kdw {
 
@@ -12,16 +11,6 @@ namespace {
 bool keptAsIs(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
            c == '_' || c == '.';
-}
-
-// Windows opens the device, not a file, for these names, with or without an extension.
-bool isDeviceName(std::string_view name) {
-    std::string base = UpperCase(name.substr(0, name.find('.')));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    static constexpr std::array<const char*, 4> kPlain{"CON", "PRN", "AUX", "NUL"};
-    for (const char* d : kPlain)
-        if (base == d) return true;
-    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
 }
 
 std::string trimmed(std::string s) {
@@ -44,7 +33,8 @@ std::string SafeFileNamePart(std::string_view text, std::string_view fallback) {
     std::string safe;
     for (char c : text) safe += keptAsIs(static_cast<unsigned char>(c)) ? c : '_';
     safe = trimmed(safe);
-    if (isDeviceName(safe)) safe.insert(safe.begin(), '_');
+    // What is left can only fail the check by naming a device, which the prefix undoes.
+    if (!safe.empty() && !IsUsableFileName(safe)) safe.insert(safe.begin(), '_');
     // Cutting can leave a trailing blank or dot, which Windows would drop silently.
     if (safe.size() > kMaxFileNamePart) safe = trimmed(safe.substr(0, kMaxFileNamePart));
     return safe.empty() ? std::string(fallback) : safe;

@@ -3,8 +3,9 @@
 // the control text with events after the escape byte 0xFF: "D" and a count byte, then that many
 // data bytes; "E" the data connection ends; "C" the control connection closes; "W" the next
 // disk write fails. Cutting the control text differently may change nothing; a completed
-// download wrote every data byte and at least the announced size; a download that ended any
-// other way leaves no file behind.
+// download saw the data connection end and the server's closing reply, wrote every data byte
+// and exactly the announced size (when one was announced); a download that ended any other way
+// leaves no file behind.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -124,6 +125,20 @@ Result Download(const std::vector<Event>& events, uint32_t seed, bool cutControl
     return r;
 }
 
+bool HasDataEnd(const std::vector<Event>& events) {
+    for (const Event& event : events)
+        if (std::holds_alternative<DataEnd>(event)) return true;
+    return false;
+}
+
+// Whether the control text holds a line that starts with 226 or 250.
+bool HasClosingReply(const std::vector<Event>& events) {
+    std::string text = "\r\n";
+    for (const Event& event : events)
+        if (const auto* control = std::get_if<ControlBytes>(&event)) text += fuzz::AsText(control->Bytes);
+    return text.find("\r\n226") != std::string::npos || text.find("\r\n250") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -146,8 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole.Outcome == FtpOutcome::Completed) {
         KDW_FUZZ_CHECK(side.Created && !side.Discarded);
         KDW_FUZZ_CHECK(whole.File == dataSent);
-        KDW_FUZZ_CHECK(whole.Received == dataSent.size() && whole.Received >= whole.Expected);
+        KDW_FUZZ_CHECK(whole.Received == dataSent.size());
+        KDW_FUZZ_CHECK(whole.Expected == 0 || whole.Received == whole.Expected);
         KDW_FUZZ_CHECK(whole.Sent.ends_with("QUIT\r\n"));
+        KDW_FUZZ_CHECK(HasDataEnd(events) && HasClosingReply(events));
     } else if (whole.Outcome != FtpOutcome::Running && side.Created) {
         KDW_FUZZ_CHECK(side.Discarded && side.File.empty());
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "files/file_names.h"
 #include "ftp/ftp_url.h"
 #include "protocol/net_token.h"
 #include "protocol/version_messages.h"
@@ -45,10 +46,13 @@ void CheckAddress(const std::string& address) {
     const std::optional<FtpUrl> again = SplitFtpUrl(rebuilt);
     KDW_FUZZ_CHECK(again && again->HostName == url->HostName && again->Port == url->Port &&
                    again->RemotePath == url->RemotePath && again->FileName == url->FileName);
-    // A name that passes the check stays inside the program's directory and names no device.
+    // A name that passes the check stays inside the program's directory, names no device and
+    // is the whole name the system will use (no control character, no trailing dot or blank).
     if (!LocalFileNameProblem(url->FileName)) {
-        KDW_FUZZ_CHECK(!url->FileName.empty() && url->FileName.find_first_of("\\/:") == std::string::npos);
-        KDW_FUZZ_CHECK(url->FileName.find("..") == std::string::npos);
+        const std::string& name = url->FileName;
+        KDW_FUZZ_CHECK(!name.empty() && name.find_first_of("\\/:") == std::string::npos);
+        KDW_FUZZ_CHECK(!name.ends_with('.') && !name.ends_with(' ') && !NamesDevice(name));
+        for (char c : name) KDW_FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     }
 }
 

@@ -164,9 +164,83 @@ TEST_F(FtpDialogueTest, Reply125StartsTheTransferAndKeepsEarlyData) {
             d.DataReceived(Bytes("late"));
             d.DataEnded();
         }
+        d.Feed("226 Transfer complete.\r\n");
         EXPECT_EQ(d.Outcome(), FtpOutcome::Completed) << endsFirst;
         EXPECT_EQ(side.file, endsFirst ? "early " : "early late");
         EXPECT_EQ(d.BytesExpected(), 0u);
+    }
+}
+
+// Without an announced size only the server's closing reply tells a whole file from one that
+// broke off: the data close alone keeps nothing.
+TEST_F(FtpDialogueTest, FileIsCompleteOnlyWithTheClosingReply) {
+    const struct {
+        const char* what;
+        std::vector<std::string> events;  // "data", "end", "close", or a reply line
+        FtpOutcome outcome;
+    } cases[] = {
+        {"226 after the data's end", {"data", "end", "226 Transfer complete."}, FtpOutcome::Completed},
+        {"226 before the data's end", {"data", "226 Transfer complete.", "end"}, FtpOutcome::Completed},
+        {"250 after the data's end", {"data", "end", "250 Requested file action okay."}, FtpOutcome::Completed},
+        {"data's end, then the server leaves", {"data", "end", "close"}, FtpOutcome::Disconnected},
+        {"data's end, then 426", {"data", "end", "426 Connection closed; transfer aborted."}, FtpOutcome::ServerError},
+        {"226 but the data never ends", {"data", "226 Transfer complete.", "close"}, FtpOutcome::Disconnected},
+    };
+    for (const auto& c : cases) {
+        FakeSide side;
+        FtpDialogue d({"u", "p", "/setup.zip", "setup.zip", "", 1}, side);
+        for (const char* r : {"220 R\r\n", "331 P\r\n", "230 I\r\n", "200 I\r\n", "200 P\r\n"}) d.Feed(r);
+        d.Feed("150 Opening BINARY mode data connection for setup.zip.\r\n");
+        d.TakeOutput();
+        for (const std::string& e : c.events) {
+            EXPECT_EQ(d.Outcome(), FtpOutcome::Running) << c.what << " before " << e;
+            if (e == "data") d.DataReceived(Bytes("part of the file"));
+            else if (e == "end") d.DataEnded();
+            else if (e == "close") d.ControlClosed();
+            else d.Feed(e + "\r\n");
+        }
+        EXPECT_EQ(d.Outcome(), c.outcome) << c.what;
+        const bool kept = c.outcome == FtpOutcome::Completed;
+        EXPECT_EQ(side.discarded, !kept) << c.what;
+        if (kept) {
+            EXPECT_EQ(d.TakeOutput(), "QUIT\r\n") << c.what;
+        }
+    }
+}
+
+// Data before the announcement is held in memory until it comes, so only so much is held; and
+// no more than the announced size is taken.
+TEST_F(FtpDialogueTest, EarlyDataAndDataBeyondTheAnnouncedSizeAreCapped) {
+    const std::string piece(1024 * 1024, 'e');
+    for (const size_t pieces : {kFtpMaxEarlyData / piece.size(), kFtpMaxEarlyData / piece.size() + 1}) {
+        FakeSide side;
+        FtpDialogue d({"u", "p", "/setup.zip", "setup.zip", "", 1}, side);
+        for (const char* r : {"220 R\r\n", "331 P\r\n", "230 I\r\n", "200 I\r\n", "200 P\r\n"}) d.Feed(r);
+        for (size_t i = 0; i < pieces; ++i) d.DataReceived(Bytes(piece));
+        const bool capped = pieces * piece.size() > kFtpMaxEarlyData;
+        EXPECT_EQ(d.Outcome(), capped ? FtpOutcome::Failed : FtpOutcome::Running) << pieces;
+        if (capped) {
+            EXPECT_EQ(d.FailureText(),
+                      "The FTP Server sent data of SETUP.ZIP without announcing the transfer.|The download was stopped.");
+            EXPECT_FALSE(side.created);
+        } else {
+            d.Feed("125 Transfer starting.\r\n");
+            EXPECT_EQ(side.file.size(), kFtpMaxEarlyData);
+        }
+    }
+
+    const std::vector<std::vector<std::string>> beyond = {{"0123456789x"}, {"01234", "56789", "x"}, {"0123456789", "xyz"}};
+    for (const auto& pieces : beyond) {
+        FakeSide side;
+        FtpDialogue d({"u", "p", "/setup.zip", "setup.zip", "", 1}, side);
+        for (const char* r : {"220 R\r\n", "331 P\r\n", "230 I\r\n", "200 I\r\n", "200 P\r\n"}) d.Feed(r);
+        d.Feed("150 Opening BINARY mode data connection for setup.zip (10 bytes).\r\n");
+        for (const std::string& p : pieces) d.DataReceived(Bytes(p));
+        EXPECT_EQ(d.Outcome(), FtpOutcome::Failed) << pieces.size();
+        EXPECT_EQ(d.FailureText(), "The FTP Server sent more of SETUP.ZIP than the 10 bytes it announced.|"
+                                   "The download was stopped and the file deleted.");
+        EXPECT_TRUE(side.discarded);
+        EXPECT_LE(side.file.size(), 10u);
     }
 }
 

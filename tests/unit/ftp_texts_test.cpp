@@ -49,22 +49,19 @@ TEST(FtpUrl, CredentialsOfAVersionReply) {
     }
 }
 
-TEST(FtpUrl, LocalFileNamesThatCouldLeaveTheDirectoryOrNameADevice) {
-    const struct {
-        const char* name;
-        bool refused;
-    } cases[] = {
-        {"setup.zip", false}, {"SETUP2.EXE", false}, {"console.txt", false}, {"com10.txt", false},
-        {"lpt.zip", false},   {"nul1", false},       {"", true},             {"..", true},
-        {"..\\evil.exe", true}, {"a\\b.zip", true},  {"a/b.zip", true},      {"c:setup.exe", true},
-        {"CON", true},        {"con.zip", true},     {"Nul.txt", true},      {"aux", true},
-        {"PRN.tar.gz", true}, {"com1", true},        {"COM9.exe", true},     {"lpt1.txt", true},
-        {"LPT9", true},       {"CON .txt", true},
-    };
-    for (const auto& c : cases) EXPECT_EQ(LocalFileNameProblem(c.name).has_value(), c.refused) << c.name;
+// The cases of the name check itself are in file_names_test.cpp; here the download's message,
+// which must show a name with a NUL whole.
+TEST(FtpUrl, LocalFileNameThatCannotBeUsedIsRefusedWithItsName) {
+    using namespace std::string_literals;
+    EXPECT_FALSE(LocalFileNameProblem("setup.zip"));
     EXPECT_EQ(*LocalFileNameProblem("CON"),
-              "The file name \"CON\" of the download address cannot be used:|it could leave the program's directory "
-              "or name a device.");
+              "The file name \"CON\" of the download address cannot be used:|it could leave the program's directory, "
+              "name a device|or hold characters that no file name may hold.");
+    const std::optional<std::string> nul = LocalFileNameProblem("setup.exe\0.zip"s);
+    ASSERT_TRUE(nul);
+    EXPECT_TRUE(nul->starts_with("The file name \"setup.exe?.zip\" of the download address")) << *nul;
+    for (const std::string& name : {"..\\evil.exe"s, "COM\xB9.zip"s, "CONOUT$"s, "a\nb"s})
+        EXPECT_TRUE(LocalFileNameProblem(name)) << name;
 }
 
 TEST(FtpProgress, GaugeTextWithAndWithoutAKnownSize) {

@@ -309,6 +309,38 @@ TEST(OrderMessages, StatusReceiptMessageAndErrorReportRoundTrip) {
     EXPECT_EQ(TErrorReport::Decode(ep).Problem, "Card declined");
 }
 
+// Texts the server wrote go into the confirmation mail, boxes, logs and printouts: a line
+// break there could end a mail early and make the rest commands. The wire keeps its bytes; the
+// decoded text keeps everything but the control characters, TAB included.
+TEST(OrderMessages, ServerTextsAreDecodedWithoutControlCharacters) {
+    using namespace std::string_literals;
+    const std::string sent = "42\r\n.\r\nQUIT\0\x1B[2J\x7F\tend\xE9"s;
+    const std::string kept = "42.QUIT[2J\tend\xE9";
+    const struct {
+        const char* field;
+        std::string decoded;
+        std::string expected;
+    } cases[] = {
+        {"merchant number", TReceiptData::Decode(TReceiptData{{}, 0, 0, 0, "", "", sent}.Encode()).MerchantNumber, kept},
+        {"proof of purchase", TReceiptData::Decode(TReceiptData{{}, 0, 0, 0, "", sent, ""}.Encode()).ProofOfPurchase,
+         kept},
+        {"reference", TReceiptData::Decode(TReceiptData{{}, 0, 0, 0, "AB\r\nCD", "", ""}.Encode()).ReferenceText, "ABCD"},
+        {"message", TServerMessage::Decode(TServerMessage{sent, 1}.Encode()).Text, kept},
+        {"error problem", TErrorReport::Decode(TErrorReport{sent, ""}.Encode()).Problem, kept},
+        {"error detail", TErrorReport::Decode(TErrorReport{"", sent}.Encode()).Detail, kept},
+        {"download address",
+         TVersionReply::Decode(TVersionReply{{}, 1, "host/setup\0.exe"s, "", {}, std::nullopt}.Encode()).DownloadUrl,
+         "host/setup.exe"},
+        {"post-download message", TVersionReply::Decode(TVersionReply{{}, 1, "", sent, {}, std::nullopt}.Encode())
+                                      .PostDownloadMessage, kept},
+        {"contact text",
+         TVersionReply::Decode(TVersionReply{{}, 0, "", "", {"1\r\n2"}, std::nullopt}.Encode()).ContactTexts[0], "12"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.decoded, c.expected) << c.field;
+    // What the client sends keeps its bytes: the wire format is the same.
+    EXPECT_EQ(GetText(TServerMessage{sent, 1}.Encode().data(), kMessageSize, 0, 255), sent);
+}
+
 TEST(OrderMessages, PayloadShorterThanItsFixedPartIsRefused) {
     const std::vector<uint8_t> shortPayload(100, 0);
     EXPECT_EQ(Refusal([&] { TReceiptData::Decode(shortPayload); }), "Invalid Net-Token Received");

@@ -102,6 +102,40 @@ TEST(SmtpDialogue, NamesGoInFrontOfTheAddressesAndAnEmptySubjectIsLeftOut) {
                                         "Content-Type: Text/Plain; Charset=\"US-ASCII\"", "", "body", "\r\n."}));
 }
 
+// A body text holding a line break (the merchant number comes from the order server) must
+// not end the mail early or put commands after it: every break starts a line of its own, and
+// each line gets its full stop doubled.
+TEST(SmtpDialogue, LineBreaksInsideABodyTextBecomeLinesOfTheirOwn) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Merchant 42\r\n.\r\nQUIT", {"Merchant 42", "..", "QUIT"}},
+        {"a\n.\nRCPT TO:<x@y>", {"a", "..", "RCPT TO:<x@y>"}},  // a lone LF, as some servers read it
+        {"a\r.\rb", {"a", "..", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"ends\r\n", {"ends"}},
+        {"\n..x", {"", "...x"}},
+    };
+    for (const auto& c : cases) {
+        SmtpMessage m = SampleMessage();
+        m.Subject.clear();
+        m.BodyText = {c.text};
+        std::vector<std::string> expected{"From: orders@vendor.example", "To: desk@vendor.example",
+                                          "Content-Type: Text/Plain; Charset=\"US-ASCII\"", ""};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.push_back("\r\n.");
+        EXPECT_EQ(ComposeMessageLines(m), expected) << c.text;
+        // The block holds its end once, at its end, and no bare CR or LF.
+        const std::string block = MessageBlock(m);
+        EXPECT_EQ(block.find("\r\n.\r\n"), block.size() - 5) << c.text;
+        for (size_t i = 0; i < block.size(); ++i) {
+            const bool paired = block[i] == '\r' ? block[i + 1] == '\n' : block[i] != '\n' || block[i - 1] == '\r';
+            EXPECT_TRUE(paired) << c.text << " at " << i;
+        }
+    }
+}
+
 TEST(SmtpDialogue, TooLongCommandOrMessageFailsInsteadOfBeingCut) {
     SmtpMessage m = SampleMessage();
     m.ToAddress = std::string(250, 'a') + "@b";

@@ -270,6 +270,10 @@ TEST_F(FtpDownload, RefusedBeforeAnythingIsFetched) {
         {"127.0.0.1/pub/..", IDOK, "The file name \"..\" of the download address cannot be used:"},
         {"127.0.0.1/pub/nul.txt", IDOK, "The file name \"nul.txt\" of the download address cannot be used:"},
         {"127.0.0.1/pub/", IDOK, "The file name \"\" of the download address cannot be used:"},
+        // Names the system would take for a console or a port, or cut at a control character.
+        {"127.0.0.1/pub/CONIN$", IDOK, "The file name \"CONIN$\" of the download address cannot be used:"},
+        {"127.0.0.1/pub/com\xB9.zip", IDOK, "The file name \"com\xB9.zip\" of the download address cannot be used:"},
+        {"127.0.0.1/pub/setup\x01.exe", IDOK, "The file name \"setup?.exe\" of the download address cannot be used:"},
         {Address(kept), IDNO, "Is it OK to overwrite " + UpperCase(Local(kept)) + "?"},
     };
     for (const auto& c : cases) {

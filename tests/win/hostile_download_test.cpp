@@ -1,7 +1,7 @@
 // The download form against a hostile FTP server (hostile_peer.py replaying vsftpd's recorded
 // exchange, transcripts/ftp_vsftpd.json): garbage, a reply line with no end, silence, and the
 // exchange cut or stalled at the points of the table. Each ends with a clear box and leaves the
-// earlier file of the name as it was.
+// earlier file of the name as it was; only the whole exchange replaces it.
 #include <windows.h>
 
 #include <functional>
@@ -83,6 +83,10 @@ TEST_F(HostileDownload, EndsWithAClearMessageAndKeepsTheEarlierFile) {
         {"stall 217", "after the size reply, no data connection", stalled, ""},
         {"stall 240", "inside the data, the data connection open", stalled, ""},
         {"cut 240", "inside the data", "The download of " + file + " ended after 23 of 62 bytes.", closed},
+        // The whole file with its announced size, but the server never confirms it: a server
+        // that broke off looks the same, so nothing is kept.
+        {"cut 279", "after the data, before the closing reply", closed, ""},
+        {"stall 279", "after the data, no closing reply", stalled, ""},
     };
     for (const auto& c : cases) {
         std::string box;
@@ -95,11 +99,11 @@ TEST_F(HostileDownload, EndsWithAClearMessageAndKeepsTheEarlierFile) {
     }
 }
 
-// The file arrived whole with its announced size but the server never confirms it: the data
-// connection's end is what counts.
-TEST_F(HostileDownload, WholeFileWithoutTheClosingReplyIsKept) {
+// The recorded exchange played to its end: the closing reply follows the data, and the file is
+// kept.
+TEST_F(HostileDownload, WholeExchangeWithTheClosingReplyKeepsTheFile) {
     std::string box;
-    const int result = Download("stall 279", box);
+    const int result = Download("cut 100000", box);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(box, UpperCase(Local()) + " was successfully downloaded.");
     EXPECT_EQ(ReadFileText(Local()), kServedFile);

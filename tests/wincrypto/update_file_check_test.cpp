@@ -2,27 +2,17 @@
 // and every way it can be wrong is refused.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "signed_files.h"
 #include "win/crypto/update_file_check.h"
 
 namespace kdw {
 namespace {
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// 128 hexadecimal digits to 64 bytes; nullopt for anything else.
-std::optional<std::array<uint8_t, 64>> FromHex(const std::string& text) {
-    std::array<uint8_t, 64> bytes{};
-    if (text.size() != 2 * bytes.size()) return std::nullopt;
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(std::stoul(text.substr(2 * i, 2), nullptr, 16));
-    return bytes;
-}
+using test::Env;
+using test::FromHex;
 
 class UpdateFileCheck : public ::testing::Test {
 protected:

@@ -3,7 +3,6 @@
 // then refuses every file.
 #include "win/crypto/update_file_check.h"
 
-#include <windows.h>
 #include <bcrypt.h>
 
 #include <algorithm>
@@ -102,10 +101,10 @@ private:
     HANDLE handle_;
 };
 
-// The SHA-256 digest of the whole file; false when it cannot be read to the end.
-bool digestOfFile(const BcryptLibrary& api, const std::string& path, std::array<UCHAR, 32>& digest) {
-    const FileHandle file(path);
-    if (file.Get() == INVALID_HANDLE_VALUE) return false;
+// The SHA-256 digest of the whole file, from its start; false when it cannot be read to the end.
+bool digestOfFile(const BcryptLibrary& api, HANDLE file, std::array<UCHAR, 32>& digest) {
+    LARGE_INTEGER start{};
+    if (file == INVALID_HANDLE_VALUE || !SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return false;
     const Algorithm sha256(api, BCRYPT_SHA256_ALGORITHM);
     if (!sha256.Handle()) return false;
     // The hash object's memory is ours to give: older systems do not allocate it themselves.
@@ -122,7 +121,7 @@ bool digestOfFile(const BcryptLibrary& api, const std::string& path, std::array<
     bool ok = true;
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(file.Get(), piece.data(), kReadPiece, &read, nullptr)) {
+        if (!ReadFile(file, piece.data(), kReadPiece, &read, nullptr)) {
             ok = false;
             break;
         }
@@ -163,13 +162,18 @@ bool signatureMatches(const BcryptLibrary& api, const UpdatePublicKey& key, cons
 }  // namespace
 
 bool UpdateFileIsSigned(const std::string& path, const UpdateSignature& s) {
+    const FileHandle file(path);
+    return UpdateFileIsSigned(file.Get(), s);
+}
+
+bool UpdateFileIsSigned(HANDLE file, const UpdateSignature& s) {
     const bool noSignature =
         std::all_of(s.Signature.begin(), s.Signature.end(), [](uint8_t b) { return b == 0; });
     if (!IsUpdateKeySet(s.PublicKey) || noSignature) return false;
     const BcryptLibrary api;
     if (!api.Loaded()) return false;
     std::array<UCHAR, 32> digest{};
-    if (!digestOfFile(api, path, digest)) return false;
+    if (!digestOfFile(api, file, digest)) return false;
     return signatureMatches(api, s.PublicKey, digest, s.Signature);
 }
 

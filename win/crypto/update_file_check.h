@@ -2,6 +2,8 @@
 // cryptography (CNG, bcrypt.dll, bound when a check runs).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "update/update_signature.h"
@@ -14,5 +16,8 @@ namespace kdw {
 // Callers check only when the configuration has a key (IsUpdateKeySet); without one, updates
 // are not checked at all.
 bool UpdateFileIsSigned(const std::string& path, const UpdateSignature& s);
+// The same check of the file open under `file` (with read access), read from its start through
+// that handle: what is checked is the file the caller holds, whatever its name meanwhile names.
+bool UpdateFileIsSigned(HANDLE file, const UpdateSignature& s);
 
 }  // namespace kdw

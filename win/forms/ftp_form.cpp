@@ -225,13 +225,12 @@ void TFTPForm::Complete() {
     Stop();
     ShowWindow(window_, SW_HIDE);
     try {
-        file_.Close();
-        if (args_.Signature && !UpdateFileIsSigned(file_.PartPath(), *args_.Signature)) {
-            file_.Discard();
+        // The check reads the file through the handle that moves it: no other file can slip in.
+        const auto verified = [this](HANDLE file) { return UpdateFileIsSigned(file, *args_.Signature); };
+        if (!file_.Keep(args_.Signature ? std::function<bool(HANDLE)>(verified) : nullptr)) {
             WarningBox(GetWindow(window_, GW_OWNER), kUpdateNotVerifiedText);
             return Finish(IDABORT);
         }
-        file_.Keep();
     } catch (const std::exception& e) {
         file_.Discard();
         WarningBox(GetWindow(window_, GW_OWNER), e.what());

@@ -5,6 +5,7 @@
 
 #include "common/format.h"
 #include "common/kdw_error.h"
+#include "win/files/rename_open_file.h"
 #include "win/files/win_error_text.h"
 
 namespace kdw {
@@ -29,7 +30,10 @@ FtpLocalFile::~FtpLocalFile() { Discard(); }
 
 void FtpLocalFile::Create() {
     Discard();
-    handle_ = CreateFileA(partPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Read for the check and DELETE for the move through this handle; no sharing, so nobody
+    // else can write, replace or rename the file while it is open.
+    handle_ = CreateFileA(partPath_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) Raise("created", partPath_);
     exists_ = true;
 }
@@ -56,19 +60,37 @@ void FtpLocalFile::Flush() {
     buffer_.clear();
 }
 
-void FtpLocalFile::Close() {
-    if (handle_ == INVALID_HANDLE_VALUE) return;
+bool FtpLocalFile::Keep(const std::function<bool(HANDLE)>& accept) {
+    if (handle_ == INVALID_HANDLE_VALUE) throw EKDWError("The downloaded file is not open.");
     Flush();
-    const bool flushed = FlushFileBuffers(handle_) != 0;
-    const bool closed = CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0;
-    if (!flushed || !closed) Raise("written", partPath_);
+    if (!FlushFileBuffers(handle_)) Raise("written", partPath_);
+    if (accept && !accept(handle_)) {
+        Discard();
+        return false;
+    }
+    MoveIntoPlace();
+    return true;
 }
 
-void FtpLocalFile::Keep() {
-    Close();
-    if (!MoveFileExA(partPath_.c_str(), finalPath_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        Raise("moved into place", finalPath_);
-    exists_ = false;
+void FtpLocalFile::MoveIntoPlace() {
+    switch (RenameOpenFile(handle_, finalPath_)) {
+    case OpenFileRename::Renamed: {
+        exists_ = false;
+        // The new name goes to the disk as the file's bytes did (Discard closes it on a failure).
+        if (!FlushFileBuffers(handle_)) Raise("moved into place", finalPath_);
+        CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE));
+        return;
+    }
+    case OpenFileRename::Failed: Raise("moved into place", finalPath_);
+    case OpenFileRename::Unsupported:
+        // A system without rename by handle moves it by name: the file is closed for the move,
+        // so there another program could put its own file under the part name in between.
+        if (!CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE))) Raise("written", partPath_);
+        if (!MoveFileExA(partPath_.c_str(), finalPath_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            Raise("moved into place", finalPath_);
+        exists_ = false;
+        return;
+    }
 }
 
 void FtpLocalFile::Discard() noexcept {
