@@ -204,11 +204,20 @@ void TKDWizard::SetLastCheckDate(double date) {
 }
 
 void TKDWizard::FinishOrder() {
+    DropOrder();
+    SaveState();
+}
+
+void TKDWizard::DropOrder() {
     if (state_.PendingOrder) WipeCardDetails(state_.PendingOrder->Payment.Card);
     state_.PendingOrder.reset();
     state_.StateFlags &= ~static_cast<uint32_t>(sfApprovalPending);
     state_.LastServer.clear();
-    SaveState();
+}
+
+void TKDWizard::AddModules(uint64_t modules) {
+    state_.ModulesOwned |= modules;
+    state_.ModulesBoughtBefore |= modules;
 }
 
 void TKDWizard::CountUploadRetry() {
@@ -251,9 +260,24 @@ void TKDWizard::FinishConfirmation() {
 }
 
 void TKDWizard::MarkModulesBought(uint64_t modules) {
-    state_.ModulesOwned |= modules;
-    state_.ModulesBoughtBefore |= modules;
+    AddModules(modules);
     SaveState();
+}
+
+void TKDWizard::RecordPurchase(uint64_t modules) {
+    const WizardState before = state_;
+    const bool unsavedBefore = unsaved_;
+    AddModules(modules);
+    DropOrder();
+    try {
+        SaveState();
+    } catch (...) {
+        // Memory keeps agreeing with the store: the order stays pending, and the next resume
+        // asks its server again.
+        state_ = before;
+        unsaved_ = unsavedBefore;
+        throw;
+    }
 }
 
 std::string TKDWizard::VendorAddressLine() const {

@@ -136,6 +136,14 @@ public:
 
     // Records the modules of an approved order as owned now and bought before.
     void MarkModulesBought(uint64_t modules);
+    // The approved order in one write: its modules bought (as MarkModulesBought) and the order
+    // finished (as FinishOrder). When the write fails the state in memory is as it was before
+    // (the order still pending) and the store's error is raised.
+    void RecordPurchase(uint64_t modules);
+
+    // The proof-of-purchase code of the last completed order, for the life of the library.
+    const std::string& ProofOfPurchase() const { return proofOfPurchase_; }
+    void SetProofOfPurchase(std::string code) { proofOfPurchase_ = std::move(code); }
 
     // "Address1, Address2, Address3, City, Province PostalCode, Country": the vendor's address
     // in one line, as forms and receipts print it.
@@ -144,6 +152,10 @@ public:
     std::mt19937& Random() { return random_; }
 
 private:
+    // In memory only: the pending order gone with its flag and server; modules owned and bought.
+    void DropOrder();
+    void AddModules(uint64_t modules);
+
     HostEnvironment& environment_;
     std::unique_ptr<StateStore> ownStore_;  // empty when the store is borrowed
     StateStore& store_;
@@ -172,6 +184,7 @@ private:
     bool stateLoaded_ = false;
     bool unsaved_ = false;  // memory holds changes that the store does not have yet
     std::string stateNotice_;
+    std::string proofOfPurchase_;
 };
 
 }  // namespace kdw

@@ -195,6 +195,29 @@ void WriteMessageSeeds(const SeedWriter& seeds) {
     seeds.Write(receive, "server-order-status", {0x09, 0x0A, 2},
                 concat({token(ntOrder, SampleOrder().Encode()), token(ntStatusRequest, status.Encode())}));
     seeds.Write(receive, "server-version-request", {0x0B, 0x0C, 2}, token(ntVersionRequest, request.Encode()));
+
+    // Whole conversations as the exchanges see them: a mode byte, a piece seed, then replies.
+    TReceiptData incomplete = receipt;
+    incomplete.Flags = 0;
+    const Bytes complete = token(ntReceipt, receipt.Encode());
+    const std::string order = "order_exchange_fuzz";
+    seeds.Write(order, "complete", {0x00, 0x01, 0x02}, complete);
+    seeds.Write(order, "pending-complete", {0x01, 0x03, 0x04}, complete);
+    seeds.Write(order, "incomplete-wait-polls", {0x10, 0x05, 0x06},
+                concat({token(ntReceipt, incomplete.Encode()), token(ntWait, EncodeWaitNotice()),
+                        token(ntWait, EncodeWaitNotice()), complete}));
+    seeds.Write(order, "message-keeps", {0x00, 0x07, 0x08}, token(ntMessage, message.Encode()));
+    seeds.Write(order, "message-discards", {0x00, 0x09, 0x0A},
+                token(ntMessage, TServerMessage{"Your order was refused.", 0}.Encode()));
+    seeds.Write(order, "error-report", {0x01, 0x0B, 0x0C}, token(ntErrorReport, error.Encode()));
+    seeds.Write(order, "lost-mid-reply", {0x80, 0x0D, 0x0E}, Bytes(complete.begin(), complete.begin() + 40));
+    const std::string version = "version_exchange_fuzz";
+    seeds.Write(version, "reply", {0x00, 0x01, 0x02}, token(ntVersionReply, reply.Encode()));
+    seeds.Write(version, "pending-reply", {0x01, 0x03, 0x04}, token(ntVersionReply, reply.Encode()));
+    seeds.Write(version, "refusal", {0x00, 0x05, 0x06}, token(ntMessage, message.Encode()));
+    seeds.Write(version, "error-report", {0x00, 0x07, 0x08}, token(ntErrorReport, error.Encode()));
+    seeds.Write(version, "half-then-silence", {0x40, 0x09, 0x0A},
+                Bytes(complete.begin(), complete.begin() + 30));
 }
 
 }  // namespace
