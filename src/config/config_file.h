@@ -12,7 +12,7 @@
 
 #include "config/config_fields.h"
 #include "config/sales_item_codec.h"
-#include "update/update_signature.h"
+#include "config/update_public_key.h"
 
 namespace kdw {
 

@@ -16,7 +16,6 @@ namespace kdw {
 inline constexpr const char* kNotInitializedMessage =
     "The KDW_APP_Initialize function must called before you can call any other function.";
 inline constexpr const char* kInvalidNumMessage = "An invalid \"Num\" value was used";
-inline constexpr const char* kUnexpectedFailureMessage = "An unexpected internal error occurred";
 inline constexpr const char* kMissingOutputMessage = "An output argument is missing (NULL)";
 inline constexpr size_t kLastErrorMax = 255;
 

@@ -1,7 +1,6 @@
 // TKDWizard: construction, configuration loading and the persistent state.
 #include "core/kdw_wizard.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "common/format.h"
@@ -32,8 +31,6 @@ TKDWizard::TKDWizard(TComponent* owner, HostEnvironment& environment, std::uniqu
 
 TKDWizard::TKDWizard(TComponent* owner, HostEnvironment& environment, StateStore& store)
     : TComponent(owner), environment_(environment), store_(store) {
-    random_.seed(static_cast<std::mt19937::result_type>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     caption_ = WizardCaption();
     configFileName_ = kDefaultConfigFileName;
     crypto_ = std::make_unique<TKDGCrypto>(this);

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -149,7 +148,6 @@ public:
     // in one line, as forms and receipts print it.
     std::string VendorAddressLine() const;
     TKDGCrypto& Crypto() { return *crypto_; }
-    std::mt19937& Random() { return random_; }
 
 private:
     // In memory only: the pending order gone with its flag and server; modules owned and bought.
@@ -159,7 +157,6 @@ private:
     HostEnvironment& environment_;
     std::unique_ptr<StateStore> ownStore_;  // empty when the store is borrowed
     StateStore& store_;
-    std::mt19937 random_;
     std::string caption_;
     std::string configFileName_;
     std::string helpFile_;

@@ -11,7 +11,7 @@
 
 #include "orders/customer_record.h"
 #include "orders/payment_info.h"
-#include "state/wizard_state.h"
+#include "protocol/text_field_widths.h"
 
 namespace kdw {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "state/wizard_state.h"
+#include "protocol/text_field_widths.h"
 
 namespace kdw {
 

@@ -82,7 +82,6 @@ private:
     static FileCheck check(const std::vector<uint8_t>& file);
     std::string moveAside(const std::string& path);
     std::string tempName(const std::string& path, uint64_t nonce);
-    void writeState(const std::string& path, const WizardState& state);
     // `state` with the changes of a save by another program since this store's last Load or
     // Save; refuses (see Save) when both changed the same part.
     WizardState withOtherSaves(WizardState& state, const std::optional<std::vector<uint8_t>>& newest);

@@ -8,6 +8,7 @@
 
 #include "orders/customer_record.h"
 #include "orders/pending_order.h"
+#include "protocol/text_field_widths.h"
 
 namespace kdw {
 
@@ -22,15 +23,7 @@ enum : uint32_t {
     sfNewVersionNoted = 0x200,
 };
 
-// The eight contact texts, in stored order, with their widths.
-enum class ContactText {
-    ServiceUSPhone, ServiceEMail, ServiceFax, ServicePhone, SupportEMail, SupportFax, SupportPhone, RefundPage
-};
-inline constexpr std::array<uint8_t, 8> kContactTextWidths{12, 24, 12, 12, 24, 12, 12, 64};
-
-inline constexpr size_t kCustomerExtraSize = 64;
 inline constexpr size_t kLastServerMax = 48;
-inline constexpr size_t kPostDownloadMessageMax = 255;
 
 struct SurveyAnswers {
     std::array<uint8_t, 8> Answers{};

@@ -3,23 +3,18 @@
 // signature r then s, 32 big-endian bytes each.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "config/update_public_key.h"
+
 namespace kdw {
 
-using UpdatePublicKey = std::array<uint8_t, 64>;
 using UpdateSignatureBytes = std::array<uint8_t, 64>;
 
 struct UpdateSignature {
     UpdatePublicKey PublicKey{};
     UpdateSignatureBytes Signature{};  // all zero: the server sent none
 };
-
-// A key of zero bytes is no key: the vendor signs nothing and downloads are not checked.
-inline bool IsUpdateKeySet(const UpdatePublicKey& key) {
-    return std::any_of(key.begin(), key.end(), [](uint8_t b) { return b != 0; });
-}
 
 }  // namespace kdw

@@ -12,9 +12,9 @@
 #include "win/forms/about_form.h"
 #include "win/forms/demo_download.h"
 #include "win/forms/order_pages.h"
+#include "win/module/code_module.h"
 #include "win/print/print_agreement.h"
 #include "win/ui/message_box.h"
-#include "win/ui/visual_styles.h"
 #include "wizard/wizard_options.h"
 #include "wizard/wizard_texts.h"
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "win/module/code_module.h"
 #include "win/net/application_errors.h"
 #include "win/net/sock_ctrl.h"
-#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

@@ -5,7 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "core/export_frame.h"
+#include "common/kdw_error.h"
+#include "win/module/code_module.h"
 #include "win/ui/form_building.h"
 #include "win/ui/message_box.h"
 #include "win/ui/visual_styles.h"

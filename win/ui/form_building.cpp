@@ -4,9 +4,9 @@
 #include <exception>
 #include <string>
 
+#include "common/kdw_error.h"
+#include "win/module/code_module.h"
 #include "win/ui/message_box.h"
-#include "core/export_frame.h"
-#include "win/ui/visual_styles.h"
 
 namespace kdw {
 

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "win/module/code_module.h"
 #include "win/ui/visual_styles.h"
 
 namespace kdw {

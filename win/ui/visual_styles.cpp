@@ -1,6 +1,8 @@
 // Activation of the embedded visual-styles manifest around window creation.
 #include "win/ui/visual_styles.h"
 
+#include "win/module/code_module.h"
+
 namespace kdw {
 
 namespace {
@@ -20,13 +22,6 @@ HANDLE StylesContext() {
 }
 
 }  // namespace
-
-HMODULE CodeModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&CodeModule), &module);
-    return module;
-}
 
 VisualStylesScope::VisualStylesScope() {
     HANDLE context = StylesContext();

@@ -6,9 +6,6 @@
 
 namespace kdw {
 
-// The module (DLL or program) that holds this code.
-HMODULE CodeModule();
-
 class VisualStylesScope {
 public:
     VisualStylesScope();
