@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "ftp/ftp_progress.h"
 #include "ftp/ftp_texts.h"
+#include "net/connection_steps.h"
 #include "net/net_address.h"
 
 namespace kdw {
@@ -133,7 +134,7 @@ void FtpDialogue::Write(std::span<const uint8_t> bytes) {
 void FtpDialogue::DataEnded() {
     if (outcome_ != FtpOutcome::Running || dataEnded_) return;
     dataEnded_ = true;
-    Log(Format(ftp_text::kDisconnectedLog, {ftp_text::kKindName, static_cast<long long>(request_.ServerNumber)}));
+    Log(DisconnectedLogText(ftp_text::kKindName, request_.ServerNumber));
     if (transferStarted_) CheckDataEnd();
 }
 
@@ -155,7 +156,7 @@ void FtpDialogue::FinishWhenConfirmed() {
 
 void FtpDialogue::ControlClosed() {
     if (outcome_ != FtpOutcome::Running) return;
-    Log(Format(ftp_text::kDisconnectedLog, {ftp_text::kKindName, static_cast<long long>(request_.ServerNumber)}));
+    Log(DisconnectedLogText(ftp_text::kKindName, request_.ServerNumber));
     End(FtpOutcome::Disconnected, "");
 }
 

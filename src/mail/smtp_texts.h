@@ -9,8 +9,6 @@ inline constexpr const char* kAddressesRequired = "A valid \"Addresses\" value i
 inline constexpr const char* kPropertyRequired = "A valid \"%s\" is required";
 inline constexpr const char* kSendFailed =
     "%s was unable to send e-mail|at this time.  The e-mail will be sent at a later time.";
-inline constexpr const char* kLookupLog = "DNS Lookup: Resolving Domain Name";
-inline constexpr const char* kDisconnectedLog = "Disconnected from %s Server #%d";
 inline constexpr const char* kMemoryError = "Memory Allocation Error";
 inline constexpr const char* kContentType = "Content-Type: Text/Plain; Charset=\"US-ASCII\"";
 // What the wire cannot carry: said instead of cutting or wrapping the text.

@@ -26,6 +26,10 @@ std::string UnableToConnectLogText(std::string_view kindName, int attempt) {
     return Format("Unable to Connect to %s Server #%d", {std::string(kindName), static_cast<long long>(attempt)});
 }
 
+std::string DisconnectedLogText(std::string_view kindName, int attempt) {
+    return Format("Disconnected from %s Server #%d", {std::string(kindName), static_cast<long long>(attempt)});
+}
+
 std::string UnableToConnectMessage(std::string_view productName, std::string_view kindName) {
     return Format("%s was unable to connect to|the %s Server at this time!",
                   {std::string(productName), std::string(kindName)});

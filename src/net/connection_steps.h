@@ -13,6 +13,8 @@ namespace kdw {
 enum TLogKind { lkInfo, lkError };
 
 inline constexpr const char* kTimedOutLogText = "The Network Connection Timed Out";
+// Logged when a server is given by name, before its address is looked up.
+inline constexpr const char* kLookupLogText = "DNS Lookup: Resolving Domain Name";
 
 // "INFO:" or "ERROR:", a tab, then the text.
 std::string LogLineText(TLogKind kind, std::string_view text);
@@ -22,6 +24,7 @@ std::string ConnectingLogText(std::string_view kindName, int attempt);
 std::string WaitNoticeLogText(int seconds);
 std::string ConnectedLogText(std::string_view kindName, int attempt);
 std::string UnableToConnectLogText(std::string_view kindName, int attempt);
+std::string DisconnectedLogText(std::string_view kindName, int attempt);
 // The final message when no server is left, "|" marking the line break of the warning box.
 std::string UnableToConnectMessage(std::string_view productName, std::string_view kindName);
 

@@ -9,8 +9,6 @@ namespace kdw::version_text {
 inline constexpr const char* kKindName = "Version";
 inline constexpr const char* kFrameCaption = "CHECKING VERSION";
 inline constexpr const char* kCheckFailed = "%s was unable to check your software|version at this time.";
-inline constexpr const char* kLookupLog = "DNS Lookup: Resolving Domain Name";
-inline constexpr const char* kDisconnectedLog = "Disconnected from %s Server #%d";
 inline constexpr const char* kUploadingLog = "Uploading %s Data";
 inline constexpr const char* kUploadingWhat = "Version Status";
 inline constexpr const char* kDownloadingLog = "Downloading Current Version Data";

@@ -9,8 +9,6 @@ inline constexpr const char* kFrameCaption = "UPLOADING DATA";
 inline constexpr const char* kUploadFailed =
     "%s was unable to upload your registration data to|the Registration Server.  The data will be uploaded at a "
     "later time.";
-inline constexpr const char* kLookupLog = "DNS Lookup: Resolving Domain Name";
-inline constexpr const char* kDisconnectedLog = "Disconnected from %s Server #%d";
 inline constexpr const char* kUploadingLog = "Uploading %s Data";
 inline constexpr const char* kRequestingLog = "Requesting Authorization Data";
 inline constexpr const char* kWaitingLog = "Waiting For Payment Approval - %d seconds";

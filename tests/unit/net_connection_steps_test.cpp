@@ -18,6 +18,8 @@ TEST(NetConnectionSteps, LogTexts) {
     EXPECT_EQ(ConnectingLogText("Registration", 2), "Connecting to Registration Server #2...");
     EXPECT_EQ(ConnectedLogText("SMTP", 1), "Connected to SMTP Server #1");
     EXPECT_EQ(UnableToConnectLogText("FTP", 3), "Unable to Connect to FTP Server #3");
+    EXPECT_EQ(DisconnectedLogText("Version", 1), "Disconnected from Version Server #1");
+    EXPECT_STREQ(kLookupLogText, "DNS Lookup: Resolving Domain Name");
     EXPECT_EQ(UnableToConnectMessage("Quillex Ledger", "Version"),
               "Quillex Ledger was unable to connect to|the Version Server at this time!");
     EXPECT_STREQ(kTimedOutLogText, "The Network Connection Timed Out");

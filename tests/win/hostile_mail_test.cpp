@@ -1,7 +1,8 @@
 // The mail form against a hostile mail server (hostile_peer.py replaying aiosmtpd's recorded
 // exchange, transcripts/smtp_aiosmtpd.json): the resume of a kept confirmation meets garbage, a
 // reply line with no end, silence, and the exchange cut or stalled at the points of the table.
-// Each ends with a clear box, and the mail stays kept in CONFIRM.TXT with its flag.
+// Each ends with a clear box, and the mail stays kept in CONFIRM.TXT with its flag. A mail host
+// whose name cannot be looked up gives way to the next one.
 #include <windows.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "confirmation_resume_fixture.h"
 #include "core/library_version.h"
 #include "hostile_peer_plan.h"
+#include "progress_log_watch.h"
 
 namespace kdw::test {
 namespace {
@@ -69,6 +71,33 @@ TEST_F(HostileMail, EndsWithAClearMessageAndKeepsTheMail) {
         EXPECT_NE(state.StateFlags & sfConfirmPending, 0u) << c.what;
         EXPECT_EQ(state.ConfirmRetries, 1) << c.what;
     }
+}
+
+// The hosts are tried in random order: the resume is repeated until the name that cannot be
+// looked up came first at least once, and every round delivers the mail to the real server.
+TEST_F(HostileMail, UnknownHostGivesWayToTheNextMailHost) {
+    SetHostilePeerPlan("cut 100000");  // the whole recorded exchange
+    bool lookupFailedFirst = false;
+    for (int round = 0; round < 12 && !lookupFailedFirst; ++round) {
+        Start(0, true, HostilePeerPort(), "nonexistent.invalid\r\n127.0.0.1\r\n");
+        ASSERT_TRUE(lib.Loaded());
+        std::vector<std::string> boxes;
+        std::string log;
+        {
+            ProgressLogWatch watch;
+            EXPECT_EQ(Resume(boxes), 1);
+            log = watch.Longest();
+        }
+        ASSERT_EQ(boxes.size(), 1u) << log;  // connected?
+        EXPECT_FALSE(FileExists(ConfirmPath())) << log;
+        ExpectCleared();
+        lookupFailedFirst = log.find("Connected to SMTP Server #2") != std::string::npos;
+        if (lookupFailedFirst) {
+            EXPECT_NE(log.find("INFO:\tDNS Lookup: Resolving Domain Name\r\nERROR:\t"), std::string::npos) << log;
+            EXPECT_NE(log.find("Connecting to SMTP Server #2..."), std::string::npos) << log;
+        }
+    }
+    EXPECT_TRUE(lookupFailedFirst) << "the name that cannot be looked up never came first";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The transaction form against a hostile order server (hostile_peer.py replaying orderd's
 // recorded exchange, transcripts/order_orderd.json): a card order meets garbage, a reply without
-// end, silence, and the exchange cut at the points of the table. Each ends with one clear box,
-// and the order stays stored whole, the earlier receipt as it was.
+// end, silence, and the exchange cut, stalled or reset at the points of the table. Each ends
+// with one clear box, and the order stays stored whole, the earlier receipt as it was.
 #include <windows.h>
 
 #include <string>
@@ -48,6 +48,8 @@ TEST_F(HostileOrder, EndsWithAClearMessageAndKeepsTheOrder) {
         {"cut 224", "before the authentication block", later},
         {"cut 240", "inside the authentication block", later},
         {"stall 118", "inside the token's body, then silence", later},
+        {"reset 18", "reset after the token's header", later},
+        {"reset 118", "reset inside the token's body", later},
     };
     for (const auto& c : cases) {
         SetHostilePeerPlan(c.plan);

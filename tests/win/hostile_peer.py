@@ -9,6 +9,7 @@ line of PLAN-FILE says at that moment (the test rewrites it between its cases):
   cut N          the recorded exchange, cut after N of the server's bytes (data bytes count
                  too); every connection of the server is closed at the cut
   stall N        as cut, but the connections stay open and silent at the cut
+  reset N        as cut, but the control connection ends with a reset (RST) instead of a close
 The recorded exchange (TRANSCRIPT, JSON) is a list of steps: ["S", text] the server says text,
 ["C", text] the server reads what the client says in place of the recorded text (as many lines,
 a mail's text up to its end, or bytes until the client pauses), ["D", text] the server connects to the address of the client's last PORT
@@ -24,6 +25,7 @@ import json
 import os
 import re
 import socket
+import struct
 import sys
 import threading
 import time
@@ -122,6 +124,10 @@ def serve_one(conn, steps, plan_file):
                 wait_until_gone(conn)
             elif mode in ("cut", "stall"):
                 replay(conn, steps, int(words[1]), mode == "stall")
+            elif mode == "reset":
+                replay(conn, steps, int(words[1]), False)
+                # Right behind the bytes: the client meets the reset while it reads them.
+                conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             else:
                 print("unknown mode:", mode, file=sys.stderr)
         except OSError:

@@ -10,9 +10,7 @@
 
 namespace kdw::test {
 
-TNetProgressDialog::TNetProgressDialog(TNetProgressOptions options) : options_(std::move(options)) {
-    currentHeader_.fill(0xAA);
-}
+TNetProgressDialog::TNetProgressDialog(TNetProgressOptions options) : options_(std::move(options)) {}
 
 void TNetProgressDialog::CreateControls() {
     SetWindowTextA(window_, WizardCaption().c_str());
@@ -33,7 +31,9 @@ void TNetProgressDialog::CreateClient() {
     };
     client_->OnConnect = [this](TSockCtrl&, TSocketBase* socket) {
         if (socket->LastError() != 0) connectErrors_.push_back(socket->LastError());
-        if (HandleConnect(*this, *client_, options_.KindName, currentHeader_, connected_, attempt_, options_.Servers)) {
+        if (HandleConnect(*this, *client_, options_.KindName, attempt_, options_.Servers,
+                          UnableToConnectMessage(kWizardDisplayName, options_.KindName))) {
+            connected_ = true;
             client_->Close();
             Close(IDOK);
         }

@@ -35,7 +35,6 @@ public:
     const std::vector<std::string>& LogLines() const { return logLines_; }
     const std::vector<std::string>& AttemptedAddresses() const { return attempted_; }
     const std::vector<int>& ConnectErrors() const { return connectErrors_; }
-    const std::array<uint8_t, 18>& CurrentHeader() const { return currentHeader_; }
     bool WasConnected() const { return connected_; }
     int Attempts() const { return attempt_; }
 
@@ -52,7 +51,6 @@ private:
     bool painted_ = false;
     bool connected_ = false;
     int attempt_ = 0;
-    std::array<uint8_t, 18> currentHeader_;
     std::vector<std::string> logLines_;
     std::vector<std::string> attempted_;
     std::vector<int> connectErrors_;

@@ -112,7 +112,6 @@ TEST(NetRoutines, ConnectedThroughTheRoutines) {
     EXPECT_EQ(dialog.LogLines(), (std::vector<std::string>{"INFO:\tConnecting to Registration Server #1...",
                                                            "INFO:\t<<This can take up to 60 seconds>>",
                                                            "INFO:\tConnected to Registration Server #1"}));
-    for (uint8_t b : dialog.CurrentHeader()) EXPECT_EQ(b, 0) << "the current header is zeroed on connecting";
 }
 
 TEST(NetRoutines, ATimedOutServerEndsWithTheFailureMessage) {

@@ -1,15 +1,11 @@
 // The version check's progress window.
 #include "win/forms/ftp_check_form.h"
 
-#include <algorithm>
-
 #include "common/format.h"
 #include "common/text.h"
 #include "core/library_version.h"
-#include "net/net_address.h"
 #include "update/version_check_texts.h"
 #include "update/version_request.h"
-#include "win/net/connection_routines.h"
 #include "win/ui/message_box.h"
 
 namespace kdw {
@@ -27,12 +23,23 @@ std::vector<std::string> VersionServers(const TKDWizard& wizard) {
     return servers;
 }
 
+TServerConnectionSettings VersionConnection(const TKDWizard& wizard) {
+    TServerConnectionSettings settings;
+    settings.KindName = vt::kKindName;
+    settings.Servers = VersionServers(wizard);
+    settings.Port = static_cast<uint16_t>(wizard.Config().Number(ConfigField::OrderServerPort));
+    settings.TimeOutSeconds = static_cast<int>(wizard.Config().Number(ConfigField::ServerTimeOut));
+    settings.TimedOutMessage = FailureMessage();
+    settings.UnreachableMessage = UnableToConnectMessage(kWizardDisplayName, vt::kKindName);
+    return settings;
+}
+
 }  // namespace
 
 TFtpCheckForm::TFtpCheckForm(TKDWizard& wizard)
     : wizard_(wizard),
       password_(wizard.Config().Text(ConfigField::TransactionPassword)),
-      servers_(VersionServers(wizard)),
+      connection_(*this, *this, VersionConnection(wizard)),
       receiver_(kVersionReplyTypes, password_) {}
 
 TFtpCheckForm::~TFtpCheckForm() = default;
@@ -48,7 +55,6 @@ void TFtpCheckForm::CreateControls() {
     HWND cancel = AddChild(window_, "BUTTON", "&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL, 297, 216, 75, 25);
     SetFocus(cancel);
     CentreOnScreen(window_);
-    CreateClient();
 }
 
 void TFtpCheckForm::FormShow() {
@@ -56,79 +62,41 @@ void TFtpCheckForm::FormShow() {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
-void TFtpCheckForm::CreateClient() {
-    client_ = std::make_unique<TKDGNetClient>();
-    client_->OnInfo = [this](TSockCtrl& sender, TSockInfo info, TSocketBase*) {
-        if (info == siLookup && !IsDottedAddress(sender.Address())) Log(lkInfo, vt::kLookupLog);
-    };
-    client_->OnConnect = [this](TSockCtrl&, TSocketBase*) {
-        if (HandleConnect(*this, *client_, vt::kKindName, currentHeader_, connected_, attempt_, servers_)) Connected();
-    };
-    client_->OnTimeOut = [this](TSockCtrl& sender, TSocketBase*) {
-        // While a host name is still being looked up, the lookup's own end decides.
-        if (!finished_ && (IsDottedAddress(sender.Address()) || connected_))
-            HandleTimeOut(*this, *client_, FailureMessage(), servers_);
-    };
-    client_->OnDisconnect = [this](TSockCtrl&, TSocketBase*) {
-        // A reply the server sent just before it closed is still taken.
-        ReadReplies();
-        if (finished_) return;
-        Log(lkInfo, Format(vt::kDisconnectedLog, {std::string(vt::kKindName), static_cast<long long>(attempt_)}));
-        CloseExchange();
-        Finish(cfFailed);
-    };
-    client_->OnWrite = [this](TSockCtrl&, TSocketBase* socket) {
-        if (socket == client_->Socket() && sender_.Remaining() > 0) SendPending();
-    };
-    client_->OnRead = [this](TSockCtrl&, TSocketBase*) { ReadReplies(); };
-}
-
-void TFtpCheckForm::ConnectNext() {
-    try {
-        ConnectNextServer(*this, *client_, vt::kKindName, attempt_,
-                          static_cast<int>(wizard_.Config().Number(ConfigField::ServerTimeOut)),
-                          static_cast<uint16_t>(wizard_.Config().Number(ConfigField::OrderServerPort)), servers_);
-    } catch (...) {
-        // A failed lookup is the application's error box; the form stays until it is cancelled.
-        HandleApplicationException(client_.get());
-    }
-}
-
-void TFtpCheckForm::Connected() {
-    wizard_.SetLastServer(client_->Address());
+void TFtpCheckForm::ConnectionMade() {
+    wizard_.SetLastServer(connection_.ServerAddress());
     Log(lkInfo, Format(vt::kUploadingLog, {std::string(vt::kUploadingWhat)}));
     try {
         const auto productCode = static_cast<int32_t>(wizard_.Config().Number(ConfigField::ProductCode));
-        sender_.Start(BuildNetToken(MakeNetTokenHeader(ntVersionRequest, productCode), password_,
-                                    BuildVersionRequest(wizard_).Encode()));
-        SendPending();
+        connection_.Send(BuildNetToken(MakeNetTokenHeader(ntVersionRequest, productCode), password_,
+                                       BuildVersionRequest(wizard_).Encode()));
     } catch (const ENetTokenError& e) {
-        AbortConnection(*this, *client_, e.what());
+        connection_.Abort(e.what());
         return;
     }
     receiver_.Reset();
+    // A server that takes the request and then says nothing is given up on after the
+    // configured time-out, as the transaction does.
+    connection_.StartReplyTimeOut();
 }
 
-void TFtpCheckForm::SendPending() {
-    TSocketBase* socket = client_->Socket();
-    if (!socket) return;
-    const std::span<const uint8_t> chunk = sender_.NextChunk(sender_.Remaining());
-    sender_.Sent(static_cast<size_t>(std::max(0, socket->Send(chunk.data(), static_cast<int>(chunk.size())))));
-}
-
-void TFtpCheckForm::ReadReplies() {
+void TFtpCheckForm::BytesReceived(std::span<const uint8_t> bytes) {
     try {
-        uint8_t buffer[1024];
-        while (!finished_ && client_->Socket() && client_->Connected()) {
-            const size_t wanted = std::min(receiver_.Wanted(), sizeof buffer);
-            const int got = client_->Socket()->Receive(buffer, static_cast<int>(wanted));
-            if (got <= 0) return;
-            receiver_.Feed(std::span<const uint8_t>(buffer, static_cast<size_t>(got)));
+        while (!finished_ && !bytes.empty()) {
+            // The reply is still arriving: its time-out counts from the last bytes.
+            connection_.StartReplyTimeOut();
+            bytes = bytes.subspan(receiver_.Feed(bytes));
             if (receiver_.Complete()) HandleReply(receiver_.Take());
         }
     } catch (const ENetTokenError& e) {
-        AbortConnection(*this, *client_, e.what());
+        connection_.Abort(e.what());
     }
+}
+
+void TFtpCheckForm::ConnectionLost() {
+    if (finished_) return;
+    receiver_.Reset();
+    // Said, not just a window that vanishes: the check did not happen.
+    GiveUp(FailureMessage());
 }
 
 void TFtpCheckForm::HandleReply(const TNetToken& token) {
@@ -137,13 +105,13 @@ void TFtpCheckForm::HandleReply(const TNetToken& token) {
     case ntVersionReply:
         reply_ = TVersionReply::Decode(token.Payload);
         ShowWindow(window_, SW_HIDE);
-        CloseExchange();
+        connection_.Close();
         Finish(cfReplied);
         break;
     case ntMessage: {
         const TServerMessage message = TServerMessage::Decode(token.Payload);
         ShowWindow(window_, SW_HIDE);
-        CloseExchange();
+        connection_.Close();
         finished_ = true;
         WarningBox(Opener(), message.Text);
         Finish(cfFailed);
@@ -151,7 +119,7 @@ void TFtpCheckForm::HandleReply(const TNetToken& token) {
     }
     case ntErrorReport:
         serverError_ = TErrorReport::Decode(token.Payload);
-        CloseExchange();
+        connection_.Close();
         Finish(cfErrorReport);
         break;
     default: break;
@@ -163,12 +131,6 @@ void TFtpCheckForm::GiveUp(std::string_view message) {
     TProgressForm::GiveUp(message);
 }
 
-void TFtpCheckForm::CloseExchange() {
-    sender_.Release();
-    receiver_.Reset();
-    if (client_ && client_->Connected()) client_->Close();
-}
-
 void TFtpCheckForm::Finish(int result) {
     finished_ = true;
     Close(result);
@@ -176,27 +138,16 @@ void TFtpCheckForm::Finish(int result) {
 
 bool TFtpCheckForm::Command(int id, int) {
     if (id != IDCANCEL) return false;
-    client_->SetCancelled(true);
-    CloseExchange();
+    connection_.Cancel();
     Finish(cfFailed);
     return true;
 }
 
 bool TFtpCheckForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
-    if (message == WM_PAINT && !painted_) {
-        painted_ = true;
-        connected_ = false;
-        attempt_ = 0;
-        PostMessageA(window_, WM_CONNECTNEXT, 0, 0);
-        return false;
-    }
-    if (ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result)) return true;
-    if (message != WM_CONNECTNEXT) return false;
-    ConnectNext();
-    result = TRUE;
-    return true;
+    if (connection_.FormMessage(message, result)) return true;
+    return ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result);
 }
 
-void TFtpCheckForm::Destroy() { client_.reset(); }
+void TFtpCheckForm::Destroy() { connection_.Close(); }
 
 }  // namespace kdw

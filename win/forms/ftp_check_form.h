@@ -4,18 +4,16 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "core/kdw_wizard.h"
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
 #include "protocol/version_messages.h"
 #include "win/forms/progress_form.h"
-#include "win/net/net_client.h"
+#include "win/net/server_connection.h"
 #include "win/ui/form_building.h"
 
 namespace kdw {
@@ -23,7 +21,7 @@ namespace kdw {
 // The modal results of the exchange.
 enum : int { cfReplied = IDOK, cfFailed = IDCANCEL, cfErrorReport = IDABORT };
 
-class TFtpCheckForm : public TProgressForm {
+class TFtpCheckForm : public TProgressForm, private ServerConnectionUser {
 public:
     // Control identifiers, for the form's own use and for tests that look at it.
     static constexpr int kMemoId = 100;
@@ -46,25 +44,18 @@ private:
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void Destroy() override;
 
-    void CreateClient();
-    void ConnectNext();
-    void Connected();
-    void SendPending();
-    void ReadReplies();
+    // ServerConnectionUser
+    void ConnectionMade() override;
+    void BytesReceived(std::span<const uint8_t> bytes) override;
+    void ConnectionLost() override;
+
     void HandleReply(const TNetToken& token);
-    void CloseExchange();
     void Finish(int result);
 
     TKDWizard& wizard_;
     std::string password_;
-    std::unique_ptr<TKDGNetClient> client_;
-    std::vector<std::string> servers_;
-    int attempt_ = 0;
-    bool connected_ = false;
-    bool painted_ = false;
+    TServerConnection connection_;
     bool finished_ = false;
-    std::array<uint8_t, kNetTokenHeaderSize> currentHeader_{};
-    NetTokenSender sender_;
     NetTokenReceiver receiver_;
     BoldFont boldFont_;
     TVersionReply reply_;

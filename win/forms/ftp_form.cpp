@@ -10,11 +10,8 @@
 #include "core/library_version.h"
 #include "ftp/ftp_progress.h"
 #include "ftp/ftp_texts.h"
-#include "net/net_address.h"
 #include "update/update_texts.h"
 #include "win/crypto/update_file_check.h"
-#include "win/net/connection_routines.h"
-#include "win/net/sock_types.h"
 #include "win/ui/message_box.h"
 
 namespace kdw {
@@ -28,10 +25,27 @@ constexpr int kControlTimeOutSeconds = 10;
 
 std::string FailureMessage() { return Format(ft::kConnectFailed, {std::string(kWizardDisplayName)}); }
 
+TServerConnectionSettings ControlConnection(const FtpDownloadArgs& args, const FtpUrl& url) {
+    TServerConnectionSettings settings;
+    settings.KindName = ft::kKindName;
+    settings.Servers = {url.HostName};
+    settings.Port = args.Port;
+    settings.TimeOutSeconds = kControlTimeOutSeconds;
+    settings.TimedOutMessage = FailureMessage();
+    settings.UnreachableMessage = FailureMessage();
+    settings.ReadPiece = kControlReadPiece;
+    settings.LogsDisconnect = false;  // the dialogue logs it
+    return settings;
+}
+
 }  // namespace
 
 TFTPForm::TFTPForm(const FtpDownloadArgs& args, FtpUrl url, std::string localPath)
-    : args_(args), url_(std::move(url)), file_(std::move(localPath)), readBuffer_(reads_.Piece) {}
+    : args_(args),
+      url_(std::move(url)),
+      file_(std::move(localPath)),
+      connection_(*this, *this, ControlConnection(args_, url_)),
+      readBuffer_(reads_.Piece) {}
 
 TFTPForm::~TFTPForm() = default;
 
@@ -55,85 +69,51 @@ void TFTPForm::FormShow() {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
-void TFTPForm::CreateSockets() {
-    servers_ = {url_.HostName};
-    net_ = std::make_unique<TKDGNetClient>();
-    net_->OnInfo = [this](TSockCtrl& sender, TSockInfo info, TSocketBase*) {
-        if (info == siLookup && !IsDottedAddress(sender.Address())) Log(lkInfo, ft::kLookupLog);
-    };
-    net_->OnConnect = [this](TSockCtrl&, TSocketBase*) { ClientConnected(); };
-    net_->OnTimeOut = [this](TSockCtrl& sender, TSocketBase*) {
-        if (finished_) return;
-        // During the transfer the count runs from the last data received: a stalled data
-        // connection would otherwise hold the window for ever.
-        if (dialogue_ && dialogue_->TransferStarted())
-            return Fail(Format(ft::kDataStalled, {UpperCase(url_.FileName), static_cast<long long>(kControlTimeOutSeconds)}),
-                        IDABORT);
-        // A time-out while a host name is still being looked up is the lookup's own affair.
-        if (IsDottedAddress(sender.Address()) || connected_) HandleTimeOut(*this, *net_, FailureMessage(), servers_);
-    };
-    net_->OnDisconnect = [this](TSockCtrl&, TSocketBase*) {
-        if (finished_ || !dialogue_) return;
-        dialogue_->ControlClosed();
-        Proceed();
-    };
-    net_->OnWrite = [this](TSockCtrl&, TSocketBase* socket) {
-        if (socket == net_->Socket()) SendPending();
-    };
-    net_->OnRead = [this](TSockCtrl&, TSocketBase*) { ReadReplies(); };
-
+void TFTPForm::CreateDataListener() {
     server_ = std::make_unique<TKDGNetServer>();
     server_->OnAccept = [this](TSockCtrl&, TSocketBase* socket) { DataAccepted(socket); };
     server_->OnRead = [this](TSockCtrl&, TSocketBase* socket) { ReadData(socket, false); };
     server_->OnDisconnect = [this](TSockCtrl&, TSocketBase* socket) { DataClosed(socket); };
 }
 
-void TFTPForm::ConnectNext() {
-    try {
-        ConnectNextServer(*this, *net_, ft::kKindName, attempt_, kControlTimeOutSeconds, args_.Port, servers_);
-    } catch (const std::exception& e) {
-        // A host that cannot be looked up is a failed attempt like a refused connection.
-        Log(lkError, e.what());
-        if (servers_.empty()) AbortConnection(*this, *net_, FailureMessage());
-        else ConnectNextLater();
-    }
+bool TFTPForm::ExchangeTimedOut() {
+    if (finished_) return true;
+    // During the transfer the count runs from the last data received: a stalled data
+    // connection would otherwise hold the window for ever.
+    if (!dialogue_ || !dialogue_->TransferStarted()) return false;
+    Fail(Format(ft::kDataStalled, {UpperCase(url_.FileName), static_cast<long long>(kControlTimeOutSeconds)}), IDABORT);
+    return true;
 }
 
-void TFTPForm::ClientConnected() {
+void TFTPForm::ConnectionLost() {
+    if (finished_ || !dialogue_) return;
+    dialogue_->ControlClosed();
+    Proceed();
+}
+
+void TFTPForm::ConnectionMade() {
     if (finished_) return;
-    if (!net_->Connected()) {
-        Log(lkError, Format(ft::kUnableToConnectLog, {std::string(ft::kKindName), static_cast<long long>(attempt_)}));
-        if (servers_.empty()) AbortConnection(*this, *net_, FailureMessage());
-        else ConnectNextLater();
-        return;
-    }
-    HandleConnect(*this, *net_, ft::kKindName, {}, connected_, attempt_, servers_);
     FtpDownloadRequest request;
     request.UserName = args_.UserName;
     request.Password = args_.Password;
     request.RemotePath = url_.RemotePath;
     request.FileName = url_.FileName;
     request.DownloadFailureText = args_.DownloadFailureText;
-    request.ServerNumber = attempt_;
+    request.ServerNumber = connection_.Attempt();
     dialogue_ = std::make_unique<FtpDialogue>(std::move(request), *this);
-    pending_.clear();
     // A server that never greets or answers must not hold the window for ever.
-    net_->StartTimeOut();
+    connection_.StartReplyTimeOut();
 }
 
-void TFTPForm::ReadReplies() {
-    char buffer[kControlReadPiece];
-    while (!finished_ && dialogue_ && net_->Socket()) {
-        const int got = net_->Socket()->Receive(buffer, static_cast<int>(sizeof buffer));
-        if (got <= 0) return;
-        dialogue_->Feed(std::string_view(buffer, static_cast<size_t>(got)));
-        Proceed();
-    }
+void TFTPForm::BytesReceived(std::span<const uint8_t> bytes) {
+    if (finished_ || !dialogue_) return;
+    dialogue_->Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    Proceed();
 }
 
 void TFTPForm::DataAccepted(TSocketBase* socket) {
     // Only the server we talk to may bring the file: any other caller is turned away.
-    TSocketBase* control = net_ ? net_->Socket() : nullptr;
+    TSocketBase* control = connection_.Socket();
     const bool fromServer = control && socket->SockAddr().sin_addr.s_addr == control->SockAddr().sin_addr.s_addr;
     if (finished_ || !fromServer || dataSocket_) {
         if (!finished_) Log(lkError, "Refused a data connection from another address");
@@ -156,7 +136,7 @@ void TFTPForm::ReadData(TSocketBase* socket, bool drain) {
         dialogue_->DataReceived(std::span<const uint8_t>(readBuffer_.data(), static_cast<size_t>(got)));
     } while ((drain || taken < reads_.PerNotification) && dialogue_->Outcome() == FtpOutcome::Running);
     if (taken > 0 && dialogue_->TransferStarted()) {
-        net_->StartTimeOut();  // the data still flows: the count starts again
+        connection_.StartReplyTimeOut();  // the data still flows: the count starts again
         ShowProgress();
     }
     Proceed();
@@ -175,12 +155,12 @@ void TFTPForm::DataClosed(TSocketBase* socket) {
 void TFTPForm::Proceed() {
     if (finished_ || !dialogue_) return;
     for (const std::string& line : dialogue_->TakeLog()) Log(lkInfo, line);
-    pending_ += dialogue_->TakeOutput();
-    SendPending();
+    connection_.Send(dialogue_->TakeOutput());
+    if (finished_) return;
     if (dialogue_->TransferStarted() && !timerRunning_) {
         // From here on the data connection carries the download and the control stays quiet;
         // the time-out now waits for data (ReadData starts it again with every piece).
-        net_->StartTimeOut();
+        connection_.StartReplyTimeOut();
         startTicks_ = GetTickCount();
         const uint64_t expected = dialogue_->BytesExpected();
         while ((expected >> gaugeShift_) > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) ++gaugeShift_;
@@ -188,9 +168,9 @@ void TFTPForm::Proceed() {
         SetTimer(window_, kProgressTimer, kProgressMillis, nullptr);
         timerRunning_ = true;
     } else if (!dialogue_->TransferStarted() && dialogue_->Outcome() == FtpOutcome::Running) {
-        net_->StartTimeOut();
+        connection_.StartReplyTimeOut();
     }
-    if (dialogue_->WantsControlClosed() && net_->Connected()) net_->Close();
+    if (dialogue_->WantsControlClosed()) connection_.Close();
     switch (dialogue_->Outcome()) {
     case FtpOutcome::Running: return;
     case FtpOutcome::Completed: return Complete();
@@ -199,16 +179,6 @@ void TFTPForm::Proceed() {
     case FtpOutcome::Disconnected:
         // The server went before the file was whole: said, not just a window that vanishes.
         return Fail(Format(ft::kClosedEarly, {UpperCase(url_.FileName)}), IDCANCEL);
-    }
-}
-
-void TFTPForm::SendPending() {
-    TSocketBase* socket = net_ ? net_->Socket() : nullptr;
-    if (!socket || !net_->Connected()) return;
-    while (!pending_.empty()) {
-        const int sent = socket->Send(pending_.data(), static_cast<int>(pending_.size()));
-        if (sent <= 0) return;  // the rest follows on OnWrite
-        pending_.erase(0, static_cast<size_t>(sent));
     }
 }
 
@@ -258,11 +228,7 @@ void TFTPForm::Stop() {
     timerRunning_ = false;
     if (server_ && server_->Socket() && server_->Socket()->IsOpen()) server_->Close();
     dataSocket_ = nullptr;
-    if (net_) {
-        net_->StopTimeOut();
-        SendPending();
-        if (net_->Connected()) net_->Close();
-    }
+    connection_.Close();
 }
 
 void TFTPForm::GiveUp(std::string_view message) {
@@ -279,7 +245,7 @@ void TFTPForm::Finish(int result) {
 bool TFTPForm::Command(int id, int) {
     if (id != IDCANCEL) return false;
     // Ends a wait of the net client (a lookup); the form ends at once and the part file goes.
-    if (net_) net_->SetCancelled(true);
+    connection_.Cancel();
     Stop();
     file_.Discard();
     Finish(IDCANCEL);
@@ -288,21 +254,10 @@ bool TFTPForm::Command(int id, int) {
 
 bool TFTPForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     if (ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result)) return true;
-    if (message == WM_PAINT && !painted_) {
-        painted_ = true;
-        connected_ = false;
-        attempt_ = 0;
-        CreateSockets();
-        PostMessageA(window_, WM_CONNECTNEXT, 0, 0);
-        return false;
-    }
-    if (message == WM_TIMER && wParam == kProgressTimer) {
-        ShowProgress();
-        result = TRUE;
-        return true;
-    }
-    if (message != WM_CONNECTNEXT || finished_) return false;
-    ConnectNext();
+    if (message == WM_PAINT && !server_) CreateDataListener();
+    if (connection_.FormMessage(message, result)) return true;
+    if (message != WM_TIMER || wParam != kProgressTimer) return false;
+    ShowProgress();
     result = TRUE;
     return true;
 }
@@ -311,11 +266,10 @@ void TFTPForm::Destroy() {
     Stop();
     file_.Discard();
     server_.reset();
-    net_.reset();
 }
 
 TFTPForm::DataAddress TFTPForm::OpenDataListener() {
-    TSocketBase* control = net_->Socket();
+    TSocketBase* control = connection_.Socket();
     DataAddress data;
     data.LocalAddress = control->LocalAddress();
     // The listener waits on the address the server reached us at, on any free port.

@@ -15,8 +15,8 @@
 #include "win/forms/ftp_download.h"
 #include "win/forms/ftp_local_file.h"
 #include "win/forms/progress_form.h"
-#include "win/net/net_client.h"
 #include "win/net/net_server.h"
+#include "win/net/server_connection.h"
 #include "win/ui/form_building.h"
 #include "win/ui/kdw_gauge.h"
 
@@ -32,7 +32,7 @@ struct FtpDataReads {
 };
 FtpDataReads FtpDataReadSizes();
 
-class TFTPForm : public TProgressForm, public FtpTransferSide {
+class TFTPForm : public TProgressForm, public FtpTransferSide, private ServerConnectionUser {
 public:
     static constexpr int kMemoId = 100;  // the log, as in the other progress windows
     static constexpr int kFrameId = 101;  // group box "DOWNLOADING", bold maroon caption
@@ -64,15 +64,17 @@ private:
     void WriteLocalFile(std::span<const uint8_t> bytes) override;
     void DiscardLocalFile() override;
 
-    void CreateSockets();
-    void ConnectNext();
-    void ClientConnected();
-    void ReadReplies();
+    // ServerConnectionUser: the control connection.
+    void ConnectionMade() override;
+    void BytesReceived(std::span<const uint8_t> bytes) override;
+    void ConnectionLost() override;
+    bool ExchangeTimedOut() override;
+
+    void CreateDataListener();
     void DataAccepted(TSocketBase* socket);
     void ReadData(TSocketBase* socket, bool drain);
     void DataClosed(TSocketBase* socket);
     void Proceed();
-    void SendPending();
     void ShowProgress();
     void Complete();
     void Fail(const std::string& text, int result);
@@ -82,21 +84,16 @@ private:
     FtpDownloadArgs args_;
     FtpUrl url_;
     FtpLocalFile file_;
-    std::unique_ptr<TKDGNetClient> net_;
+    TServerConnection connection_;
     std::unique_ptr<TKDGNetServer> server_;
     std::unique_ptr<FtpDialogue> dialogue_;
     TKDWGauge gauge_;
     BoldFont boldFont_;
-    std::vector<std::string> servers_;
     const FtpDataReads reads_ = FtpDataReadSizes();
     std::vector<uint8_t> readBuffer_;
-    std::string pending_;              // command bytes the control socket has not taken yet
     TSocketBase* dataSocket_ = nullptr;  // the accepted data connection
     DWORD startTicks_ = 0;
     int gaugeShift_ = 0;  // sizes beyond the gauge's 32 bits are shown scaled down
-    int attempt_ = 0;
-    bool connected_ = false;
-    bool painted_ = false;
     bool finished_ = false;
     bool timerRunning_ = false;
 };

@@ -3,16 +3,12 @@
 
 #include <commdlg.h>
 
-#include <algorithm>
-
 #include "common/format.h"
 #include "common/text.h"
 #include "core/library_version.h"
-#include "net/net_address.h"
 #include "win/files/win_file_layer.h"
 #include "win/forms/confirmation_mail.h"
 #include "win/forms/error_form.h"
-#include "win/net/connection_routines.h"
 #include "win/ui/form_building.h"
 #include "win/ui/message_box.h"
 #include "wizard/order_transaction.h"
@@ -29,6 +25,17 @@ constexpr int kMemoId = 100;
 constexpr UINT_PTR kPollTimerId = 1;
 
 std::string FailureMessage() { return Format(tt::kUploadFailed, {std::string(kWizardDisplayName)}); }
+
+TServerConnectionSettings TransactionConnection(const TKDWizard& wizard) {
+    TServerConnectionSettings settings;
+    settings.KindName = tt::kKindName;
+    settings.Servers = TransactionServers(wizard);
+    settings.Port = static_cast<uint16_t>(wizard.Config().Number(ConfigField::OrderServerPort));
+    settings.TimeOutSeconds = static_cast<int>(wizard.Config().Number(ConfigField::ServerTimeOut));
+    settings.TimedOutMessage = FailureMessage();
+    settings.UnreachableMessage = UnableToConnectMessage(kWizardDisplayName, tt::kKindName);
+    return settings;
+}
 
 // What happens next to an order whose exchange broke off: an order the server took is asked
 // about later; one it never confirmed is sent again.
@@ -70,7 +77,7 @@ bool SaveReceiptCopy(HWND owner, const std::vector<std::string>& lines) {
 TRegForm::TRegForm(TKDWizard& wizard)
     : wizard_(wizard),
       password_(wizard.Config().Text(ConfigField::TransactionPassword)),
-      servers_(TransactionServers(wizard)),
+      connection_(*this, *this, TransactionConnection(wizard)),
       receiver_(kOrderReplyTypes, password_) {}
 
 TRegForm::~TRegForm() = default;
@@ -84,70 +91,35 @@ void TRegForm::CreateControls() {
     HWND cancel = AddChild(window_, "BUTTON", "&Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL, 297, 216, 75, 25);
     SetFocus(cancel);
     CentreOnScreen(window_);
-    CreateClient();
 }
 
 void TRegForm::FormShow() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
-void TRegForm::CreateClient() {
-    client_ = std::make_unique<TKDGNetClient>();
-    client_->SetTimeOut(20);
-    client_->OnInfo = [this](TSockCtrl& sender, TSockInfo info, TSocketBase*) {
-        if (info == siLookup && !IsDottedAddress(sender.Address())) Log(lkInfo, tt::kLookupLog);
-    };
-    client_->OnConnect = [this](TSockCtrl&, TSocketBase*) {
-        if (HandleConnect(*this, *client_, tt::kKindName, currentHeader_, connected_, attempt_, servers_)) Connected();
-    };
-    client_->OnTimeOut = [this](TSockCtrl& sender, TSocketBase*) {
-        if (IsDottedAddress(sender.Address()) || connected_)
-            HandleTimeOut(*this, *client_, FailureMessage(), servers_);
-    };
-    client_->OnDisconnect = [this](TSockCtrl&, TSocketBase*) {
-        if (finished_) return;
-        Log(lkInfo, Format(tt::kDisconnectedLog, {std::string(tt::kKindName), static_cast<long long>(attempt_)}));
-        CloseExchange();
-        GiveUp(LaterNotice(wizard_));
-    };
-    client_->OnWrite = [this](TSockCtrl&, TSocketBase* socket) {
-        if (socket == client_->Socket() && sender_.Remaining() > 0) SendPending();
-    };
-    client_->OnRead = [this](TSockCtrl&, TSocketBase*) { ReadReplies(); };
-}
-
-void TRegForm::ConnectNext() {
-    try {
-        ConnectNextServer(*this, *client_, tt::kKindName, attempt_,
-                          static_cast<int>(wizard_.Config().Number(ConfigField::ServerTimeOut)),
-                          static_cast<uint16_t>(wizard_.Config().Number(ConfigField::OrderServerPort)), servers_);
-    } catch (...) {
-        // A failed lookup is the application's error box; the form stays until it is cancelled.
-        HandleApplicationException(client_.get());
-    }
-}
-
-void TRegForm::Connected() {
-    wizard_.SetLastServer(client_->Address());
+void TRegForm::ConnectionMade() {
+    wizard_.SetLastServer(connection_.ServerAddress());
     if (UploadOrder()) receiver_.Reset();
 }
 
-void TRegForm::ReadReplies() {
+void TRegForm::BytesReceived(std::span<const uint8_t> bytes) {
     try {
-        uint8_t buffer[1024];
-        while (!finished_ && client_->Socket()) {
-            const size_t wanted = std::min(receiver_.Wanted(), sizeof buffer);
-            const int got = client_->Socket()->Receive(buffer, static_cast<int>(wanted));
-            if (got <= 0) return;
+        while (!finished_ && !bytes.empty()) {
             // The reply is still arriving: its time-out counts from the last bytes.
-            client_->StartTimeOut();
-            receiver_.Feed(std::span<const uint8_t>(buffer, static_cast<size_t>(got)));
+            connection_.StartReplyTimeOut();
+            bytes = bytes.subspan(receiver_.Feed(bytes));
             if (!receiver_.Complete()) continue;
             // Until the form speaks again, the server has nothing to say.
-            client_->StopTimeOut();
+            connection_.StopReplyTimeOut();
             HandleReply(receiver_.Take());
         }
     } catch (const ENetTokenError& e) {
-        AbortConnection(*this, *client_, e.what());
+        connection_.Abort(e.what());
     }
+}
+
+void TRegForm::ConnectionLost() {
+    if (finished_) return;
+    receiver_.Reset();
+    GiveUp(LaterNotice(wizard_));
 }
 
 bool TRegForm::UploadOrder() {
@@ -175,23 +147,16 @@ bool TRegForm::RequestStatus(uint8_t firstRequest) {
 bool TRegForm::SendToken(uint8_t type, const std::vector<uint8_t>& data) {
     try {
         const auto productCode = static_cast<int32_t>(wizard_.Config().Number(ConfigField::ProductCode));
-        sender_.Start(BuildNetToken(MakeNetTokenHeader(type, productCode), password_, data));
-        SendPending();
+        connection_.Send(BuildNetToken(MakeNetTokenHeader(type, productCode), password_, data));
         // A server that goes silent before its reply is complete is given up on after the
         // configured time-out, as one that never answers the connect.
-        client_->StartTimeOut();
-        return true;
+        connection_.StartReplyTimeOut();
+        // A socket error has ended the exchange as a disconnect does: nothing counts as sent.
+        return !connection_.Ended();
     } catch (const ENetTokenError& e) {
-        AbortConnection(*this, *client_, e.what());
+        connection_.Abort(e.what());
         return false;
     }
-}
-
-void TRegForm::SendPending() {
-    TSocketBase* socket = client_->Socket();
-    if (!socket) return;
-    const std::span<const uint8_t> chunk = sender_.NextChunk(sender_.Remaining());
-    sender_.Sent(static_cast<size_t>(std::max(0, socket->Send(chunk.data(), static_cast<int>(chunk.size())))));
 }
 
 void TRegForm::HandleReply(const TNetToken& token) {
@@ -210,7 +175,7 @@ void TRegForm::HandleWaitNotice() {
         return;
     }
     // The order stays pending: a later resume asks the same server for its status.
-    CloseExchange();
+    connection_.Close();
     Log(lkError, tt::kTimedOutLog);
     ShowWindow(window_, SW_HIDE);
     WarningBox(Opener(), tt::kTimedOutWarning);
@@ -235,15 +200,15 @@ void TRegForm::HandleReceipt(const TReceiptData& reply) {
     // Nothing awaits an approval: the server took what was sent.
     wizard_.FinishOrder();
     Log(lkInfo, tt::kCompletedLog);
-    CloseExchange();
+    connection_.Close();
     ShowWindow(window_, SW_HIDE);
     WarningBox(Opener(), tt::kThankYou);
     Finish(rfCompleted);
 }
 
 void TRegForm::CompleteOrder(const TReceiptData& reply) {
-    const std::string server = client_->Address();
-    CloseExchange();
+    const std::string server = connection_.ServerAddress();
+    connection_.Close();
     Log(lkInfo, tt::kCompletedLog);
     // The receipt is written before the order is finished, so an order is never lost to a
     // receipt that could not be written.
@@ -281,7 +246,7 @@ void TRegForm::HandleMessage(const TServerMessage& message) {
     if (message.KeepsOrder()) wizard_.SetStateFlags(0, sfApprovalPending);
     else wizard_.FinishOrder();
     ShowWindow(window_, SW_HIDE);
-    CloseExchange();
+    connection_.Close();
     WarningBox(Opener(), message.Text);
     Finish(rfFailed);
 }
@@ -291,7 +256,7 @@ void TRegForm::HandleErrorReport(const TErrorReport& report) {
     ticks_ = 0;
     // The order stays stored (and pending when it was): a server's error loses no order.
     serverError_ = report;
-    CloseExchange();
+    connection_.Close();
     Finish(rfErrorReport);
 }
 
@@ -312,12 +277,6 @@ void TRegForm::PollTick() {
     else StartTimer();
 }
 
-void TRegForm::CloseExchange() {
-    sender_.Release();
-    receiver_.Reset();
-    if (client_ && client_->Connected()) client_->Close();
-}
-
 void TRegForm::StartTimer() { SetTimer(window_, kPollTimerId, ApprovalPollMillis(), nullptr); }
 
 void TRegForm::StopTimer() {
@@ -333,34 +292,22 @@ void TRegForm::Finish(int result) {
 bool TRegForm::Command(int id, int) {
     if (id != IDCANCEL) return false;
     StopTimer();
-    client_->SetCancelled(true);
-    CloseExchange();
+    connection_.Cancel();
     Finish(rfFailed);
     return true;
 }
 
 bool TRegForm::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
-    if (message == WM_PAINT && !painted_) {
-        painted_ = true;
-        connected_ = false;
-        attempt_ = 0;
-        PostMessageA(window_, WM_CONNECTNEXT, 0, 0);
-        return false;
-    }
-    if (message == WM_TIMER && wParam == kPollTimerId) {
-        PollTick();
-        result = TRUE;
-        return true;
-    }
-    if (message != WM_CONNECTNEXT) return false;
-    ConnectNext();
+    if (connection_.FormMessage(message, result)) return true;
+    if (message != WM_TIMER || wParam != kPollTimerId) return false;
+    PollTick();
     result = TRUE;
     return true;
 }
 
 void TRegForm::Destroy() {
     StopTimer();
-    client_.reset();
+    connection_.Close();
 }
 
 int RunRegForm(HWND owner, TKDWizard& wizard) {

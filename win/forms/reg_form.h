@@ -5,9 +5,7 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +13,7 @@
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
 #include "win/forms/progress_form.h"
-#include "win/net/net_client.h"
+#include "win/net/server_connection.h"
 
 namespace kdw {
 
@@ -27,7 +25,7 @@ enum : int { rfCompleted = IDOK, rfFailed = IDCANCEL, rfErrorReport = IDABORT };
 // can change it.
 UINT ApprovalPollMillis();
 
-class TRegForm : public TProgressForm {
+class TRegForm : public TProgressForm, private ServerConnectionUser {
 public:
     explicit TRegForm(TKDWizard& wizard);
     ~TRegForm() override;
@@ -45,15 +43,14 @@ private:
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void Destroy() override;
 
-    void CreateClient();
-    void ConnectNext();
-    void Connected();
-    void ReadReplies();
+    // ServerConnectionUser
+    void ConnectionMade() override;
+    void BytesReceived(std::span<const uint8_t> bytes) override;
+    void ConnectionLost() override;
 
     bool UploadOrder();
     bool RequestStatus(uint8_t firstRequest);
     bool SendToken(uint8_t type, const std::vector<uint8_t>& data);
-    void SendPending();
     void HandleReply(const TNetToken& token);
     void HandleWaitNotice();
     void HandleReceipt(const TReceiptData& reply);
@@ -61,20 +58,13 @@ private:
     void HandleMessage(const TServerMessage& message);
     void HandleErrorReport(const TErrorReport& report);
     void PollTick();
-    void CloseExchange();
     void StartTimer();
     void StopTimer();
     void Finish(int result);
 
     TKDWizard& wizard_;
     std::string password_;
-    std::unique_ptr<TKDGNetClient> client_;
-    std::vector<std::string> servers_;
-    int attempt_ = 0;
-    bool connected_ = false;
-    bool painted_ = false;
-    std::array<uint8_t, kNetTokenHeaderSize> currentHeader_{};
-    NetTokenSender sender_;
+    TServerConnection connection_;
     NetTokenReceiver receiver_;
     int ticks_ = 0;
     int waitNotices_ = 0;

@@ -7,19 +7,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "mail/smtp_dialogue.h"
-#include "protocol/net_token.h"
 #include "win/forms/progress_form.h"
-#include "win/net/net_client.h"
+#include "win/net/server_connection.h"
 
 namespace kdw {
 
 class TKDGSMTPClient;
 
-class TSMTPForm : public TProgressForm {
+class TSMTPForm : public TProgressForm, private ServerConnectionUser {
 public:
     TSMTPForm(TKDGSMTPClient& client, uint16_t port);
     ~TSMTPForm() override;
@@ -34,26 +33,19 @@ private:
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void Destroy() override;
 
-    void CreateClient();
-    void ConnectNext();
-    void Connected();
-    void ReadReplies();
+    // ServerConnectionUser
+    void ConnectionMade() override;
+    void BytesReceived(std::span<const uint8_t> bytes) override;
+    void ConnectionLost() override;
+
     void Proceed();
-    void SendPending();
     void Fail(const std::string& text);
     void Finish(int result);
 
     TKDGSMTPClient& client_;
-    uint16_t port_;
-    std::unique_ptr<TKDGNetClient> net_;
-    std::vector<std::string> servers_;
-    int attempt_ = 0;
-    bool connected_ = false;
-    bool painted_ = false;
+    TServerConnection connection_;
     bool finished_ = false;
     std::unique_ptr<SmtpDialogue> dialogue_;
-    NetTokenSender sender_;  // the bytes of the current command or message block
-    std::string waiting_;    // said by the dialogue while earlier bytes are still going out
 };
 
 }  // namespace kdw

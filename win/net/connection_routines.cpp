@@ -3,10 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
-#include "core/library_version.h"
-
 namespace kdw {
 
 void ConnectNextServer(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName, int& attempt,
@@ -22,18 +18,16 @@ void ConnectNextServer(ConnectionReport& report, TKDGNetClient& client, std::str
     client.Open(&TStreamSocket::Create);
 }
 
-bool HandleConnect(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName,
-                   std::span<uint8_t> currentHeader, bool& connected, int attempt, std::vector<std::string>& servers) {
+bool HandleConnect(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName, int attempt,
+                   std::vector<std::string>& servers, std::string_view unreachableMessage) {
     if (client.Connected()) {
         servers.clear();
         report.Log(lkInfo, ConnectedLogText(kindName, attempt));
-        connected = true;
-        std::fill(currentHeader.begin(), currentHeader.end(), uint8_t{0});
         return true;
     }
     report.Log(lkError, UnableToConnectLogText(kindName, attempt));
     if (AfterFailure(servers) == afGiveUp)
-        AbortConnection(report, client, UnableToConnectMessage(kWizardDisplayName, kindName));
+        AbortConnection(report, client, unreachableMessage);
     else
         report.ConnectNextLater();
     return false;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +19,11 @@ namespace kdw {
 void ConnectNextServer(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName, int& attempt,
                        int seconds, uint16_t port, std::vector<std::string>& servers);
 
-// Evaluates a connect outcome (OnConnect). Connected: empties the list, logs, sets the flag,
-// zeroes the current header and returns true. Otherwise logs the failure and tries the next
-// server or, with none left, gives up through AbortConnection; returns false.
-bool HandleConnect(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName,
-                   std::span<uint8_t> currentHeader, bool& connected, int attempt, std::vector<std::string>& servers);
+// Evaluates a connect outcome (OnConnect). Connected: empties the list, logs and returns true.
+// Otherwise logs the failure and tries the next server or, with none left, gives up through
+// AbortConnection with `unreachableMessage`; returns false.
+bool HandleConnect(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName, int attempt,
+                   std::vector<std::string>& servers, std::string_view unreachableMessage);
 
 // Gives up on the current server after a time-out: closes its socket, logs, then the next
 // server or AbortConnection with the failure message.

@@ -1,0 +1,177 @@
+// The connection a progress form speaks its exchange over.
+#include "win/net/server_connection.h"
+
+#include <exception>
+
+#include "net/net_address.h"
+#include "win/net/connection_routines.h"
+#include "win/net/sock_types.h"
+
+namespace kdw {
+
+TServerConnection::TServerConnection(ConnectionReport& report, ServerConnectionUser& user,
+                                     TServerConnectionSettings settings)
+    : report_(report), user_(user), settings_(std::move(settings)), readBuffer_(settings_.ReadPiece) {}
+
+TServerConnection::~TServerConnection() = default;
+
+bool TServerConnection::FormMessage(UINT message, INT_PTR& result) {
+    if (message == WM_PAINT && !started_) {
+        // The form is on the screen before the first attempt (and its lookup) can hold it up.
+        started_ = true;
+        report_.ConnectNextLater();
+        return false;
+    }
+    if (message != WM_CONNECTNEXT) return false;
+    ConnectNext();
+    result = TRUE;
+    return true;
+}
+
+void TServerConnection::CreateClient() {
+    client_ = std::make_unique<TKDGNetClient>();
+    client_->OnInfo = [this](TSockCtrl& sender, TSockInfo info, TSocketBase*) {
+        if (!ended_ && info == siLookup && !IsDottedAddress(sender.Address())) report_.Log(lkInfo, kLookupLogText);
+    };
+    client_->OnConnect = [this](TSockCtrl&, TSocketBase*) {
+        if (ended_) return;
+        if (!HandleConnect(*this, *client_, settings_.KindName, attempt_, settings_.Servers,
+                           settings_.UnreachableMessage))
+            return;
+        outgoing_.clear();  // every connection starts its exchange afresh
+        user_.ConnectionMade();
+    };
+    client_->OnTimeOut = [this](TSockCtrl&, TSocketBase*) { TimedOut(); };
+    client_->OnDisconnect = [this](TSockCtrl&, TSocketBase*) { PeerClosed(); };
+    client_->OnWrite = [this](TSockCtrl&, TSocketBase* socket) {
+        if (ended_ || socket != client_->Socket()) return;
+        if (const std::string error = SendQueued(); !error.empty()) Lost(error);
+    };
+    client_->OnRead = [this](TSockCtrl&, TSocketBase*) { ReadAll(); };
+}
+
+void TServerConnection::ConnectNext() {
+    if (ended_) return;
+    try {
+        if (!client_) CreateClient();
+        // Open waits for a host name's lookup: a time-out meanwhile ends that wait, nothing else.
+        lookingUp_ = true;
+        ConnectNextServer(*this, *client_, settings_.KindName, attempt_, settings_.TimeOutSeconds, settings_.Port,
+                          settings_.Servers);
+        lookingUp_ = false;
+    } catch (const std::exception& e) {
+        lookingUp_ = false;
+        if (!client_) return Abort(e.what());
+        LookupFailed(e.what());
+    }
+}
+
+// A host that cannot be looked up (or reached to start the connect) is a failed attempt like a
+// refused connection: the next server, or the end with none left.
+void TServerConnection::LookupFailed(std::string_view error) {
+    if (ended_) return;
+    report_.Log(lkError, error);
+    if (AfterFailure(settings_.Servers) == afGiveUp) Abort(settings_.UnreachableMessage);
+    else report_.ConnectNextLater();
+}
+
+void TServerConnection::TimedOut() {
+    if (ended_ || lookingUp_) return;
+    if (IsConnected() && user_.ExchangeTimedOut()) return;
+    HandleTimeOut(*this, *client_, settings_.TimedOutMessage, settings_.Servers);
+}
+
+void TServerConnection::ReadAll() {
+    while (!ended_ && client_ && client_->Socket() && client_->Connected()) {
+        int got = 0;
+        try {
+            got = client_->Socket()->Receive(readBuffer_.data(), static_cast<int>(readBuffer_.size()));
+        } catch (const std::exception& e) {
+            return Lost(e.what());
+        }
+        if (got <= 0) return;
+        user_.BytesReceived(std::span<const uint8_t>(readBuffer_.data(), static_cast<size_t>(got)));
+    }
+}
+
+void TServerConnection::PeerClosed() {
+    if (ended_) return;
+    // What the server said before it closed is still the form's.
+    ReadAll();
+    if (!ended_) Lost("");
+}
+
+// A broken connection ends as one the server closed: the form decides what that means.
+void TServerConnection::Lost(std::string_view error) {
+    if (ended_) return;
+    if (!error.empty()) report_.Log(lkError, error);
+    if (settings_.LogsDisconnect) report_.Log(lkInfo, DisconnectedLogText(settings_.KindName, attempt_));
+    Close();
+    user_.ConnectionLost();
+}
+
+void TServerConnection::Send(std::span<const uint8_t> bytes) {
+    if (ended_) return;
+    outgoing_.insert(outgoing_.end(), bytes.begin(), bytes.end());
+    if (const std::string error = SendQueued(); !error.empty()) Lost(error);
+}
+
+void TServerConnection::Send(std::string_view text) {
+    Send(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+std::string TServerConnection::SendQueued() {
+    TSocketBase* socket = Socket();
+    if (!socket || !client_->Connected()) return {};
+    try {
+        while (!outgoing_.empty()) {
+            const int sent = socket->Send(outgoing_.data(), static_cast<int>(outgoing_.size()));
+            if (sent <= 0) break;  // the rest follows on OnWrite
+            outgoing_.erase(outgoing_.begin(), outgoing_.begin() + sent);
+        }
+    } catch (const std::exception& e) {
+        outgoing_.clear();
+        return e.what();
+    }
+    return {};
+}
+
+void TServerConnection::StartReplyTimeOut() {
+    if (!ended_ && client_) client_->StartTimeOut();
+}
+
+void TServerConnection::StopReplyTimeOut() {
+    if (client_) client_->StopTimeOut();
+}
+
+void TServerConnection::Close() {
+    if (ended_) return;
+    ended_ = true;
+    if (!client_) return;
+    client_->StopTimeOut();
+    // What is still queued (a closing command) goes if the socket takes it; a failure now
+    // changes nothing.
+    SendQueued();
+    outgoing_.clear();
+    // Closing hands waiting bytes to the reader, which takes nothing any more.
+    if (client_->Socket()) client_->Socket()->Close();
+}
+
+void TServerConnection::Cancel() {
+    // Ends a wait of the client (a lookup).
+    if (client_) client_->SetCancelled(true);
+    Close();
+}
+
+void TServerConnection::Abort(std::string_view message) {
+    Close();
+    report_.GiveUp(message);
+}
+
+void TServerConnection::GiveUp(std::string_view message) {
+    ended_ = true;
+    outgoing_.clear();
+    report_.GiveUp(message);
+}
+
+}  // namespace kdw
