@@ -24,7 +24,8 @@ inline constexpr int32_t kExchangeProductCode = 7702;
 class RefusingStore : public MemoryStateStore {
 public:
     int failures = 0;
-    void Save(const WizardState& s) override {
+    using MemoryStateStore::Save;
+    void Save(WizardState& s) override {
         if (failures > 0) {
             --failures;
             throw EKDWError("The disk is full");
