@@ -173,7 +173,7 @@ void OrderExchange::ReplyTimedOut() {
 
 void OrderExchange::ConnectionLost() {
     if (Ended()) return;
-    channel_.Log(lkInfo, Format(tt::kDisconnectedLog, {std::string(tt::kKindName), static_cast<long long>(attempt_)}));
+    channel_.Log(lkInfo, DisconnectedLogText(tt::kKindName, attempt_));
     End(OrderEnd::Failed, OrderGiveUpNotice(wizard_, {}));
 }
 

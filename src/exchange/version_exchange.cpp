@@ -84,7 +84,7 @@ void VersionExchange::ReplyTimedOut() {
 
 void VersionExchange::ConnectionLost() {
     if (Ended()) return;
-    channel_.Log(lkInfo, Format(vt::kDisconnectedLog, {std::string(vt::kKindName), static_cast<long long>(attempt_)}));
+    channel_.Log(lkInfo, DisconnectedLogText(vt::kKindName, attempt_));
     End(VersionEnd::Failed);
 }
 
