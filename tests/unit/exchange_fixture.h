@@ -20,26 +20,6 @@ namespace kdw::test {
 inline constexpr const char* kExchangePassword = "tx-pass";
 inline constexpr int32_t kExchangeProductCode = 7702;
 
-// A store that refuses the next `failures` saves, as a full disk would.
-class RefusingStore : public MemoryStateStore {
-public:
-    int failures = 0;
-    using MemoryStateStore::Save;
-    void Save(WizardState& s) override {
-        if (failures > 0) {
-            --failures;
-            throw EKDWError("The disk is full");
-        }
-        MemoryStateStore::Save(s);
-    }
-    WizardState Stored() {
-        WizardState s;
-        std::string notice;
-        Load(s, notice);
-        return s;
-    }
-};
-
 inline ConfigFile ExchangeConfig() {
     ConfigFile c = OrderContactConfig();
     c.SetText(ConfigField::TransactionPassword, kExchangePassword);

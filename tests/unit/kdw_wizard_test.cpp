@@ -11,32 +11,9 @@
 namespace kdw {
 namespace {
 
-class CountingStore : public MemoryStateStore {
-public:
-    int saves = 0;
-    bool available = true;
-    int failures = 0;  // saves still to refuse
-    bool Load(WizardState& s, std::string& notice) override { return available && MemoryStateStore::Load(s, notice); }
-    using MemoryStateStore::Save;
-    void Save(WizardState& s) override {
-        ++saves;
-        if (failures > 0) {
-            --failures;
-            throw EKDWError("The disk is full");
-        }
-        MemoryStateStore::Save(s);
-    }
-    WizardState Stored() {
-        WizardState s;
-        std::string notice;
-        Load(s, notice);
-        return s;
-    }
-};
-
 struct Loaded {
     test::MemoryHost host;
-    CountingStore store;
+    test::RefusingStore store;
     std::unique_ptr<TKDWizard> wizard;
     explicit Loaded(const ConfigFile& config) {
         host.files[host.directory + "KDWIZARD.CFG"] = EncodeConfigFile(config, BuildConfigKey());

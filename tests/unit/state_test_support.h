@@ -15,12 +15,38 @@
 #include "common/kdw_error.h"
 #include "state/card_protector.h"
 #include "state/file_state_store.h"
+#include "state/state_store.h"
 #include "files/file_layer.h"
 #include "state/wizard_state.h"
 
 namespace kdw::test {
 
 namespace fs = std::filesystem;
+
+// A store in memory that counts its saves, can be made unreadable, and refuses the next
+// `failures` saves as a full disk would.
+class RefusingStore : public MemoryStateStore {
+public:
+    int saves = 0;
+    bool available = true;
+    int failures = 0;
+    bool Load(WizardState& s, std::string& notice) override { return available && MemoryStateStore::Load(s, notice); }
+    using MemoryStateStore::Save;
+    void Save(WizardState& s) override {
+        ++saves;
+        if (failures > 0) {
+            --failures;
+            throw EKDWError("The disk is full");
+        }
+        MemoryStateStore::Save(s);
+    }
+    WizardState Stored() {
+        WizardState s;
+        std::string notice;
+        Load(s, notice);
+        return s;
+    }
+};
 
 // A fresh, empty directory per test, removed afterwards.
 class StateScratchDir {
