@@ -85,7 +85,8 @@ void VersionExchange::ReplyTimedOut() {
 void VersionExchange::ConnectionLost() {
     if (Ended()) return;
     channel_.Log(lkInfo, DisconnectedLogText(vt::kKindName, attempt_));
-    End(VersionEnd::Failed);
+    // Said, not just a window that vanishes: the check did not happen.
+    End(VersionEnd::Failed, VersionGiveUpNotice());
 }
 
 void VersionExchange::GiveUp(std::string_view why) {

@@ -33,7 +33,7 @@ TEST(VersionExchange, EachEndByTable) {
         {"ReplyJustBeforeTheServerClosed", test::VersionReplyToken(newer), 1, VersionEnd::Replied, ""},
         {"Refusal", test::MessageToken("No checks today", 0), 0, VersionEnd::Failed, "No checks today"},
         {"ErrorReport", test::ErrorToken("Unknown product", "desk"), 0, VersionEnd::ErrorReport, ""},
-        {"ClosedWithoutReply", {}, 1, VersionEnd::Failed, ""},
+        {"ClosedWithoutReply", {}, 1, VersionEnd::Failed, CheckFailed()},
         {"HalfAToken", std::vector<uint8_t>(whole.begin(), whole.begin() + 40), 2, VersionEnd::Failed, CheckFailed()},
         {"SilentServer", {}, 2, VersionEnd::Failed, CheckFailed()},
         {"OrderReplyIsNoVersionReply", test::WaitToken(), 0, VersionEnd::Failed, "?"},

@@ -114,7 +114,8 @@ TEST_F(OnlineOrder, ServerMessageThatDropsTheOrderDiscardsIt) {
     InitialiseForServer(ServerPort());
     ASSERT_TRUE(lib.Loaded());
     std::vector<std::string> boxes;
-    EXPECT_EQ(PlaceOrderAnsweringBoxes(boxes), 1) << "nothing is left to send";
+    // 1 is for a completed order only: a discarded one leaves nothing to send and is no sale.
+    EXPECT_EQ(PlaceOrderAnsweringBoxes(boxes), 0) << "the server discarded the order";
     EXPECT_EQ(boxes, std::vector<std::string>{"Please call our order desk."});
     EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 0);
     EXPECT_FALSE(StoredState(product_).PendingOrder);

@@ -15,11 +15,13 @@
 #include "win/dll/winsock_probe.h"
 #include "win/forms/license_form.h"
 #include "win/forms/main_form.h"
-#include "win/forms/confirmation_mail.h"
+#include "flows/order_flow.h"
+#include "flows/version_check_flow.h"
+#include "win/files/win_file_layer.h"
 #include "win/forms/ftp_download.h"
 #include "win/forms/order_steps.h"
 #include "win/forms/pricing_form.h"
-#include "win/forms/version_check.h"
+#include "win/forms/win_flow_prompts.h"
 #include "win/ui/message_box.h"
 #include "wizard/reg_wizard.h"
 
@@ -103,11 +105,11 @@ KDW_RESULT WINAPI KDW_RW_GetUploadPending(void) {
 KDW_RESULT WINAPI KDW_RW_ResumeUpload(void) {
     return Framed([]() -> int16_t {
         TKDWizard& wizard = Wizard();
+        WinFlowPrompts prompts(GetActiveWindow(), wizard);
+        WinFileLayer files;
         // The kept confirmation first, then the order; the result says whether anything is
         // still waiting that a later resume will try again.
-        ResumeConfirmation(GetActiveWindow(), wizard);
-        const bool uploadDone = UploadPendingStep(GetActiveWindow(), wizard);
-        return MaskedResult(uploadDone && ConfirmationSettled(wizard));
+        return MaskedResult(ResumePendingWork(prompts, files, wizard));
     });
 }
 
@@ -374,7 +376,12 @@ KDW_RESULT WINAPI KDW_RW_ShowRegWizard(short ShowType, short ModuleNum) {
         const WizardResult result = ShowMainForm(owner, wizard, entry, ModuleNum);
         switch (FinishRegWizard(wizard, result, entry)) {
         case AfterWizard::PrintOrderForm: PrintOrderFormStep(owner, wizard); return 0;
-        case AfterWizard::UploadPending: return MaskedResult(UploadPendingStep(owner, wizard) ? 1 : 0);
+        case AfterWizard::UploadPending: {
+            // 1 only for an order completed now: one the server refused or discarded is not.
+            WinFlowPrompts prompts(owner, wizard);
+            WinFileLayer files;
+            return MaskedResult(UploadPending(prompts, files, wizard).Completed);
+        }
         case AfterWizard::Nothing: break;
         }
         return 0;
@@ -418,7 +425,9 @@ KDW_RESULT WINAPI KDW_CV_CheckVersion(unsigned char AutoCheck, unsigned char Sho
     return Framed([&]() -> int16_t {
         RequireOutputs(Status);
         *Status = 0;
-        const VersionCheckResult result = CheckVersion(GetActiveWindow(), Wizard(), AutoCheck != 0, ShowResult != 0);
+        TKDWizard& wizard = Wizard();
+        WinFlowPrompts prompts(GetActiveWindow(), wizard);
+        const VersionCheckReport result = CheckForNewerVersion(prompts, wizard, AutoCheck != 0, ShowResult != 0);
         *Status = result.Status;
         return result.Downloaded ? 1 : 0;
     });

@@ -2,11 +2,9 @@
 #include "win/forms/ftp_check_form.h"
 
 #include "common/format.h"
-#include "common/text.h"
 #include "core/library_version.h"
 #include "update/version_check_texts.h"
-#include "update/version_request.h"
-#include "win/ui/message_box.h"
+#include "win/forms/exchange_window.h"
 
 namespace kdw {
 
@@ -14,33 +12,14 @@ namespace vt = version_text;
 
 namespace {
 
-std::string FailureMessage() { return Format(vt::kCheckFailed, {std::string(kWizardDisplayName)}); }
-
-// The configured order servers, blank lines left out.
-std::vector<std::string> VersionServers(const TKDWizard& wizard) {
-    std::vector<std::string> servers = wizard.ServerList();
-    std::erase_if(servers, [](const std::string& s) { return Trim(s).empty(); });
-    return servers;
-}
-
-TServerConnectionSettings VersionConnection(const TKDWizard& wizard) {
-    TServerConnectionSettings settings;
-    settings.KindName = vt::kKindName;
-    settings.Servers = VersionServers(wizard);
-    settings.Port = static_cast<uint16_t>(wizard.Config().Number(ConfigField::OrderServerPort));
-    settings.TimeOutSeconds = static_cast<int>(wizard.Config().Number(ConfigField::ServerTimeOut));
-    settings.TimedOutMessage = FailureMessage();
-    settings.UnreachableMessage = UnableToConnectMessage(kWizardDisplayName, vt::kKindName);
-    return settings;
+TServerConnectionSettings VersionConnection(const VersionExchange& exchange) {
+    return ExchangeConnection(exchange, VersionGiveUpNotice(), UnableToConnectMessage(kWizardDisplayName, vt::kKindName));
 }
 
 }  // namespace
 
-TFtpCheckForm::TFtpCheckForm(TKDWizard& wizard)
-    : wizard_(wizard),
-      password_(wizard.Config().Text(ConfigField::TransactionPassword)),
-      connection_(*this, *this, VersionConnection(wizard)),
-      receiver_(kVersionReplyTypes, password_) {}
+TFtpCheckForm::TFtpCheckForm(VersionExchange& exchange)
+    : exchange_(exchange), connection_(*this, *this, VersionConnection(exchange)) {}
 
 TFtpCheckForm::~TFtpCheckForm() = default;
 
@@ -63,83 +42,42 @@ void TFtpCheckForm::FormShow() {
 }
 
 void TFtpCheckForm::ConnectionMade() {
-    wizard_.SetLastServer(connection_.ServerAddress());
-    Log(lkInfo, Format(vt::kUploadingLog, {std::string(vt::kUploadingWhat)}));
-    try {
-        const auto productCode = static_cast<int32_t>(wizard_.Config().Number(ConfigField::ProductCode));
-        connection_.Send(BuildNetToken(MakeNetTokenHeader(ntVersionRequest, productCode), password_,
-                                       BuildVersionRequest(wizard_).Encode()));
-    } catch (const ENetTokenError& e) {
-        connection_.Abort(e.what());
-        return;
-    }
-    receiver_.Reset();
-    // A server that takes the request and then says nothing is given up on after the
-    // configured time-out, as the transaction does.
-    connection_.StartReplyTimeOut();
+    exchange_.Connected(connection_.ServerAddress(), connection_.Attempt());
+    Pump();
 }
 
 void TFtpCheckForm::BytesReceived(std::span<const uint8_t> bytes) {
-    try {
-        while (!finished_ && !bytes.empty()) {
-            // The reply is still arriving: its time-out counts from the last bytes.
-            connection_.StartReplyTimeOut();
-            bytes = bytes.subspan(receiver_.Feed(bytes));
-            if (receiver_.Complete()) HandleReply(receiver_.Take());
-        }
-    } catch (const ENetTokenError& e) {
-        connection_.Abort(e.what());
-    }
+    exchange_.Received(bytes);
+    Pump();
 }
 
 void TFtpCheckForm::ConnectionLost() {
-    if (finished_) return;
-    receiver_.Reset();
-    // Said, not just a window that vanishes: the check did not happen.
-    GiveUp(FailureMessage());
+    exchange_.ConnectionLost();
+    Pump();
 }
 
-void TFtpCheckForm::HandleReply(const TNetToken& token) {
-    Log(lkInfo, vt::kDownloadingLog);
-    switch (token.Header.Type) {
-    case ntVersionReply:
-        reply_ = TVersionReply::Decode(token.Payload);
-        ShowWindow(window_, SW_HIDE);
-        connection_.Close();
-        Finish(cfReplied);
-        break;
-    case ntMessage: {
-        const TServerMessage message = TServerMessage::Decode(token.Payload);
-        ShowWindow(window_, SW_HIDE);
-        connection_.Close();
-        finished_ = true;
-        WarningBox(Opener(), message.Text);
-        Finish(cfFailed);
-        break;
-    }
-    case ntErrorReport:
-        serverError_ = TErrorReport::Decode(token.Payload);
-        connection_.Close();
-        Finish(cfErrorReport);
-        break;
-    default: break;
-    }
+bool TFtpCheckForm::ExchangeTimedOut() {
+    exchange_.ReplyTimedOut();
+    Pump();
+    return true;
 }
 
 void TFtpCheckForm::GiveUp(std::string_view message) {
-    finished_ = true;
-    TProgressForm::GiveUp(message);
+    exchange_.GiveUp(message);
+    Pump();
 }
 
-void TFtpCheckForm::Finish(int result) {
-    finished_ = true;
-    Close(result);
+void TFtpCheckForm::Pump() {
+    if (!PumpExchange(exchange_, *this, connection_, [](bool) {}, pumping_, finished_)) return;
+    ShowWindow(window_, SW_HIDE);
+    Close(exchange_.Outcome().End == VersionEnd::Replied ? IDOK : IDCANCEL);
 }
 
 bool TFtpCheckForm::Command(int id, int) {
     if (id != IDCANCEL) return false;
     connection_.Cancel();
-    Finish(cfFailed);
+    exchange_.Cancel();
+    Pump();
     return true;
 }
 
@@ -148,6 +86,10 @@ bool TFtpCheckForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR&
     return ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result);
 }
 
-void TFtpCheckForm::Destroy() { connection_.Close(); }
+void TFtpCheckForm::Destroy() {
+    connection_.Close();
+    // A window kept after its exchange ended may outlive the exchange: it is not touched.
+    if (!finished_) exchange_.Cancel();
+}
 
 }  // namespace kdw

@@ -1,25 +1,21 @@
-// TFtpCheckForm: the version check's exchange with the vendor's order server in a small modal
-// progress window: connect, send the version request, wait for the one reply and end with it.
+// TFtpCheckForm: the small modal progress window of the version check. It connects to the
+// vendor's order server and moves bytes between the connection and the check's exchange
+// (VersionExchange), which decides everything; it closes once the exchange ended, and the flow
+// that runs it shows the outcome.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 
-#include "core/kdw_wizard.h"
-#include "protocol/net_token.h"
-#include "protocol/order_messages.h"
-#include "protocol/version_messages.h"
+#include "exchange/version_exchange.h"
 #include "win/forms/progress_form.h"
 #include "win/net/server_connection.h"
 #include "win/ui/form_building.h"
 
 namespace kdw {
-
-// The modal results of the exchange.
-enum : int { cfReplied = IDOK, cfFailed = IDCANCEL, cfErrorReport = IDABORT };
 
 class TFtpCheckForm : public TProgressForm, private ServerConnectionUser {
 public:
@@ -27,14 +23,10 @@ public:
     static constexpr int kMemoId = 100;
     static constexpr int kFrameId = 101;  // group box "CHECKING VERSION", bold maroon caption
 
-    explicit TFtpCheckForm(TKDWizard& wizard);
+    explicit TFtpCheckForm(VersionExchange& exchange);
     ~TFtpCheckForm() override;
 
-    // The version reply after the result cfReplied.
-    const TVersionReply& Reply() const { return reply_; }
-    // The server's error report after the result cfErrorReport.
-    const TErrorReport& ServerError() const { return serverError_; }
-
+    // The connection gave up (no server reachable, the connect timed out).
     void GiveUp(std::string_view message) override;
 
 private:
@@ -48,18 +40,16 @@ private:
     void ConnectionMade() override;
     void BytesReceived(std::span<const uint8_t> bytes) override;
     void ConnectionLost() override;
+    bool ExchangeTimedOut() override;
 
-    void HandleReply(const TNetToken& token);
-    void Finish(int result);
+    // Applies what the exchange asks for, and closes the window once it ended.
+    void Pump();
 
-    TKDWizard& wizard_;
-    std::string password_;
+    VersionExchange& exchange_;
     TServerConnection connection_;
-    bool finished_ = false;
-    NetTokenReceiver receiver_;
     BoldFont boldFont_;
-    TVersionReply reply_;
-    TErrorReport serverError_;
+    bool pumping_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace kdw

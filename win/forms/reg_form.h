@@ -1,24 +1,20 @@
-// TRegForm: one online order transaction with the vendor's order server in a small modal
-// progress window: connect, send the order (or ask for the status of an order that awaits its
-// approval), poll until the payment is approved, then write the receipt and finish the order.
+// TRegForm: the small modal progress window of one online order transaction. It connects to the
+// vendor's order server and moves bytes and timer ticks between the connection and the
+// transaction's exchange (OrderExchange), which decides everything; it closes once the exchange
+// ended, and the flow that runs it shows the outcome.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
-#include "core/kdw_wizard.h"
-#include "protocol/net_token.h"
-#include "protocol/order_messages.h"
+#include "exchange/order_exchange.h"
 #include "win/forms/progress_form.h"
 #include "win/net/server_connection.h"
 
 namespace kdw {
-
-// The modal results of the transaction.
-enum : int { rfCompleted = IDOK, rfFailed = IDCANCEL, rfErrorReport = IDABORT };
 
 // How often the form polls while it waits for the approval: two seconds (approval_poll.cpp).
 // Only the tests' own build of the DLL links a shorter one; no setting of a vendor or user
@@ -27,13 +23,11 @@ UINT ApprovalPollMillis();
 
 class TRegForm : public TProgressForm, private ServerConnectionUser {
 public:
-    explicit TRegForm(TKDWizard& wizard);
+    explicit TRegForm(OrderExchange& exchange);
     ~TRegForm() override;
 
-    // The server's error report after the result rfErrorReport.
-    const TErrorReport& ServerError() const { return serverError_; }
-
-    // Every way the exchange gives up tells the customer what becomes of the order.
+    // The connection gave up (no server reachable, the connect timed out): the exchange says
+    // what becomes of the order once the window closed.
     void GiveUp(std::string_view message) override;
 
 private:
@@ -47,37 +41,16 @@ private:
     void ConnectionMade() override;
     void BytesReceived(std::span<const uint8_t> bytes) override;
     void ConnectionLost() override;
+    bool ExchangeTimedOut() override;
 
-    bool UploadOrder();
-    bool RequestStatus(uint8_t firstRequest);
-    bool SendToken(uint8_t type, const std::vector<uint8_t>& data);
-    void HandleReply(const TNetToken& token);
-    void HandleWaitNotice();
-    void HandleReceipt(const TReceiptData& reply);
-    void CompleteOrder(const TReceiptData& reply);
-    void HandleMessage(const TServerMessage& message);
-    void HandleErrorReport(const TErrorReport& report);
-    void PollTick();
-    void StartTimer();
-    void StopTimer();
-    void Finish(int result);
+    // Applies what the exchange asks for, and closes the window once it ended.
+    void Pump();
+    void PollTimer(bool start);
 
-    TKDWizard& wizard_;
-    std::string password_;
+    OrderExchange& exchange_;
     TServerConnection connection_;
-    NetTokenReceiver receiver_;
-    int ticks_ = 0;
-    int waitNotices_ = 0;
-    int32_t reference1_ = 0;
-    int32_t reference2_ = 0;
-    std::string referenceText_;
-    bool surveySent_ = false;
+    bool pumping_ = false;
     bool finished_ = false;
-    TErrorReport serverError_;
 };
-
-// Runs one transaction modally over `owner`; returns its result (rfCompleted, rfFailed or
-// rfErrorReport), after showing a server's error report with the error report form.
-int RunRegForm(HWND owner, TKDWizard& wizard);
 
 }  // namespace kdw

@@ -18,6 +18,7 @@ TCodeBuiltDialog::~TCodeBuiltDialog() {
 }
 
 int TCodeBuiltDialog::ShowModal(HWND opener) {
+    if (keepWindow_) return ShowModalKeepingWindow(opener);
     opener_ = opener;
     modal_ = true;
     VisualStylesScope styles;
@@ -35,9 +36,44 @@ bool TCodeBuiltDialog::CreateModeless(HWND owner) {
                                       reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
+// The dialog manager's modal loop destroys its window on the way out; this one leaves it to the
+// destructor. The opener is disabled meanwhile as in any modal run.
+int TCodeBuiltDialog::ShowModalKeepingWindow(HWND opener) {
+    if (!CreateModeless(opener)) return -1;
+    const bool disabled = opener && IsWindowEnabled(opener);
+    if (disabled) EnableWindow(opener, FALSE);
+    keptResult_ = -1;
+    keptLoopRunning_ = true;
+    ShowWindow(window_, SW_SHOW);
+    MSG msg;
+    while (keptLoopRunning_ && window_) {
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == -1) break;
+        if (got == 0) {
+            // The host program is quitting: its own loop must still see the quit.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!IsDialogMessageA(window_, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    keptLoopRunning_ = false;
+    if (disabled) EnableWindow(opener, TRUE);
+    if (window_) {
+        ShowWindow(window_, SW_HIDE);
+        if (opener) SetActiveWindow(opener);
+    }
+    return keptResult_;
+}
+
 void TCodeBuiltDialog::Close(int result) {
     if (!window_) return;
-    if (modal_) EndDialog(window_, result);
+    if (keptLoopRunning_) {
+        keptResult_ = result;
+        keptLoopRunning_ = false;
+    } else if (modal_) EndDialog(window_, result);
     else DestroyWindow(window_);
 }
 

@@ -23,6 +23,9 @@ public:
     // Makes the dialog without showing it or waiting; Close destroys it. False when it could not
     // be made.
     bool CreateModeless(HWND owner);
+    // Makes the next ShowModal leave its window, hidden, until this object goes: what follows the
+    // dialog (the boxes of its outcome) is shown while the window still exists as it ended.
+    void KeepWindowAfterClose() { keepWindow_ = true; }
 
     HWND Handle() const { return window_; }
     // The window exists: not yet closed (a modeless dialog may be closed by its own button).
@@ -53,9 +56,15 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // ShowModal's own modal loop for a window that outlives it.
+    int ShowModalKeepingWindow(HWND opener);
+
     DWORD style_;
     HWND opener_ = nullptr;
     bool modal_ = false;
+    bool keepWindow_ = false;
+    bool keptLoopRunning_ = false;
+    int keptResult_ = -1;
 };
 
 }  // namespace kdw
