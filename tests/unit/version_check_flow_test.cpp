@@ -63,7 +63,7 @@ TEST(VersionCheckFlow, EachBranchByTable) {
         {"NoServerReachable", false, 0, {true}, [](X& x) { x.GiveUp({}); }, true,
          {connected, "version window", failed}, {}, 0},
         {"ClosedWithoutReply", false, 0, {true}, Serving<X>({}, [](X& x) { x.ConnectionLost(); }), true,
-         {connected, "version window"}, {}, 0},
+         {connected, "version window", failed}, {}, 0},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
