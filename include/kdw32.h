@@ -338,8 +338,9 @@ KDW_API KDW_RESULT WINAPI KDW_RW_SetRegUserInfo(const char *FirstName, const cha
 ** customer declined it (KDW_RW_GetLicenseWasDeclined).
 ** Returns 1 when the customer finished an order paid by card over the Internet and the order
 ** server completed it (a confirmation mail that could not go out may still be pending:
-** KDW_RW_GetConfirmPending); 0 for every other end (cancelled, declined, back to the host,
-** details only, a paper order printed, an order left pending); or -1.
+** KDW_RW_GetConfirmPending), or finished the customer details (ShowType 4 or 6) with no order
+** waiting to be sent; 0 for every other end (cancelled, declined, back to the host, a paper
+** order printed, an order left pending, refused or discarded by the server); or -1.
 ** Last error: "Invalid ShowWizard Type" (ShowType outside 0..6, checked first); "An invalid
 ** \"Num\" value was used" (ModuleNum); the state-saving text; the common texts.
 */

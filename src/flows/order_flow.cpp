@@ -92,7 +92,7 @@ TransactionResult RunTransaction(FlowPrompts& prompts, FileLayer& files, TKDWiza
 }
 
 UploadResult UploadPending(FlowPrompts& prompts, FileLayer& files, TKDWizard& wizard) {
-    if (wizard.PendingMask() == 0) return {false, true};
+    if (wizard.PendingMask() == 0) return {true, true};
     if (TransactionServers(wizard).empty()) {
         // No order server is configured: the order stays kept, and the customer is told so.
         prompts.Warn(OrderKeptNotice(wizard));

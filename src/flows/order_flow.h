@@ -13,8 +13,9 @@ namespace kdw {
 enum class TransactionResult { Completed, Failed, ErrorReport };
 
 struct UploadResult {
-    // An order was completed now: what KDW_RW_ShowRegWizard reports as 1. An order the server
-    // refused or discarded is not.
+    // An order was completed now, or none was waiting to be sent (the customer's details
+    // only): what KDW_RW_ShowRegWizard reports as 1. An order the server refused or discarded
+    // is not.
     bool Completed = false;
     // Nothing is left to upload for now (completed, or no order pending any more).
     bool Settled = false;

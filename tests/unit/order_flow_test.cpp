@@ -112,12 +112,13 @@ TEST(UploadFlow, EachBranchByTable) {
     }
 }
 
+// Nothing to send (the customer's details only) is done: the wizard reports it as finished.
 TEST(UploadFlow, NothingPendingAsksNothing) {
     test::Shop shop;
     test::ScriptedPrompts prompts;
     const UploadResult result = UploadPending(prompts, shop.files, shop.W());
     EXPECT_TRUE(prompts.calls.empty());
-    EXPECT_FALSE(result.Completed);
+    EXPECT_TRUE(result.Completed);
     EXPECT_TRUE(result.Settled);
 }
 
