@@ -158,7 +158,6 @@ LRESULT TSockCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             case WM_SOCKLOOKUP:
                 asyncTask_ = reinterpret_cast<HANDLE>(wParam);
                 asyncError_ = HIWORD(static_cast<DWORD>(lParam));
-                asyncBufLen_ = LOWORD(static_cast<DWORD>(lParam));
                 // The library is done with this task's buffer if its wait had already ended.
                 ReleaseLookupBuffer(asyncTask_);
                 return 0;

@@ -27,7 +27,6 @@ public:
     ~TSockCtrl() override;
 
     HWND WindowHandle() const { return window_; }
-    TSocketClass SocketClass() const { return socketClass_; }
 
     TSockInfoEvent OnInfo;
     TSocketEvent OnDisconnect;
@@ -48,7 +47,7 @@ public:
 
     // The current socket object: the connection (client) or the listening socket (server).
     TSocketBase* Socket() const { return socket_.get(); }
-    // The current socket object, created from SocketClass when there is none.
+    // The current socket object, created from the socket class when there is none.
     TSocketBase* GetSocket();
 
     // Set by the user interface to end a wait.
@@ -56,12 +55,7 @@ public:
     void SetCancelled(bool cancelled) { cancelled_ = cancelled; }
     // Set when the time-out expired or the application is ending; ends waits.
     bool TimedOut() const { return timedOut_; }
-    int SecondsLeft() const { return secondsLeft_; }
     bool TimeOutArmed() const { return armed_; }
-
-    HANDLE AsyncTask() const { return asyncTask_; }
-    int AsyncError() const { return asyncError_; }
-    int AsyncBufLen() const { return asyncBufLen_; }
 
     // The first address of the host (network byte order). A failed lookup raises ESockError
     // (11601, or 11603 when it cannot start); a wait ended by Cancelled gives INADDR_NONE.
@@ -142,7 +136,6 @@ private:
 
     HANDLE asyncTask_ = nullptr;
     int asyncError_ = 0;
-    int asyncBufLen_ = 0;
 };
 
 }  // namespace kdw

@@ -30,7 +30,6 @@ int TSockCtrl::WaitForLookup(HANDLE task) {
     ++SockNestCount();
     asyncTask_ = nullptr;
     asyncError_ = 0;
-    asyncBufLen_ = 0;
     while (asyncTask_ != task && !timedOut_ && !cancelled_) {
         MSG msg;
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
