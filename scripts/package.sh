@@ -3,22 +3,26 @@
 # Microsoft-toolchain import libraries, the .def, kdwcfg for Linux and Windows, orderd for Linux,
 # the example vendor source, the sample host's source and the guides, plus a SHA-256 file.
 #
-#   scripts/package.sh [--no-build] [--out DIR]
+#   scripts/package.sh [--no-build] [--linux-tools DIR] [--out DIR]
 #
 # It builds the presets kit (Linux Release tools), win32 and win64 first; --no-build takes what
-# those trees hold already and fails when something is missing. The zip and its checksum land
-# in DIR (default build/kit).
+# those trees hold already and fails when something is missing. --linux-tools takes kdwcfg and
+# orderd for Linux from DIR instead of the kit tree (the kit's check packs the test tree's, which
+# are built already, rather than compiling them once more). The zip and its checksum land in DIR
+# (default build/kit).
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$source_dir"
 
 build=yes
 out="$source_dir/build/kit"
+linux_tools=build/kit/bin
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-build) build="" ;;
     --out) out="$2"; shift ;;
-    *) echo "usage: scripts/package.sh [--no-build] [--out DIR]" >&2; exit 2 ;;
+    --linux-tools) linux_tools="$2"; shift ;;
+    *) echo "usage: scripts/package.sh [--no-build] [--linux-tools DIR] [--out DIR]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -46,8 +50,8 @@ declare -A built=(
   [lib/x86/libKdw32.dll.a]=build/win32/lib/libKdw32.dll.a
   [lib/x64/libKdw32.dll.a]=build/win64/lib/libKdw32.dll.a
   [tools/windows/kdwcfg.exe]=build/win64/bin/kdwcfg.exe
-  [tools/linux/kdwcfg]=build/kit/bin/kdwcfg
-  [tools/linux/orderd]=build/kit/bin/orderd
+  [tools/linux/kdwcfg]=$linux_tools/kdwcfg
+  [tools/linux/orderd]=$linux_tools/orderd
 )
 # The 32-bit build writes the stdcall names (Name@N) beside its import library.
 stdcall_def=build/win32/win/kdw32-stdcall.def

@@ -2,9 +2,10 @@
 # Installs what is missing, builds every preset and runs every test:
 #   native  engine and tool tests under AddressSanitizer and UBSan
 #   fuzz    a short libFuzzer run per file reader
-#   win64   Kdw32.dll and its tests under wine64 on a virtual display
+#   win64   Kdw32.dll and its tests under wine64 on a virtual display; among them the release
+#           kit's check, packed with the native tree's Linux tools (scripts/package.sh builds the
+#           kit's own Release tools)
 #   win32   the classic 32-bit Kdw32.dll, its import libraries and its export-table check (no tests)
-#   kit     the Linux tools of the release kit (the win64 tests check the kit)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,10 +31,6 @@ ctest --preset fuzz
 step "win32: configure, build, export check"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
-
-step "kit: configure, build the release kit's Linux tools"
-cmake --preset kit >/dev/null
-cmake --build --preset kit --target kdwcfg orderd
 
 step "win64: configure, build, test under wine64"
 cmake --preset win64 >/dev/null

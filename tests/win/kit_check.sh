@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { echo "-- $*"; }
 
 rm -rf "$scratch" && mkdir -p "$scratch"
-"$source/scripts/package.sh" --no-build --out "$scratch/out" >"$scratch/package.log" 2>&1 ||
+"$source/scripts/package.sh" --no-build --linux-tools "$source/build/native/bin" --out "$scratch/out" >"$scratch/package.log" 2>&1 ||
   { cat "$scratch/package.log"; fail "scripts/package.sh failed"; }
 zip=$(ls "$scratch"/out/*.zip)
 (cd "$scratch/out" && sha256sum -c --quiet "$(basename "$zip").sha256") || fail "the checksum does not match"
