@@ -150,7 +150,7 @@ private:
     std::vector<std::string> commands_;
 };
 
-bool IsMailForm(HWND d) { return GetDlgItem(d, kRegFormMemo) && TextOf(GetDlgItem(d, kRegFormMemo)).find("SMTP") != std::string::npos; }
+bool IsMailForm(HWND d) { return GetDlgItem(d, kProgressLogMemo) && TextOf(GetDlgItem(d, kProgressLogMemo)).find("SMTP") != std::string::npos; }
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -271,7 +271,7 @@ TEST_F(ConfirmationMail, UnansweredMailIsKeptAndTheResumeSendsIt) {
     ASSERT_TRUE(lib.Loaded());
     std::string caption, frame;
     const std::vector<std::string> boxes = CompleteOrder([&](HWND form) {
-        for (int i = 0; i < 100 && TextOf(GetDlgItem(form, kRegFormMemo)).find("Connected to SMTP") == std::string::npos; ++i)
+        for (int i = 0; i < 100 && TextOf(GetDlgItem(form, kProgressLogMemo)).find("Connected to SMTP") == std::string::npos; ++i)
             Sleep(20);
         caption = TitleOf(form);
         Picture(form, "confirmation-mail-sending.png");

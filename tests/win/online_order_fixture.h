@@ -26,7 +26,7 @@ namespace kdw::test {
 using namespace wizard_ids;
 
 inline constexpr const char* kPassword = "tr4nsact!on";  // with_orderd.sh gives the server the same
-inline constexpr int kRegFormMemo = 100;
+inline constexpr int kProgressLogMemo = 100;
 inline constexpr int kErrorFormText = 103;    // the error report form's error text
 inline constexpr int kErrorFormHandler = 109;  // and what handled it
 
@@ -61,7 +61,7 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
 
 // A message box of the library: neither the wizard, a progress window (transaction, mail) nor
 // the error report form (all carry the wizard caption too).
-inline bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kRegFormMemo) && !GetDlgItem(d, kErrorFormText); }
+inline bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kProgressLogMemo) && !GetDlgItem(d, kErrorFormText); }
 
 inline std::string AnswerBox(int button) {
     HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox);

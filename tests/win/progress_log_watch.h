@@ -31,7 +31,7 @@ private:
     void Watch() {
         while (!stop_) {
             for (HWND form : OwnWindows(kDialogClass)) {
-                const std::string log = TextOf(GetDlgItem(form, kRegFormMemo));
+                const std::string log = TextOf(GetDlgItem(form, kProgressLogMemo));
                 if (!log.starts_with("INFO:")) continue;
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (log.size() > longest_.size()) longest_ = log;

@@ -37,7 +37,7 @@ double Today() {
 BOOL CALLBACK FindCheckFormIn(HWND w, LPARAM found) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid != GetCurrentProcessId() || !GetDlgItem(w, kRegFormMemo)) return TRUE;
+    if (pid != GetCurrentProcessId() || !GetDlgItem(w, kProgressLogMemo)) return TRUE;
     if (TextOf(GetDlgItem(w, 101)) != "CHECKING VERSION") return TRUE;
     *reinterpret_cast<HWND*>(found) = w;
     return FALSE;

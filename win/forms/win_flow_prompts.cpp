@@ -5,10 +5,10 @@
 
 #include "win/forms/confirmation_mail.h"
 #include "win/forms/error_form.h"
-#include "win/forms/ftp_check_form.h"
+#include "win/forms/version_check_form.h"
 #include "win/forms/ftp_download.h"
 #include "win/forms/order_steps.h"
-#include "win/forms/reg_form.h"
+#include "win/forms/order_transaction_form.h"
 #include "win/ui/form_building.h"
 #include "win/ui/message_box.h"
 
@@ -19,7 +19,7 @@ bool WinFlowPrompts::Ask(const std::string& question) { return QuestionBox(owner
 void WinFlowPrompts::Warn(const std::string& text) { WarningBox(owner_, text); }
 
 void WinFlowPrompts::RunOrderExchange(OrderExchange& exchange) {
-    auto form = std::make_unique<TRegForm>(exchange);
+    auto form = std::make_unique<TOrderTransactionForm>(exchange);
     form->KeepWindowAfterClose();
     form->ShowModal(owner_);
     // A window whose exchange did not end (the loop left for the host's quit) goes with it.
@@ -27,7 +27,7 @@ void WinFlowPrompts::RunOrderExchange(OrderExchange& exchange) {
 }
 
 void WinFlowPrompts::RunVersionExchange(VersionExchange& exchange) {
-    auto form = std::make_unique<TFtpCheckForm>(exchange);
+    auto form = std::make_unique<TVersionCheckForm>(exchange);
     form->KeepWindowAfterClose();
     WithHourglass([&] { return form->ShowModal(owner_); });
     if (exchange.Ended()) endedWindow_ = std::move(form);

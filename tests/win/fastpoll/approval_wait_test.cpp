@@ -20,14 +20,14 @@ namespace {
 
 using namespace test;
 
-bool IsTransactionForm(HWND d) { return GetDlgItem(d, kRegFormMemo) != nullptr; }
+bool IsTransactionForm(HWND d) { return GetDlgItem(d, kProgressLogMemo) != nullptr; }
 
 // Waits (up to ten seconds) until the transaction form's log holds `line`, then saves its
 // picture; returns the form.
 HWND PictureWhenLogged(const std::string& line, const std::string& picture) {
     for (int i = 0; i < 400; ++i) {
         HWND form = FindOwnDialog(WizardCaption(), IsTransactionForm);
-        if (form && TextOf(GetDlgItem(form, kRegFormMemo)).find(line) != std::string::npos) {
+        if (form && TextOf(GetDlgItem(form, kProgressLogMemo)).find(line) != std::string::npos) {
             RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             return SaveWindowPicture(form, ArtifactFolder() + "\\" + picture) ? form : nullptr;
         }

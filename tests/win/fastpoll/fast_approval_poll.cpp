@@ -1,6 +1,6 @@
 // The tests' own build of the DLL polls for the approval every tenth of a second, so that a
 // wait of twenty-odd notices takes seconds instead of a minute.
-#include "win/forms/reg_form.h"
+#include "win/forms/order_transaction_form.h"
 
 namespace kdw {
 

@@ -1,7 +1,7 @@
-// TRegForm: the small modal progress window of one online order transaction. It connects to the
-// vendor's order server and moves bytes and timer ticks between the connection and the
-// transaction's exchange (OrderExchange), which decides everything; it closes once the exchange
-// ended, and the flow that runs it shows the outcome.
+// TOrderTransactionForm: the small modal progress window of one online order transaction. It
+// connects to the vendor's order server and moves bytes and timer ticks between the connection
+// and the transaction's exchange (OrderExchange), which decides everything; it ends once the
+// exchange ended, and the flow that runs it shows the outcome.
 #pragma once
 
 #include <windows.h>
@@ -21,10 +21,10 @@ namespace kdw {
 // can change it.
 UINT ApprovalPollMillis();
 
-class TRegForm : public TProgressForm, private ServerConnectionUser {
+class TOrderTransactionForm : public TProgressForm, private ServerConnectionUser {
 public:
-    explicit TRegForm(OrderExchange& exchange);
-    ~TRegForm() override;
+    explicit TOrderTransactionForm(OrderExchange& exchange);
+    ~TOrderTransactionForm() override;
 
     // The connection gave up (no server reachable, the connect timed out): the exchange says
     // what becomes of the order once the window closed.

@@ -1,5 +1,5 @@
 // The online order transaction window.
-#include "win/forms/reg_form.h"
+#include "win/forms/order_transaction_form.h"
 
 #include "common/format.h"
 #include "core/library_version.h"
@@ -23,12 +23,12 @@ TServerConnectionSettings TransactionConnection(const OrderExchange& exchange) {
 
 }  // namespace
 
-TRegForm::TRegForm(OrderExchange& exchange)
+TOrderTransactionForm::TOrderTransactionForm(OrderExchange& exchange)
     : exchange_(exchange), connection_(*this, *this, TransactionConnection(exchange)) {}
 
-TRegForm::~TRegForm() = default;
+TOrderTransactionForm::~TOrderTransactionForm() = default;
 
-void TRegForm::CreateControls() {
+void TOrderTransactionForm::CreateControls() {
     SetWindowTextA(window_, WizardCaption().c_str());
     SetClientSize(window_, 380, 250);
     AddChild(window_, "BUTTON", tt::kFrameCaption, BS_GROUPBOX, 0, -1, 8, 6, 364, 200);
@@ -39,35 +39,35 @@ void TRegForm::CreateControls() {
     CentreOnScreen(window_);
 }
 
-void TRegForm::FormShow() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+void TOrderTransactionForm::FormShow() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
-void TRegForm::ConnectionMade() {
+void TOrderTransactionForm::ConnectionMade() {
     exchange_.Connected(connection_.ServerAddress(), connection_.Attempt());
     Pump();
 }
 
-void TRegForm::BytesReceived(std::span<const uint8_t> bytes) {
+void TOrderTransactionForm::BytesReceived(std::span<const uint8_t> bytes) {
     exchange_.Received(bytes);
     Pump();
 }
 
-void TRegForm::ConnectionLost() {
+void TOrderTransactionForm::ConnectionLost() {
     exchange_.ConnectionLost();
     Pump();
 }
 
-bool TRegForm::ExchangeTimedOut() {
+bool TOrderTransactionForm::ExchangeTimedOut() {
     exchange_.ReplyTimedOut();
     Pump();
     return true;
 }
 
-void TRegForm::GiveUp(std::string_view message) {
+void TOrderTransactionForm::GiveUp(std::string_view message) {
     exchange_.GiveUp(message);
     Pump();
 }
 
-void TRegForm::Pump() {
+void TOrderTransactionForm::Pump() {
     if (!PumpExchange(exchange_, *this, connection_, [this](bool start) { PollTimer(start); }, pumping_, finished_))
         return;
     ShowWindow(window_, SW_HIDE);
@@ -75,13 +75,13 @@ void TRegForm::Pump() {
     Close(end == OrderEnd::Receipt || end == OrderEnd::Accepted ? IDOK : IDCANCEL);
 }
 
-void TRegForm::PollTimer(bool start) {
+void TOrderTransactionForm::PollTimer(bool start) {
     if (!window_) return;
     if (start) SetTimer(window_, kPollTimerId, ApprovalPollMillis(), nullptr);
     else KillTimer(window_, kPollTimerId);
 }
 
-bool TRegForm::Command(int id, int) {
+bool TOrderTransactionForm::Command(int id, int) {
     if (id != IDCANCEL) return false;
     connection_.Cancel();
     exchange_.Cancel();
@@ -89,7 +89,7 @@ bool TRegForm::Command(int id, int) {
     return true;
 }
 
-bool TRegForm::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+bool TOrderTransactionForm::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
     if (connection_.FormMessage(message, result)) return true;
     if (message != WM_TIMER || wParam != kPollTimerId) return false;
     PollTimer(false);
@@ -99,7 +99,7 @@ bool TRegForm::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
     return true;
 }
 
-void TRegForm::Destroy() {
+void TOrderTransactionForm::Destroy() {
     PollTimer(false);
     connection_.Close();
     // A window closed some other way ends the exchange as Cancel does: the order stays stored.

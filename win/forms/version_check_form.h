@@ -1,6 +1,6 @@
-// TFtpCheckForm: the small modal progress window of the version check. It connects to the
+// TVersionCheckForm: the small modal progress window of the version check. It connects to the
 // vendor's order server and moves bytes between the connection and the check's exchange
-// (VersionExchange), which decides everything; it closes once the exchange ended, and the flow
+// (VersionExchange), which decides everything; it ends once the exchange ended, and the flow
 // that runs it shows the outcome.
 #pragma once
 
@@ -17,14 +17,14 @@
 
 namespace kdw {
 
-class TFtpCheckForm : public TProgressForm, private ServerConnectionUser {
+class TVersionCheckForm : public TProgressForm, private ServerConnectionUser {
 public:
     // Control identifiers, for the form's own use and for tests that look at it.
     static constexpr int kMemoId = 100;
     static constexpr int kFrameId = 101;  // group box "CHECKING VERSION", bold maroon caption
 
-    explicit TFtpCheckForm(VersionExchange& exchange);
-    ~TFtpCheckForm() override;
+    explicit TVersionCheckForm(VersionExchange& exchange);
+    ~TVersionCheckForm() override;
 
     // The connection gave up (no server reachable, the connect timed out).
     void GiveUp(std::string_view message) override;

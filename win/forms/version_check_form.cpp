@@ -1,5 +1,5 @@
 // The version check's progress window.
-#include "win/forms/ftp_check_form.h"
+#include "win/forms/version_check_form.h"
 
 #include "common/format.h"
 #include "core/library_version.h"
@@ -18,12 +18,12 @@ TServerConnectionSettings VersionConnection(const VersionExchange& exchange) {
 
 }  // namespace
 
-TFtpCheckForm::TFtpCheckForm(VersionExchange& exchange)
+TVersionCheckForm::TVersionCheckForm(VersionExchange& exchange)
     : exchange_(exchange), connection_(*this, *this, VersionConnection(exchange)) {}
 
-TFtpCheckForm::~TFtpCheckForm() = default;
+TVersionCheckForm::~TVersionCheckForm() = default;
 
-void TFtpCheckForm::CreateControls() {
+void TVersionCheckForm::CreateControls() {
     SetWindowTextA(window_, WizardCaption().c_str());
     SetClientSize(window_, 380, 250);
     HWND frame = AddChild(window_, "BUTTON", vt::kFrameCaption, BS_GROUPBOX, 0, kFrameId, 8, 6, 364, 200);
@@ -36,44 +36,44 @@ void TFtpCheckForm::CreateControls() {
     CentreOnScreen(window_);
 }
 
-void TFtpCheckForm::FormShow() {
+void TVersionCheckForm::FormShow() {
     SetWindowTextA(window_, WizardCaption().c_str());
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
-void TFtpCheckForm::ConnectionMade() {
+void TVersionCheckForm::ConnectionMade() {
     exchange_.Connected(connection_.ServerAddress(), connection_.Attempt());
     Pump();
 }
 
-void TFtpCheckForm::BytesReceived(std::span<const uint8_t> bytes) {
+void TVersionCheckForm::BytesReceived(std::span<const uint8_t> bytes) {
     exchange_.Received(bytes);
     Pump();
 }
 
-void TFtpCheckForm::ConnectionLost() {
+void TVersionCheckForm::ConnectionLost() {
     exchange_.ConnectionLost();
     Pump();
 }
 
-bool TFtpCheckForm::ExchangeTimedOut() {
+bool TVersionCheckForm::ExchangeTimedOut() {
     exchange_.ReplyTimedOut();
     Pump();
     return true;
 }
 
-void TFtpCheckForm::GiveUp(std::string_view message) {
+void TVersionCheckForm::GiveUp(std::string_view message) {
     exchange_.GiveUp(message);
     Pump();
 }
 
-void TFtpCheckForm::Pump() {
+void TVersionCheckForm::Pump() {
     if (!PumpExchange(exchange_, *this, connection_, [](bool) {}, pumping_, finished_)) return;
     ShowWindow(window_, SW_HIDE);
     Close(exchange_.Outcome().End == VersionEnd::Replied ? IDOK : IDCANCEL);
 }
 
-bool TFtpCheckForm::Command(int id, int) {
+bool TVersionCheckForm::Command(int id, int) {
     if (id != IDCANCEL) return false;
     connection_.Cancel();
     exchange_.Cancel();
@@ -81,12 +81,12 @@ bool TFtpCheckForm::Command(int id, int) {
     return true;
 }
 
-bool TFtpCheckForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+bool TVersionCheckForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     if (connection_.FormMessage(message, result)) return true;
     return ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result);
 }
 
-void TFtpCheckForm::Destroy() {
+void TVersionCheckForm::Destroy() {
     connection_.Close();
     // A window kept after its exchange ended may outlive the exchange: it is not touched.
     if (!finished_) exchange_.Cancel();
