@@ -104,7 +104,9 @@ TEST(NetServer, MaxConnectionsOneRejectsTheSecondClient) {
 TEST(NetServer, AcceptedConnectionsTakeTheListenersReceiveBuffer) {
     auto bufferOfAccepted = [](int asked) {
         auto server = ListeningServer();
-        if (asked > 0) EXPECT_TRUE(server->Socket()->SetReceiveBufferSize(asked));
+        if (asked > 0) {
+            EXPECT_TRUE(server->Socket()->SetReceiveBufferSize(asked));
+        }
         PlainSocket client;
         EXPECT_TRUE(client.Connect(server->Socket()->LocalPort()));
         EXPECT_TRUE(PumpUntil([&] { return server->Sockets().Count() == 1; }));

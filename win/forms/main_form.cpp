@@ -95,13 +95,39 @@ void TMainForm::CreateControls() {
     tooltips_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, CodeModule(), nullptr);
 
+    // The survey and order pages are made when first needed (EnsurePage): under a slow window
+    // system they are most of what opening the wizard costs, and many customers never see them.
     CreateLicensePage();
     CreateCustomerPage();
-    CreateSurveyPages();
     order_ = std::make_unique<TOrderPages>(*this, moduleNum_);
-    order_->Create(pageControls_[static_cast<size_t>(WizardPage::Order)]);
     CreateButtons();
+    zAnchor_ = GetWindow(Control(kHelpButtonId), GW_HWNDPREV);
     CentreOnScreen(window_);
+}
+
+void TMainForm::EnsurePage(WizardPage page) {
+    if (page == WizardPage::Survey1 || page == WizardPage::Survey2) {
+        if (surveyCreated_) return;
+        surveyCreated_ = true;
+        CreateSurveyPages();
+        PutBeforeButtons(pageControls_[static_cast<size_t>(WizardPage::Survey1)]);
+        PutBeforeButtons(pageControls_[static_cast<size_t>(WizardPage::Survey2)]);
+    } else if (page == WizardPage::Order) {
+        if (orderCreated_) return;
+        orderCreated_ = true;
+        order_->Create(pageControls_[static_cast<size_t>(WizardPage::Order)]);
+        PutBeforeButtons(pageControls_[static_cast<size_t>(WizardPage::Order)]);
+        order_->FormShow();
+    }
+}
+
+// The dialog's tab order is the windows' order: a page made after the buttons is moved in front
+// of them, so that Tab goes through the page before the buttons.
+void TMainForm::PutBeforeButtons(const std::vector<HWND>& controls) {
+    for (HWND control : controls) {
+        SetWindowPos(control, zAnchor_ ? zAnchor_ : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        zAnchor_ = control;
+    }
 }
 
 void TMainForm::CreateLicensePage() {
@@ -152,13 +178,13 @@ void TMainForm::FormShown() {
     // The stored details come first: the customer page's focus depends on the first name.
     LoadCustomer();
     flow_.FormShow(fitsWhole);
-    order_->FormShow();
     ApplyView();
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
 void TMainForm::ShowPage(WizardPage page, OrderSubPage subPage) {
     if (shownPage_ == page && shownSubPage_ == subPage) return;
+    EnsurePage(page);
     // One repaint for the whole change instead of a flicker per control.
     SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
     for (size_t i = 0; i < pageControls_.size(); ++i)

@@ -108,6 +108,9 @@ private:
     void CreateLicensePage();
     void CreateCustomerPage();
     void CreateSurveyPages();
+    // Makes the survey pages or the order pages the first time one of them is needed.
+    void EnsurePage(WizardPage page);
+    void PutBeforeButtons(const std::vector<HWND>& controls);
     HWND AddPageControl(int page, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x,
                         int y, int width, int height);
 
@@ -167,6 +170,10 @@ private:
     std::array<std::vector<HWND>, 5> pageControls_;
     BoldFont boldFont_;
     bool shown_ = false;
+    bool surveyCreated_ = false;
+    bool orderCreated_ = false;
+    // The last control in front of the buttons, after which a page made later is put.
+    HWND zAnchor_ = nullptr;
     bool asideHidden_ = false;
     std::optional<WizardPage> shownPage_;
     std::optional<OrderSubPage> shownSubPage_;

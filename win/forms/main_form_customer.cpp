@@ -270,6 +270,8 @@ void TMainForm::CreateSurveyPages() {
 }
 
 void TMainForm::ReadSurvey() {
+    // Pages not made yet hold nothing the customer chose.
+    if (!surveyCreated_) return;
     for (size_t n = 1; n <= kSurveyQuestions; ++n) {
         const auto index = SendMessageA(Control(kSurveyComboBase + static_cast<int>(n)), CB_GETCURSEL, 0, 0);
         survey_.Select(n, index == CB_ERR ? std::nullopt : std::optional<size_t>(static_cast<size_t>(index)));
@@ -315,9 +317,13 @@ PageCheck TMainForm::CheckPayment() { return order_->CheckPayment(); }
 void TMainForm::PageEntered(WizardPage page, OrderSubPage subPage) {
     if (page == WizardPage::Survey1) {
         survey_.EnterSurvey1();
+        EnsurePage(page);
         WriteSurvey();
     }
-    if (page == WizardPage::Order) order_->Enter(subPage);
+    if (page == WizardPage::Order) {
+        EnsurePage(page);
+        order_->Enter(subPage);
+    }
 }
 
 }  // namespace kdw
