@@ -3,7 +3,6 @@
 
 #include "common/format.h"
 #include "core/library_version.h"
-#include "win/forms/exchange_window.h"
 #include "win/ui/form_building.h"
 #include "wizard/transaction_texts.h"
 
@@ -24,9 +23,7 @@ TServerConnectionSettings TransactionConnection(const OrderExchange& exchange) {
 }  // namespace
 
 TOrderTransactionForm::TOrderTransactionForm(OrderExchange& exchange)
-    : exchange_(exchange), connection_(*this, *this, TransactionConnection(exchange)) {}
-
-TOrderTransactionForm::~TOrderTransactionForm() = default;
+    : TExchangeForm(exchange, TransactionConnection(exchange)) {}
 
 void TOrderTransactionForm::CreateControls() {
     SetWindowTextA(window_, WizardCaption().c_str());
@@ -41,38 +38,9 @@ void TOrderTransactionForm::CreateControls() {
 
 void TOrderTransactionForm::FormShow() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
-void TOrderTransactionForm::ConnectionMade() {
-    exchange_.Connected(connection_.ServerAddress(), connection_.Attempt());
-    Pump();
-}
-
-void TOrderTransactionForm::BytesReceived(std::span<const uint8_t> bytes) {
-    exchange_.Received(bytes);
-    Pump();
-}
-
-void TOrderTransactionForm::ConnectionLost() {
-    exchange_.ConnectionLost();
-    Pump();
-}
-
-bool TOrderTransactionForm::ExchangeTimedOut() {
-    exchange_.ReplyTimedOut();
-    Pump();
-    return true;
-}
-
-void TOrderTransactionForm::GiveUp(std::string_view message) {
-    exchange_.GiveUp(message);
-    Pump();
-}
-
-void TOrderTransactionForm::Pump() {
-    if (!PumpExchange(exchange_, *this, connection_, [this](bool start) { PollTimer(start); }, pumping_, finished_))
-        return;
-    ShowWindow(window_, SW_HIDE);
+int TOrderTransactionForm::EndResult() const {
     const OrderEnd end = exchange_.Outcome().End;
-    Close(end == OrderEnd::Receipt || end == OrderEnd::Accepted ? IDOK : IDCANCEL);
+    return end == OrderEnd::Receipt || end == OrderEnd::Accepted ? IDOK : IDCANCEL;
 }
 
 void TOrderTransactionForm::PollTimer(bool start) {
@@ -81,30 +49,14 @@ void TOrderTransactionForm::PollTimer(bool start) {
     else KillTimer(window_, kPollTimerId);
 }
 
-bool TOrderTransactionForm::Command(int id, int) {
-    if (id != IDCANCEL) return false;
-    connection_.Cancel();
-    exchange_.Cancel();
-    Pump();
-    return true;
-}
-
-bool TOrderTransactionForm::Message(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
-    if (connection_.FormMessage(message, result)) return true;
+bool TOrderTransactionForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    if (TExchangeForm::Message(message, wParam, lParam, result)) return true;
     if (message != WM_TIMER || wParam != kPollTimerId) return false;
     PollTimer(false);
     exchange_.PollTick();
     Pump();
     result = TRUE;
     return true;
-}
-
-void TOrderTransactionForm::Destroy() {
-    PollTimer(false);
-    connection_.Close();
-    // A window closed some other way ends the exchange as Cancel does: the order stays stored.
-    // A window kept after its exchange ended may outlive the exchange: it is not touched.
-    if (!finished_) exchange_.Cancel();
 }
 
 }  // namespace kdw

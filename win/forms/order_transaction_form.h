@@ -6,13 +6,8 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <span>
-#include <string_view>
-
 #include "exchange/order_exchange.h"
-#include "win/forms/progress_form.h"
-#include "win/net/server_connection.h"
+#include "win/forms/exchange_window.h"
 
 namespace kdw {
 
@@ -21,36 +16,16 @@ namespace kdw {
 // can change it.
 UINT ApprovalPollMillis();
 
-class TOrderTransactionForm : public TProgressForm, private ServerConnectionUser {
+class TOrderTransactionForm : public TExchangeForm<OrderExchange> {
 public:
     explicit TOrderTransactionForm(OrderExchange& exchange);
-    ~TOrderTransactionForm() override;
-
-    // The connection gave up (no server reachable, the connect timed out): the exchange says
-    // what becomes of the order once the window closed.
-    void GiveUp(std::string_view message) override;
 
 private:
     void CreateControls() override;
     void FormShow() override;
-    bool Command(int id, int code) override;
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
-    void Destroy() override;
-
-    // ServerConnectionUser
-    void ConnectionMade() override;
-    void BytesReceived(std::span<const uint8_t> bytes) override;
-    void ConnectionLost() override;
-    bool ExchangeTimedOut() override;
-
-    // Applies what the exchange asks for, and closes the window once it ended.
-    void Pump();
-    void PollTimer(bool start);
-
-    OrderExchange& exchange_;
-    TServerConnection connection_;
-    bool pumping_ = false;
-    bool finished_ = false;
+    int EndResult() const override;
+    void PollTimer(bool start) override;
 };
 
 }  // namespace kdw

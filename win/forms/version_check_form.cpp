@@ -4,7 +4,6 @@
 #include "common/format.h"
 #include "core/library_version.h"
 #include "update/version_check_texts.h"
-#include "win/forms/exchange_window.h"
 
 namespace kdw {
 
@@ -19,9 +18,7 @@ TServerConnectionSettings VersionConnection(const VersionExchange& exchange) {
 }  // namespace
 
 TVersionCheckForm::TVersionCheckForm(VersionExchange& exchange)
-    : exchange_(exchange), connection_(*this, *this, VersionConnection(exchange)) {}
-
-TVersionCheckForm::~TVersionCheckForm() = default;
+    : TExchangeForm(exchange, VersionConnection(exchange)) {}
 
 void TVersionCheckForm::CreateControls() {
     SetWindowTextA(window_, WizardCaption().c_str());
@@ -41,55 +38,13 @@ void TVersionCheckForm::FormShow() {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
-void TVersionCheckForm::ConnectionMade() {
-    exchange_.Connected(connection_.ServerAddress(), connection_.Attempt());
-    Pump();
-}
-
-void TVersionCheckForm::BytesReceived(std::span<const uint8_t> bytes) {
-    exchange_.Received(bytes);
-    Pump();
-}
-
-void TVersionCheckForm::ConnectionLost() {
-    exchange_.ConnectionLost();
-    Pump();
-}
-
-bool TVersionCheckForm::ExchangeTimedOut() {
-    exchange_.ReplyTimedOut();
-    Pump();
-    return true;
-}
-
-void TVersionCheckForm::GiveUp(std::string_view message) {
-    exchange_.GiveUp(message);
-    Pump();
-}
-
-void TVersionCheckForm::Pump() {
-    if (!PumpExchange(exchange_, *this, connection_, [](bool) {}, pumping_, finished_)) return;
-    ShowWindow(window_, SW_HIDE);
-    Close(exchange_.Outcome().End == VersionEnd::Replied ? IDOK : IDCANCEL);
-}
-
-bool TVersionCheckForm::Command(int id, int) {
-    if (id != IDCANCEL) return false;
-    connection_.Cancel();
-    exchange_.Cancel();
-    Pump();
-    return true;
+int TVersionCheckForm::EndResult() const {
+    return exchange_.Outcome().End == VersionEnd::Replied ? IDOK : IDCANCEL;
 }
 
 bool TVersionCheckForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
-    if (connection_.FormMessage(message, result)) return true;
+    if (TExchangeForm::Message(message, wParam, lParam, result)) return true;
     return ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result);
-}
-
-void TVersionCheckForm::Destroy() {
-    connection_.Close();
-    // A window kept after its exchange ended may outlive the exchange: it is not touched.
-    if (!finished_) exchange_.Cancel();
 }
 
 }  // namespace kdw
