@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     virtual std::vector<uint8_t> ReadFile(const std::string& path) = 0;
     // The local wall-clock date and time.
     virtual CalendarTime LocalNow() = 0;
+    // Fills `bytes` from the system's cryptographic random source; raises EKDWError when there
+    // is none.
+    virtual void FillRandom(std::span<uint8_t> bytes) = 0;
 };
 
 }  // namespace kdw

@@ -163,6 +163,8 @@ void TKDWizard::StoreCustomerInfo(const TCustomerInfo& info) {
 
 void TKDWizard::StorePendingOrder(const TPendingOrder& order) {
     state_.PendingOrder = order;
+    // An order keeps its key while it is changed; a new one gets its own.
+    if (!HasOrderKey(state_.PendingOrder->Key)) environment_.FillRandom(state_.PendingOrder->Key);
     SaveState();
 }
 

@@ -79,6 +79,7 @@ void OrderExchange::RequestStatus(uint8_t firstRequest) {
     request.RequestTime = wizard_.Now();
     request.ProductNumber = wizard_.ProductNumber();
     request.NetStamp = wizard_.State().NetStamp;
+    if (wizard_.PendingOrder()) request.Key = wizard_.PendingOrder()->Key;
     channel_.Send(ntStatusRequest, request.Encode());
 }
 

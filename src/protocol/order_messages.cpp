@@ -27,6 +27,7 @@ constexpr auto kOrderFields = [](auto& f, auto& m) {
     f.Bytes(423, m.SurveyPage2More);
     f.Payment(431, m.Payment);
     f.Number(800, m.ProductNumber);
+    f.Bytes(804, m.Key);
 };
 
 constexpr auto kStatusFields = [](auto& f, auto& m) {
@@ -39,6 +40,7 @@ constexpr auto kStatusFields = [](auto& f, auto& m) {
     f.Text(43, kReferenceTextMax, m.ReferenceText);
     f.Number(52, m.RequestTime);
     f.Number(60, m.ProductNumber);
+    f.Bytes(64, m.Key);
 };
 
 constexpr auto kReceiptFields = [](auto& f, auto& m) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orders/customer_record.h"
+#include "orders/order_key.h"
 #include "orders/payment_info.h"
 #include "protocol/text_field_widths.h"
 
@@ -42,6 +43,9 @@ struct TOrderMessage {
     std::array<uint8_t, 8> SurveyPage2More{};
     TPaymentInfo Payment;
     int32_t ProductNumber = 0;
+    // In bytes the message otherwise leaves zero, so a server that does not know keys reads
+    // nothing from it; all zero when the order has none.
+    OrderKey Key{};
 
     std::vector<uint8_t> Encode() const;
     static TOrderMessage Decode(std::span<const uint8_t> payload);
@@ -57,6 +61,8 @@ struct TStatusRequest {
     // The installation's NetStamp: a resumed request has no references of this connection yet,
     // so the server finds the order awaiting approval by its installation and product.
     std::array<int32_t, 2> NetStamp{};
+    // The key of the order asked about, in bytes otherwise zero; all zero for none.
+    OrderKey Key{};
 
     std::vector<uint8_t> Encode() const;
     static TStatusRequest Decode(std::span<const uint8_t> payload);

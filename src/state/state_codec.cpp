@@ -170,6 +170,7 @@ std::vector<uint8_t> EncodeStateBody(const WizardState& s, CardProtector& protec
     }
     w.U8(kPendingOrder, s.PendingOrder ? 1 : 0);
     w.Text(kPostDownloadMessage, kPostDownloadMessageMax, s.PostDownloadMessage, "PostDownloadMessage");
+    if (s.PendingOrder) w.Bytes(kOrderKey, s.PendingOrder->Key.data(), s.PendingOrder->Key.size());
     w.Text(kLastServer, kLastServerMax, s.LastServer, "LastServer");
     w.U16(kConfirmRetries, s.ConfirmRetries);
     w.U16(kUploadRetries, s.UploadRetries);
@@ -211,8 +212,15 @@ WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& pro
     if (cardFieldsCleared) *cardFieldsCleared = false;
     const bool format1 = formatVersion == 1;
     const bool format2 = formatVersion == 2;
-    const size_t fixedSize = format1 ? v1::kFixedBodySize : format2 ? v2::kFixedBodySize : kFixedBodySize;
-    const size_t blobLengthAt = format1 ? v1::kCardBlobLength : format2 ? v2::kCardBlobLength : kCardBlobLength;
+    const bool format3 = formatVersion == 3;
+    const size_t fixedSize = format1   ? v1::kFixedBodySize
+                             : format2 ? v2::kFixedBodySize
+                             : format3 ? v3::kFixedBodySize
+                                       : kFixedBodySize;
+    const size_t blobLengthAt = format1   ? v1::kCardBlobLength
+                                : format2 ? v2::kCardBlobLength
+                                : format3 ? v3::kCardBlobLength
+                                          : kCardBlobLength;
     if (body.size() < fixedSize) throw EStateDamaged(kStateTruncated);
     const BodyReader r(body);
     WizardState s;
@@ -255,6 +263,8 @@ WizardState DecodeStateBody(const std::vector<uint8_t>& body, CardProtector& pro
     TPendingOrder order{format1 ? DecodeFormat1Payment(r.All(), kPaymentRecord) : DecodePaymentRecord(r.All(), kPaymentRecord),
                         DecodeOrderLines(r.All(), kOrderLines)};
     checkAmounts(order);
+    // Orders stored before format 4 have no key: they are sent without one.
+    if (!format1 && !format2 && !format3) r.Bytes(kOrderKey, order.Key);
     // Whatever the body holds where the card details belong, only the sealed copy counts.
     order.Payment.Card = {};
     if (blobSize != 0) {

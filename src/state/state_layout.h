@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "orders/order_key.h"
 #include "state/wizard_state.h"
 
 namespace kdw::state_layout {
@@ -11,7 +12,7 @@ namespace kdw::state_layout {
 // Envelope: header in the clear, then the body and the digest of header and body, enciphered
 // together. The nonce makes every save encipher under a different key stream.
 inline constexpr char kMagic[4] = {'K', 'D', 'W', 'S'};
-inline constexpr uint16_t kFormatVersion = 3;       // written by this build
+inline constexpr uint16_t kFormatVersion = 4;       // written by this build
 inline constexpr uint16_t kOldestFormatVersion = 1;  // still read
 inline constexpr size_t kMagicOffset = 0;
 inline constexpr size_t kVersionOffset = 4;
@@ -22,8 +23,8 @@ inline constexpr size_t kDigestSize = 32;  // MD5 as hexadecimal digits
 inline constexpr size_t kMaxBodySize = 65536;
 
 // Body: fixed fields, then the protected card blob (32-bit length, then the bytes). Formats 1
-// to 3 share every field up to the modules; format 2 adds the pending-order mark after them,
-// format 3 the post-download message after the mark.
+// to 4 share every field up to the modules; format 2 adds the pending-order mark after them,
+// format 3 the post-download message after the mark, format 4 the pending order's key after it.
 inline constexpr size_t kCustomerRecord = 0;
 inline constexpr size_t kCustomerExtra = kCustomerRecord + kCustomerRecordSize;
 inline constexpr size_t kContactTexts = kCustomerExtra + kCustomerExtraSize;
@@ -56,9 +57,16 @@ inline constexpr size_t kModulesBoughtBefore = kModulesOwned + 8;
 // not all zero.
 inline constexpr size_t kPendingOrder = kModulesBoughtBefore + 8;
 inline constexpr size_t kPostDownloadMessage = kPendingOrder + 1;
-inline constexpr size_t kCardBlobLength = kPostDownloadMessage + 1 + kPostDownloadMessageMax;
+inline constexpr size_t kOrderKey = kPostDownloadMessage + 1 + kPostDownloadMessageMax;
+inline constexpr size_t kCardBlobLength = kOrderKey + kOrderKeySize;
 inline constexpr size_t kFixedBodySize = kCardBlobLength + 4;
 inline constexpr size_t kMaxCardBlobSize = 4096;
+
+// Format 3: no order key; the card blob's length right after the post-download message.
+namespace v3 {
+inline constexpr size_t kCardBlobLength = kOrderKey;
+inline constexpr size_t kFixedBodySize = kCardBlobLength + 4;
+}  // namespace v3
 
 // Format 2: no post-download message; the card blob's length right after the pending-order mark.
 namespace v2 {
@@ -85,6 +93,7 @@ inline constexpr size_t kPayTypeFlags = 114;
 
 static_assert(v1::kFixedBodySize == 1339, "format 1 is fixed");
 static_assert(v2::kFixedBodySize == 1340, "format 2 is fixed");
-static_assert(kFixedBodySize == 1596, "format 3 is fixed: a change of layout needs a new format version");
+static_assert(v3::kFixedBodySize == 1596, "format 3 is fixed");
+static_assert(kFixedBodySize == 1612, "format 4 is fixed: a change of layout needs a new format version");
 
 }  // namespace kdw::state_layout

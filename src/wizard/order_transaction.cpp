@@ -32,7 +32,10 @@ TOrderMessage BuildOrderMessage(const TKDWizard& wizard, bool& surveyIncluded) {
     m.NetStamp = state.NetStamp;
     m.Customer = state.Customer;
     m.CustomerExtra = state.CustomerExtra;
-    if (wizard.PendingOrder()) m.Payment = wizard.PendingOrder()->Payment;
+    if (wizard.PendingOrder()) {
+        m.Payment = wizard.PendingOrder()->Payment;
+        m.Key = wizard.PendingOrder()->Key;
+    }
     m.ProductNumber = wizard.ProductNumber();
 
     WizardEntry pages;

@@ -186,6 +186,7 @@ TEST(WizardState, FinishOrderEmptiesTheOrderAndKeepsTheRest) {
     w.SetStateFlags(sfApprovalPending | sfConfirmPending, 0);
     EXPECT_EQ(w.State().LastServer.size(), 48u);
     EXPECT_EQ(w.PendingMask(), pmOrder);
+    order.Key = w.PendingOrder()->Key;
     EXPECT_EQ(l.store.Stored().PendingOrder, order);
 
     w.FinishOrder();
@@ -195,6 +196,30 @@ TEST(WizardState, FinishOrderEmptiesTheOrderAndKeepsTheRest) {
     EXPECT_EQ(w.State().LastServer, "");
     EXPECT_FALSE(w.HasStateFlag(sfApprovalPending));
     EXPECT_TRUE(w.HasStateFlag(sfConfirmPending));
+}
+
+// An order gets its key when it is first stored, from the system's random source, and keeps it
+// while it changes (paper instead of the upload); the next order gets another.
+TEST(WizardState, AnOrderKeepsItsKeyAndTheNextGetsAnother) {
+    Loaded l(test::SampleConfig());
+    l.wizard->LoadConfig();
+    TKDWizard& w = *l.wizard;
+    TPendingOrder order;
+    order.Payment.PayTypeFlags = ptfCardByInternet;
+    w.StorePendingOrder(order);
+    const OrderKey first = w.PendingOrder()->Key;
+    EXPECT_TRUE(HasOrderKey(first));
+    EXPECT_EQ(l.store.Stored().PendingOrder->Key, first);
+
+    TPendingOrder changed = *w.PendingOrder();
+    changed.Payment.PayTypeFlags = ptfCardByFax;
+    w.StorePendingOrder(changed);
+    EXPECT_EQ(w.PendingOrder()->Key, first);
+
+    w.FinishOrder();
+    w.StorePendingOrder(order);
+    EXPECT_TRUE(HasOrderKey(w.PendingOrder()->Key));
+    EXPECT_NE(w.PendingOrder()->Key, first);
 }
 
 // The order's end leaves no card behind in the stored state: neither the state file nor its

@@ -1,5 +1,6 @@
 // Net tokens: building, sending in pieces and incremental receiving, the four refusals, and the
 // payload layouts of the order transaction's messages.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,6 +36,7 @@ TOrderMessage SampleOrder() {
     m.Payment = test::SampleCardPayment();
     m.Payment.HandlingSplit = 1.5f;
     m.ProductNumber = 4711;
+    for (size_t i = 0; i < m.Key.size(); ++i) m.Key[i] = static_cast<uint8_t>(0xC0 + i);
     return m;
 }
 
@@ -266,14 +268,18 @@ TEST(OrderMessages, OrderFieldsSitAtTheirWireOffsets) {
     EXPECT_EQ(GetText(d, p.size(), pay + 182, 20), "4111111111111111");
     EXPECT_EQ(GetText(d, p.size(), pay + 203, 4), "0929");
     EXPECT_EQ(GetU32(d, p.size(), 800), 4711u);
+    EXPECT_EQ(d[804], 0xC0) << "the order key rides in the free bytes";
+    EXPECT_EQ(d[819], 0xCF);
+    EXPECT_TRUE(std::all_of(d + 820, d + p.size(), [](uint8_t b) { return b == 0; }));
     const TOrderMessage back = TOrderMessage::Decode(p);
+    EXPECT_EQ(back.Key, SampleOrder().Key);
     EXPECT_EQ(back.NetStamp, SampleOrder().NetStamp);
     EXPECT_EQ(back.SurveyPage2, SampleOrder().SurveyPage2);
     EXPECT_EQ(back.ProductNumber, 4711);
 }
 
 TEST(OrderMessages, StatusReceiptMessageAndErrorReportRoundTrip) {
-    const TStatusRequest s{1, 17, -5, "AB12CD34", 46000.75, 4711, {1000001, -2}};
+    const TStatusRequest s{1, 17, -5, "AB12CD34", 46000.75, 4711, {1000001, -2}, {0x11, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0x16}};
     const std::vector<uint8_t> sp = s.Encode();
     ASSERT_EQ(sp.size(), 162u);
     EXPECT_EQ(sp[0], 1);
@@ -282,7 +288,11 @@ TEST(OrderMessages, StatusReceiptMessageAndErrorReportRoundTrip) {
     EXPECT_EQ(GetU32(sp.data(), sp.size(), 35), 17u);
     EXPECT_EQ(GetText(sp.data(), sp.size(), 43, 8), "AB12CD34");
     EXPECT_EQ(GetU32(sp.data(), sp.size(), 60), 4711u);
+    EXPECT_EQ(sp[64], 0x11) << "the order key rides in the free bytes";
+    EXPECT_EQ(sp[79], 0x16);
+    EXPECT_TRUE(std::all_of(sp.begin() + 80, sp.end(), [](uint8_t b) { return b == 0; }));
     const TStatusRequest sb = TStatusRequest::Decode(sp);
+    EXPECT_EQ(sb.Key, s.Key);
     EXPECT_EQ(sb.Reference2, -5);
     EXPECT_EQ(sb.RequestTime, 46000.75);
     EXPECT_EQ(sb.NetStamp, s.NetStamp);

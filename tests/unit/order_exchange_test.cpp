@@ -150,6 +150,8 @@ TEST(OrderExchange, TheOrderOnTheWireIsTheWizardsOrder) {
     const TOrderMessage order = TOrderMessage::Decode(sent[0].Payload);
     EXPECT_EQ(order.Customer.LastName, "Walker");
     EXPECT_EQ(order.Payment.Card.CardNumber, test::kSampleCardNumber);
+    EXPECT_TRUE(HasOrderKey(order.Key));
+    EXPECT_EQ(order.Key, shop.W().PendingOrder()->Key) << "the order goes out with its key";
     EXPECT_EQ(out.Log, (std::vector<ExchangeLogLine>{{lkInfo, "Uploading Registration Data"}}));
     EXPECT_EQ(out.Timers, (std::vector<TimerRequest>{{ExchangeTimer::Reply, true}}));
     EXPECT_TRUE(shop.W().HasStateFlag(sfApprovalPending)) << "the order went out: its approval is awaited";
@@ -177,6 +179,8 @@ TEST(OrderExchange, StatusRequestsCarryTheReferences) {
     EXPECT_EQ(poll.Reference1, 31);
     EXPECT_EQ(poll.Reference2, 32);
     EXPECT_EQ(poll.ReferenceText, "REF8");
+    EXPECT_EQ(first.Key, shop.W().PendingOrder()->Key) << "every status request names the order by its key";
+    EXPECT_EQ(poll.Key, first.Key);
     EXPECT_TRUE(run.Logged("Requesting Authorization Data"));
     EXPECT_TRUE(run.Logged("Waiting For Payment Approval - 2 seconds"));
     EXPECT_TRUE(run.Logged("Waiting For Payment Approval - 16 seconds"));

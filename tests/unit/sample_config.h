@@ -81,6 +81,11 @@ public:
     }
     CalendarTime now{2026, 12, 12, 9, 30, 0};
     CalendarTime LocalNow() override { return now; }
+    // Bytes that differ from call to call and from run to run alike.
+    uint8_t nextRandom = 1;
+    void FillRandom(std::span<uint8_t> bytes) override {
+        for (uint8_t& b : bytes) b = nextRandom++;
+    }
     std::vector<uint8_t> ReadFile(const std::string& path) override {
         auto it = files.find(path);
         if (it == files.end()) throw EKDWError("cannot read " + path);

@@ -289,10 +289,25 @@ std::vector<uint8_t> Format2File(const WizardState& s, CardProtector& protector)
     return SealStateEnvelope(body, kNonce, 2);
 }
 
-// What an older format keeps of a state: all but the post-download message.
+// What format 3 keeps of a state: all but the pending order's key.
+WizardState WithoutKey(WizardState s) {
+    if (s.PendingOrder) s.PendingOrder->Key = {};
+    return s;
+}
+
+// Format 3, as the builds before the order key wrote it: the card blob's length right after the
+// post-download message.
+std::vector<uint8_t> Format3File(const WizardState& s, CardProtector& protector) {
+    std::vector<uint8_t> body = EncodeStateBody(s, protector);
+    body.erase(body.begin() + kOrderKey, body.begin() + kCardBlobLength);
+    EXPECT_EQ(GetU32(body.data(), body.size(), v3::kCardBlobLength), body.size() - v3::kFixedBodySize);
+    return SealStateEnvelope(body, kNonce, 3);
+}
+
+// What formats before 3 keep of a state: all but the post-download message and the order key.
 WizardState WithoutMessage(WizardState s) {
     s.PostDownloadMessage.clear();
-    return s;
+    return WithoutKey(s);
 }
 
 TEST(StateCodec, Format1StatesAreStillRead) {
@@ -330,6 +345,22 @@ TEST(StateCodec, Format2StatesAreReadWhole) {
     const std::vector<uint8_t> body = OpenStateEnvelope(Format2File(FilledState(1), user));
     EXPECT_THROW(DecodeState(SealStateEnvelope(body, kNonce, 3), user), EStateDamaged);
     EXPECT_THROW(DecodeState(SealStateEnvelope(EncodeStateBody(FilledState(1), user), kNonce, 2), user), EStateDamaged);
+}
+
+// An order stored before the order key came is read without one (and so sent without one); the
+// next save keeps the format-4 layout with an empty key.
+TEST(StateCodec, Format3StatesAreReadWithoutAKey) {
+    TestUserProtector user;
+    WizardState noOrder = FilledState(4);
+    noOrder.PendingOrder.reset();
+    for (const WizardState& s : {FilledState(1), noOrder}) {
+        bool cleared = true;
+        EXPECT_EQ(DecodeState(Format3File(s, user), user, &cleared), WithoutKey(s));
+        EXPECT_FALSE(cleared);
+    }
+    const std::vector<uint8_t> body = OpenStateEnvelope(Format3File(FilledState(1), user));
+    EXPECT_THROW(DecodeState(SealStateEnvelope(body, kNonce, 4), user), EStateDamaged);
+    EXPECT_THROW(DecodeState(SealStateEnvelope(EncodeStateBody(FilledState(1), user), kNonce, 3), user), EStateDamaged);
 }
 
 // The state the previous build's encoder wrote into kFormat1Body.

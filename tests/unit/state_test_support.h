@@ -262,6 +262,7 @@ inline TPendingOrder FilledOrder(int seed) {
     for (size_t i = 0; i < o.Lines.size(); ++i)
         o.Lines[i] = {std::string(kOrderLineNameMax - i, static_cast<char>('K' + (seed + i) % 10)),
                       1.5f * static_cast<float>(i + seed)};
+    for (size_t i = 0; i < o.Key.size(); ++i) o.Key[i] = static_cast<uint8_t>(0xA0 + seed + i);
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "common/kdw_error.h"
 #include "common/text.h"
+#include "win/crypto/system_random.h"
 #include "win/state/state_folders.h"
 #include "win/state/win_state_store.h"
 
@@ -45,6 +46,8 @@ CalendarTime WinHostEnvironment::LocalNow() {
     return CalendarTime{static_cast<int16_t>(t.wYear), static_cast<int16_t>(t.wMonth), static_cast<int16_t>(t.wDay),
                         static_cast<int16_t>(t.wHour), static_cast<int16_t>(t.wMinute), static_cast<int16_t>(t.wSecond)};
 }
+
+void WinHostEnvironment::FillRandom(std::span<uint8_t> bytes) { FillSystemRandom(bytes); }
 
 std::unique_ptr<HostEnvironment> MakeWinHostEnvironment() { return std::make_unique<WinHostEnvironment>(); }
 

@@ -14,6 +14,7 @@ public:
     bool FileExists(const std::string& path) override;
     std::vector<uint8_t> ReadFile(const std::string& path) override;
     CalendarTime LocalNow() override;
+    void FillRandom(std::span<uint8_t> bytes) override;
 };
 
 std::unique_ptr<HostEnvironment> MakeWinHostEnvironment();
