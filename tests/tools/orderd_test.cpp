@@ -321,11 +321,78 @@ TEST_F(Orderd, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
     const TNetToken notFound = resumed.Receive();
     ASSERT_EQ(notFound.Header.Type, ntMessage);
     EXPECT_TRUE(TServerMessage::Decode(notFound.Payload).KeepsOrder());
-    // A client that lost the references of its connection names the order by its NetStamp.
+    // A client without order keys that lost the references of its connection names its order by
+    // its NetStamp, which stands only for an order still waiting: this one is decided, so the
+    // client is told to keep its order rather than given a receipt that may be another order's.
     TStatusRequest byStamp = StatusOf(TReceiptData{}, pWait, 1);
     byStamp.NetStamp = pending.NetStamp;
     resumed.Send(ntStatusRequest, byStamp.Encode());
-    EXPECT_EQ(TReceiptData::Decode(resumed.Receive().Payload).ProofOfPurchase, done.ProofOfPurchase);
+    const TNetToken decided = resumed.Receive();
+    ASSERT_EQ(decided.Header.Type, ntMessage);
+    EXPECT_TRUE(TServerMessage::Decode(decided.Payload).KeepsOrder());
+}
+
+// While it waits, the order of that NetStamp is found by it.
+TEST_F(Orderd, AWaitingOrderIsFoundByItsNetStamp) {
+    Client c(Port());
+    c.Send(ntOrder, Order(pWait).Encode());
+    const TReceiptData pending = TReceiptData::Decode(c.Receive().Payload);
+    Client resumed(Port());
+    TStatusRequest byStamp = StatusOf(TReceiptData{}, pWait, 1);
+    byStamp.NetStamp = pending.NetStamp;
+    resumed.Send(ntStatusRequest, byStamp.Encode());
+    EXPECT_EQ(resumed.Receive().Header.Type, ntWait);
+    EXPECT_EQ(Rows(Db()).at(0).at("waits_left"), "1");
+}
+
+OrderKey KeyOf(uint8_t seed) {
+    OrderKey key{};
+    for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(seed + i);
+    return key;
+}
+
+// An order sent again with its key (its first reply was lost) is answered from the stored order,
+// not stored twice; a status request with a key finds exactly that order, even when the same
+// installation ordered again since; a key the server never saw is told to keep the order.
+TEST_F(Orderd, AKeyedOrderIsStoredOnceAndFoundByItsKey) {
+    TOrderMessage first = Order(pApprove);
+    first.Key = KeyOf(0x10);
+    TReceiptData r1;
+    {
+        Client c(Port());
+        c.Send(ntOrder, first.Encode());
+        r1 = TReceiptData::Decode(c.Receive().Payload);
+    }
+    {
+        Client again(Port());
+        again.Send(ntOrder, first.Encode());
+        const TReceiptData repeated = TReceiptData::Decode(again.Receive().Payload);
+        EXPECT_EQ(repeated.Reference1, r1.Reference1);
+        EXPECT_EQ(repeated.ProofOfPurchase, r1.ProofOfPurchase);
+    }
+    ASSERT_EQ(Rows(Db()).size(), 1u);
+    EXPECT_EQ(Rows(Db())[0].at("order_key"), "101112131415161718191a1b1c1d1e1f");
+
+    TOrderMessage second = Order(pApprove);
+    second.NetStamp = r1.NetStamp;
+    second.Key = KeyOf(0x40);
+    Client c(Port());
+    c.Send(ntOrder, second.Encode());
+    const TReceiptData r2 = TReceiptData::Decode(c.Receive().Payload);
+    EXPECT_NE(r2.Reference1, r1.Reference1);
+    EXPECT_EQ(Rows(Db()).size(), 2u);
+
+    TStatusRequest byKey = StatusOf(TReceiptData{}, pApprove, 1);
+    byKey.NetStamp = r1.NetStamp;
+    byKey.Key = first.Key;
+    c.Send(ntStatusRequest, byKey.Encode());
+    EXPECT_EQ(TReceiptData::Decode(c.Receive().Payload).Reference1, r1.Reference1) << "the older order, by its key";
+
+    byKey.Key = KeyOf(0x70);
+    c.Send(ntStatusRequest, byKey.Encode());
+    const TNetToken unknown = c.Receive();
+    ASSERT_EQ(unknown.Header.Type, ntMessage);
+    EXPECT_TRUE(TServerMessage::Decode(unknown.Payload).KeepsOrder());
 }
 
 TEST_F(Orderd, MessagesAndErrorReportsAsScripted) {
@@ -480,6 +547,52 @@ TEST_F(Orderd, ListPrintsTheStoredOrders) {
     EXPECT_NE(text.find("Alice B. Walker"), std::string::npos) << text;
     EXPECT_NE(text.find("total $38.48"), std::string::npos) << text;
     EXPECT_NE(text.find("Visa ending 1111 exp 0929"), std::string::npos) << text;
+}
+
+// A database made before the order key: opened, it keeps its orders and gets the key's column.
+TEST(OrderdStart, ADatabaseFromBeforeTheOrderKeyKeepsItsOrders) {
+    ScratchDir dir;
+    const std::string db = dir.File("orders.db");
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+    const char* older = R"sql(
+CREATE TABLE orders (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  received TEXT NOT NULL, peer TEXT NOT NULL,
+  product_code INTEGER NOT NULL, product_number INTEGER NOT NULL,
+  netstamp1 INTEGER NOT NULL, netstamp2 INTEGER NOT NULL,
+  reference2 INTEGER NOT NULL, reference_text TEXT NOT NULL, proof_of_purchase TEXT NOT NULL,
+  status TEXT NOT NULL, waits_left INTEGER NOT NULL,
+  first_name TEXT, initial TEXT, last_name TEXT, company TEXT, country_id INTEGER,
+  address1 TEXT, address2 TEXT, address3 TEXT, city TEXT, province TEXT, postal_code TEXT,
+  email TEXT, phone TEXT, extension TEXT, fax TEXT,
+  item_ids TEXT, quantity INTEGER, ext_price REAL, sales_tax REAL, handling REAL, handling_split REAL,
+  pay_type INTEGER, card_holder TEXT, card_type TEXT, card_last4 TEXT, card_expires TEXT,
+  survey_flags INTEGER
+);
+INSERT INTO orders (received, peer, product_code, product_number, netstamp1, netstamp2, reference2,
+  reference_text, proof_of_purchase, status, waits_left, last_name)
+  VALUES ('2026-12-01T10:00:00Z', '127.0.0.1', 7702, 4701, 1000001, 5, 6, 'OLDREF01', '', 'approved', 0, 'Older');
+)sql";
+    ASSERT_EQ(sqlite3_exec(handle, older, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+
+    const std::string script = dir.Write("script.toml", kScript);
+    OrderdProcess server(dir, {"--port", "0", "--db", db, "--script", script});
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    TOrderMessage keyed = Order(pApprove);
+    keyed.Key = KeyOf(0x01);
+    {
+        Client c(server.Port());
+        c.Send(ntOrder, keyed.Encode());
+        EXPECT_EQ(c.Receive().Header.Type, ntReceipt);
+    }
+    EXPECT_EQ(server.Stop(), 0) << server.Log();
+    const std::vector<Row> rows = Rows(db);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("last_name"), "Older");
+    EXPECT_EQ(rows[0].at("order_key"), "");
+    EXPECT_EQ(rows[1].at("order_key"), "0102030405060708090a0b0c0d0e0f10");
 }
 
 TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {

@@ -25,6 +25,18 @@ std::string ItemIdList(const TPaymentInfo& payment) {
 }
 
 // The card is kept as receipts show it: type, last four digits, expiry; never the number.
+// An order key as hexadecimal digits; empty for none (all zero).
+std::string KeyText(const OrderKey& key) {
+    if (!HasOrderKey(key)) return {};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : key) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0x0F];
+    }
+    return text;
+}
+
 StoredOrder FromMessage(const TNetTokenHeader& header, const TOrderMessage& m) {
     StoredOrder o;
     o.productCode = header.ProductCode;
@@ -87,6 +99,21 @@ DeskReply OrderDesk::Handle(const TNetToken& token, const std::string& peer) {
 DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessage& message, const std::string& peer) {
     const ProductScript& script = script_.For(message.ProductNumber);
     StoredOrder order = FromMessage(header, message);
+    order.orderKey = KeyText(message.Key);
+    // The row and the NetStamp that depends on its id are stored together: a row without its
+    // NetStamp would never be found again and turn the client's resend into a second row. The
+    // look for the key is inside too, so two uploads of one order cannot both store it.
+    OrderStore::Transaction storing(store_);
+    if (!order.orderKey.empty()) {
+        if (const std::optional<StoredOrder> stored = store_.FindByKey(order.orderKey)) {
+            // The same order again (its first reply was lost): answered from the stored order.
+            storing.Commit();
+            DeskReply reply = ReplyFor(header, *stored, script_.For(stored->productNumber));
+            reply.summary = "order #" + std::to_string(stored->id) + " product " +
+                            std::to_string(stored->productNumber) + " again: " + reply.summary;
+            return reply;
+        }
+    }
     order.received = now_();
     order.peer = peer;
     order.reference2 = RandomNumber();
@@ -94,9 +121,6 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
     order.proofOfPurchase = RandomText(kProofOfPurchaseMax, "0123456789ABCDEF");
     order.status = StatusAfter(script.reply);
     order.waitsLeft = script.reply == ReplyKind::Wait ? script.waits : 0;
-    // The row and the NetStamp that depends on its id are stored together: a row without its
-    // NetStamp would never be found again and turn the client's resend into a second row.
-    OrderStore::Transaction storing(store_);
     order.id = store_.Insert(order);
     // A first order of an installation gets its NetStamp from the server.
     if (order.netStamp1 == 0 && order.netStamp2 == 0) {
@@ -113,11 +137,18 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
 
 DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRequest& request) {
     const ProductScript& script = script_.For(request.ProductNumber);
-    std::optional<StoredOrder> order = store_.Find(request.Reference1, request.Reference2, request.ReferenceText);
-    // A client that reconnects to ask about an order has no references of this connection; its
-    // installation's NetStamp names its latest order instead.
-    if (!order && (request.NetStamp[0] != 0 || request.NetStamp[1] != 0))
-        order = store_.FindLatest(request.NetStamp[0], request.NetStamp[1], request.ProductNumber);
+    // A request with an order key means exactly that order. An older client's request names it
+    // by the references of its connection, or after reconnecting by its installation's NetStamp,
+    // which stands only for an order still waiting: never for one already decided, whose receipt
+    // could belong to another order of the same installation.
+    std::optional<StoredOrder> order;
+    if (const std::string key = KeyText(request.Key); !key.empty()) {
+        order = store_.FindByKey(key);
+    } else {
+        order = store_.Find(request.Reference1, request.Reference2, request.ReferenceText);
+        if (!order && (request.NetStamp[0] != 0 || request.NetStamp[1] != 0))
+            order = store_.FindLatestWaiting(request.NetStamp[0], request.NetStamp[1], request.ProductNumber);
+    }
     if (!order)
         return Send(header, ntMessage, TServerMessage{kUnknownOrder, 1}.Encode(), script,
                     "status request for an unknown order: message, keep");

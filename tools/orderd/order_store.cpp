@@ -25,17 +25,24 @@ CREATE TABLE IF NOT EXISTS orders (
   email TEXT, phone TEXT, extension TEXT, fax TEXT,
   item_ids TEXT, quantity INTEGER, ext_price REAL, sales_tax REAL, handling REAL, handling_split REAL,
   pay_type INTEGER, card_holder TEXT, card_type TEXT, card_last4 TEXT, card_expires TEXT,
-  survey_flags INTEGER
+  survey_flags INTEGER, order_key TEXT
 );
 )sql";
+
+// The order key came after the first schema: a database made before gets its column when it
+// is opened, and every database the index that keeps keys unique.
+constexpr const char* kHasOrderKeyColumn = "SELECT COUNT(*) FROM pragma_table_info('orders') WHERE name = 'order_key'";
+constexpr const char* kAddOrderKeyColumn = "ALTER TABLE orders ADD COLUMN order_key TEXT";
+constexpr const char* kOrderKeyIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS orders_order_key ON orders (order_key) WHERE order_key IS NOT NULL";
 
 constexpr const char* kColumns =
     "received, peer, product_code, product_number, netstamp1, netstamp2, reference2, reference_text, "
     "proof_of_purchase, status, waits_left, first_name, initial, last_name, company, country_id, address1, "
     "address2, address3, city, province, postal_code, email, phone, extension, fax, item_ids, quantity, "
     "ext_price, sales_tax, handling, handling_split, pay_type, card_holder, card_type, card_last4, "
-    "card_expires, survey_flags";
-constexpr int kColumnCount = 38;
+    "card_expires, survey_flags, order_key";
+constexpr int kColumnCount = 39;
 
 // One prepared statement, finalised when it goes out of scope.
 class Statement {
@@ -57,6 +64,12 @@ public:
     }
     Statement& Bind(double v) {
         Check(sqlite3_bind_double(stmt_, ++next_, v));
+        return *this;
+    }
+    // An empty text as NULL: no value, which the unique index does not compare.
+    Statement& BindOrNull(const std::string& v) {
+        if (!v.empty()) return Bind(v);
+        Check(sqlite3_bind_null(stmt_, ++next_));
         return *this;
     }
     // True while rows come.
@@ -118,6 +131,7 @@ StoredOrder ReadRow(Statement& s) {
     o.payType = static_cast<int>(s.Int());
     for (std::string* t : {&o.cardHolder, &o.cardType, &o.cardLast4, &o.cardExpires}) *t = s.Text();
     o.surveyFlags = static_cast<int>(s.Int());
+    o.orderKey = s.Text();
     s.NextRow();
     return o;
 }
@@ -139,6 +153,19 @@ OrderStore::OrderStore(const std::string& path) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw StoreError("cannot use the database " + path + ": " + reason);
+    }
+    try {
+        bool hasKey = false;
+        {
+            Statement s(db_, kHasOrderKeyColumn);
+            hasKey = s.Step() && s.Int() > 0;
+        }
+        if (!hasKey) Execute(kAddOrderKeyColumn);
+        Execute(kOrderKeyIndex);
+    } catch (const StoreError& e) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("cannot use the database " + path + ": " + e.what());
     }
 }
 
@@ -180,7 +207,7 @@ int64_t OrderStore::Insert(const StoredOrder& o) {
         s.Bind(*t);
     s.Bind(int64_t{o.quantity}).Bind(o.extPrice).Bind(o.salesTax).Bind(o.handling).Bind(o.handlingSplit);
     s.Bind(int64_t{o.payType}).Bind(o.cardHolder).Bind(o.cardType).Bind(o.cardLast4).Bind(o.cardExpires);
-    s.Bind(int64_t{o.surveyFlags});
+    s.Bind(int64_t{o.surveyFlags}).BindOrNull(o.orderKey);
     s.Run();
     return sqlite3_last_insert_rowid(db_);
 }
@@ -203,10 +230,17 @@ std::optional<StoredOrder> OrderStore::Find(int64_t id, int32_t reference2, cons
     return ReadRow(s);
 }
 
-std::optional<StoredOrder> OrderStore::FindLatest(int32_t netStamp1, int32_t netStamp2, int32_t productNumber) {
+std::optional<StoredOrder> OrderStore::FindByKey(const std::string& orderKey) {
+    Statement s(db_, std::string("SELECT id, ") + kColumns + " FROM orders WHERE order_key = ?");
+    s.Bind(orderKey);
+    if (!s.Step()) return std::nullopt;
+    return ReadRow(s);
+}
+
+std::optional<StoredOrder> OrderStore::FindLatestWaiting(int32_t netStamp1, int32_t netStamp2, int32_t productNumber) {
     Statement s(db_, std::string("SELECT id, ") + kColumns +
                          " FROM orders WHERE netstamp1 = ? AND netstamp2 = ? AND product_number = ?"
-                         " ORDER BY id DESC LIMIT 1");
+                         " AND status = 'waiting' ORDER BY id DESC LIMIT 1");
     s.Bind(int64_t{netStamp1}).Bind(int64_t{netStamp2}).Bind(int64_t{productNumber});
     if (!s.Step()) return std::nullopt;
     return ReadRow(s);

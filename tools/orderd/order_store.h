@@ -41,6 +41,8 @@ struct StoredOrder {
     int payType = 0;
     std::string cardHolder, cardType, cardLast4, cardExpires;
     int surveyFlags = 0;
+    // The client's order key in hexadecimal digits; empty when the order came without one.
+    std::string orderKey;
 };
 
 class OrderStore {
@@ -73,8 +75,11 @@ public:
     void SetStatus(int64_t id, const std::string& status, int waitsLeft);
     // The order a status request names by its reference numbers and text.
     std::optional<StoredOrder> Find(int64_t id, int32_t reference2, const std::string& referenceText);
-    // The latest order of an installation (its NetStamp) for a product.
-    std::optional<StoredOrder> FindLatest(int32_t netStamp1, int32_t netStamp2, int32_t productNumber);
+    // The order stored with this key (hexadecimal digits, not empty); keys are unique.
+    std::optional<StoredOrder> FindByKey(const std::string& orderKey);
+    // The latest order of an installation (its NetStamp) for a product that still waits for its
+    // decision: a decided one is never handed to a request that cannot say which order it means.
+    std::optional<StoredOrder> FindLatestWaiting(int32_t netStamp1, int32_t netStamp2, int32_t productNumber);
     std::vector<StoredOrder> All();
 
 private:
