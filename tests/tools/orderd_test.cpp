@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "exchange/order_exchange.h"
+#include "exchange_fixture.h"
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
 #include "protocol/version_messages.h"
@@ -176,6 +178,25 @@ public:
             const size_t n = std::min<size_t>(100, token.size() - at);
             if (::send(fd_, token.data() + at, n, 0) != static_cast<ssize_t>(n)) throw std::runtime_error("send");
         }
+    }
+
+    void SendRaw(const std::vector<uint8_t>& bytes) {
+        if (!bytes.empty() && ::send(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("send");
+    }
+
+    // One whole token as it came on the wire.
+    std::vector<uint8_t> ReceiveRaw(const char* password) {
+        NetTokenReceiver receiver(kOrderReplyTypes, password);
+        std::vector<uint8_t> raw;
+        while (!receiver.Complete()) {
+            uint8_t byte[64];
+            const ssize_t n = ::recv(fd_, byte, std::min(sizeof byte, receiver.Wanted()), 0);
+            if (n <= 0) throw std::runtime_error("connection ended before a whole token");
+            raw.insert(raw.end(), byte, byte + n);
+            receiver.Feed(std::span<const uint8_t>(byte, static_cast<size_t>(n)));
+        }
+        return raw;
     }
 
     TNetToken Receive(TNetTokenTypes accepted = kOrderReplyTypes) {
@@ -547,6 +568,48 @@ TEST_F(Orderd, ListPrintsTheStoredOrders) {
     EXPECT_NE(text.find("Alice B. Walker"), std::string::npos) << text;
     EXPECT_NE(text.find("total $38.48"), std::string::npos) << text;
     EXPECT_NE(text.find("Visa ending 1111 exp 0929"), std::string::npos) << text;
+}
+
+// The wizard's own exchange against orderd, its first reply cut at every byte (header, body,
+// authentication block): the resume that follows ends with the receipt of that order, and each
+// order is one row.
+TEST_F(Orderd, AnOrderWhoseReplyIsCutAtAnyByteIsStoredOnceAndResumed) {
+    ConfigFile config = test::ExchangeConfig();
+    config.SetText(ConfigField::TransactionPassword, kPassword);
+    config.SetNumber(ConfigField::ProductNumber, pApprove);
+    size_t replySize = 1;
+    for (size_t cut = 0; cut < replySize; ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        test::Shop shop(config);
+        shop.PlaceOrder();
+        // Each round is another installation with another order: a key of its own.
+        TPendingOrder order = *shop.W().PendingOrder();
+        order.Key = {static_cast<uint8_t>(cut), static_cast<uint8_t>(cut >> 8), 0xEE};
+        shop.W().StorePendingOrder(order);
+        {
+            OrderExchange x(shop.W());
+            Client c(Port());
+            x.Connected("127.0.0.1", 1);
+            c.SendRaw(x.TakeOutput().Bytes);
+            const std::vector<uint8_t> reply = c.ReceiveRaw(kPassword);
+            replySize = reply.size();
+            x.Received(std::span(reply).first(cut));
+            x.ConnectionLost();
+            ASSERT_TRUE(x.Ended());
+            ASSERT_NE(x.Outcome().End, OrderEnd::Receipt);
+        }
+        OrderExchange resumed(shop.W());
+        Client c(Port());
+        resumed.Connected("127.0.0.1", 1);
+        c.SendRaw(resumed.TakeOutput().Bytes);
+        resumed.Received(c.ReceiveRaw(kPassword));
+        ASSERT_TRUE(resumed.Ended());
+        ASSERT_EQ(resumed.Outcome().End, OrderEnd::Receipt);
+        const std::vector<Row> rows = Rows(Db());
+        ASSERT_EQ(rows.size(), cut + 1) << "one row per order";
+        EXPECT_EQ(resumed.Outcome().Receipt.Reference1, std::stoll(rows.back().at("id"))) << "the receipt of that order";
+    }
+    EXPECT_GT(replySize, 250u);
 }
 
 // A database made before the order key: opened, it keeps its orders and gets the key's column.
