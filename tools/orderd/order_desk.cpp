@@ -88,7 +88,7 @@ const char* StatusAfter(ReplyKind kind) {
 }  // namespace
 
 OrderDesk::OrderDesk(const ServerScript& script, OrderStore& store, std::function<std::string()> now)
-    : script_(script), store_(store), now_(std::move(now)), random_(std::random_device{}()) {}
+    : script_(script), store_(store), now_(std::move(now)) {}
 
 DeskReply OrderDesk::Handle(const TNetToken& token, const std::string& peer) {
     if (token.Header.Type == ntOrder) return TakeOrder(token.Header, TOrderMessage::Decode(token.Payload), peer);

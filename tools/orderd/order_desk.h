@@ -12,6 +12,7 @@
 
 #include "order_script.h"
 #include "order_store.h"
+#include "os_random.h"
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
 #include "protocol/version_messages.h"
@@ -50,7 +51,7 @@ private:
     const ServerScript& script_;
     OrderStore& store_;
     std::function<std::string()> now_;
-    std::mt19937_64 random_;
+    OsRandom random_;
 };
 
 }  // namespace orderd
