@@ -8,9 +8,11 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -291,6 +293,13 @@ TEST_F(Orderd, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
 
     const std::vector<Row> rows = Rows(Db());
     ASSERT_EQ(rows.size(), 1u);
+    // The database and the files beside it are readable by the server's owner only.
+    for (const std::string& name : dir_.Entries()) {
+        if (name.rfind("orders.db", 0) != 0) continue;
+        struct stat info {};
+        ASSERT_EQ(::stat(dir_.File(name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 077, 0u) << name;
+    }
     const Row& row = rows[0];
     const Row expected = {
         {"id", std::to_string(r.Reference1)}, {"status", "approved"}, {"product_number", "4701"},
@@ -568,6 +577,20 @@ TEST_F(Orderd, ListPrintsTheStoredOrders) {
     EXPECT_NE(text.find("Alice B. Walker"), std::string::npos) << text;
     EXPECT_NE(text.find("total $38.48"), std::string::npos) << text;
     EXPECT_NE(text.find("Visa ending 1111 exp 0929"), std::string::npos) << text;
+
+    // A customer's text reaches the terminal without its control characters: no escape sequence,
+    // no line break that would fake a row of its own.
+    TOrderMessage hostile = Order(pApprove);
+    hostile.Customer.LastName = "Walker\x1b[2J";
+    hostile.Customer.EMailAddress = "a@b.example\n#99 approved";
+    c.Send(ntOrder, hostile.Encode());
+    c.Receive();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string after = ReadText(listing);
+    EXPECT_NE(after.find("Walker\\x1B[2J"), std::string::npos) << after;
+    EXPECT_NE(after.find("<a@b.example\\x0A#99 approved>"), std::string::npos) << after;
+    EXPECT_EQ(after.find('\x1b'), std::string::npos) << after;
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
 }
 
 // The wizard's own exchange against orderd, its first reply cut at every byte (header, body,

@@ -1,7 +1,9 @@
 // orderd's SQLite storage. Every statement takes its values as bound parameters.
 #include "order_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 
 namespace orderd {
@@ -139,6 +141,10 @@ StoredOrder ReadRow(Statement& s) {
 }  // namespace
 
 OrderStore::OrderStore(const std::string& path) {
+    // A new database is readable by its owner only: it holds customers' names and addresses.
+    // SQLite gives its write-ahead log and shared-memory files the mode of the database file. An
+    // existing file keeps the mode its owner gave it.
+    if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
