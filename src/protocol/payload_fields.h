@@ -16,6 +16,7 @@
 #include "common/bytes.h"
 #include "orders/customer_record.h"
 #include "orders/payment_info.h"
+#include "orders/record_codec.h"
 #include "protocol/net_token.h"
 #include "protocol/net_token_messages.h"
 
@@ -48,7 +49,7 @@ public:
     }
     template <size_t N>
     void Bytes(size_t at, const std::array<uint8_t, N>& bytes) {
-        std::copy(bytes.begin(), bytes.end(), At(at, N).begin());
+        std::copy(bytes.begin(), bytes.end(), record_codec::At(std::span<uint8_t>(bytes_), at, N).begin());
     }
     // Bytes that are all zero when absent.
     template <size_t N>
@@ -61,11 +62,6 @@ public:
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
 private:
-    std::span<uint8_t> At(size_t at, size_t size) {
-        if (at > bytes_.size() || size > bytes_.size() - at) throw EShortRecord();
-        return std::span<uint8_t>(bytes_).subspan(at, size);
-    }
-
     std::vector<uint8_t> bytes_;
 };
 
@@ -95,7 +91,7 @@ public:
     void Constant(size_t, size_t, std::string_view) {}
     template <size_t N>
     void Bytes(size_t at, std::array<uint8_t, N>& bytes) {
-        const std::span<const uint8_t> from = At(at, N);
+        const std::span<const uint8_t> from = record_codec::At(p_, at, N);
         std::copy(from.begin(), from.end(), bytes.begin());
     }
     template <size_t N>
@@ -109,11 +105,6 @@ public:
     void Payment(size_t at, TPaymentInfo& payment) { payment = DecodePaymentRecord(p_, at); }
 
 private:
-    std::span<const uint8_t> At(size_t at, size_t size) const {
-        if (at > p_.size() || size > p_.size() - at) throw EShortRecord();
-        return p_.subspan(at, size);
-    }
-
     std::span<const uint8_t> p_;
 };
 
