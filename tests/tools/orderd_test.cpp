@@ -2,6 +2,8 @@
 // over a plain socket, one scripted product per behaviour, and the rows it stored.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -44,7 +46,7 @@ constexpr int32_t kProductCode = 7702;
 
 enum Product : int32_t {
     pApprove = 4701, pWait = 4702, pMessageKeep = 4703, pMessageDiscard = 4704, pError = 4705, pCut = 4706,
-    pDamaged = 4707, pCurrent = 4801, pNewer = 4802, pNewerOther = 4803, pRefuse = 4804, pVersionError = 4805,
+    pDamaged = 4707, pHold = 4708, pCurrent = 4801, pNewer = 4802, pNewerOther = 4803, pRefuse = 4804, pVersionError = 4805,
 };
 
 constexpr const char* kScript = R"toml(
@@ -78,6 +80,9 @@ cut_after = 10
 
 [products.4707]
 damage_auth = true
+
+[products.4708]
+reply = "hold"
 
 [products.4801]
 post_download_message = "Thank you."
@@ -253,6 +258,43 @@ std::vector<Row> Rows(const std::string& db) {
     EXPECT_EQ(sqlite3_exec(handle, "SELECT * FROM orders ORDER BY id", collect, &rows, nullptr), SQLITE_OK);
     sqlite3_close(handle);
     return rows;
+}
+
+// One run of an orderd command: its exit code and what it wrote to stdout and stderr.
+struct CommandRun {
+    int code = -1;
+    std::string output;
+};
+
+CommandRun RunOrderd(const ScratchDir& dir, std::vector<std::string> args) {
+    const std::string out = dir.File("command.out");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        std::vector<char*> argv{const_cast<char*>(ORDERD_PATH)};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(ORDERD_PATH, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out)};
+}
+
+// The reply to status requests for `pending` once it is no longer a waiting notice (a decision
+// made by another process reaches the next request).
+TNetToken AnswerAfterWaiting(uint16_t port, const TReceiptData& pending, int32_t product) {
+    Client c(port);
+    for (int i = 0; i < 200; ++i) {
+        c.Send(ntStatusRequest, StatusOf(pending, product).Encode());
+        TNetToken reply = c.Receive();
+        if (reply.Header.Type != ntWait) return reply;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("the order stayed waiting");
 }
 
 class Orderd : public ::testing::Test {
@@ -434,8 +476,8 @@ TEST_F(Orderd, MessagesAndErrorReportsAsScripted) {
         const char* status;
     };
     const Case cases[] = {
-        {pMessageKeep, ntMessage, "Please call our order desk.", 1, "message"},
-        {pMessageDiscard, ntMessage, "This order was cancelled.", 0, "message"},
+        {pMessageKeep, ntMessage, "Please call our order desk.", 1, "declined"},
+        {pMessageDiscard, ntMessage, "This order was cancelled.", 0, "declined"},
         {pError, ntErrorReport, "The card was declined.", 0, "error"},
     };
     for (const Case& k : cases) {
@@ -593,6 +635,113 @@ TEST_F(Orderd, ListPrintsTheStoredOrders) {
     EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
 }
 
+// A held order is answered with receipt data and waiting notices until a person decides it with
+// the commands, which work while the server runs; the next status request gets the decision, and
+// an order is decided once.
+TEST_F(Orderd, AHeldOrderWaitsUntilAPersonDecidesIt) {
+    const struct {
+        std::vector<std::string> decide;
+        uint8_t replyType;
+        std::string said;  // what the command prints
+    } cases[] = {
+        {{"approve", "--merchant-text", "Paid by phone", "--by", "alice"}, ntReceipt, " approved by alice at "},
+        {{"decline", "--message", "Please call us.", "--keep"}, ntMessage, " declined by "},
+        {{"decline", "--message", "This card cannot be used."}, ntMessage, " declined by "},
+        {{"error", "--problem", "The card was refused.", "--detail", "Code 05"}, ntErrorReport, " error by "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decide[0] + " " + c.decide[1]);
+        Client client(Port());
+        client.Send(ntOrder, Order(pHold).Encode());
+        const TNetToken first = client.Receive();
+        ASSERT_EQ(first.Header.Type, ntReceipt);
+        const TReceiptData pending = TReceiptData::Decode(first.Payload);
+        EXPECT_FALSE(pending.IsComplete());
+        client.Send(ntStatusRequest, StatusOf(pending, pHold).Encode());
+        EXPECT_EQ(client.Receive().Header.Type, ntWait);
+        const std::string order = std::to_string(pending.Reference1);
+
+        const CommandRun shown = RunOrderd(dir_, {"show", "#" + order, "--db", Db()});
+        EXPECT_EQ(shown.code, 0) << shown.output;
+        EXPECT_NE(shown.output.find("state:        waiting for a decision"), std::string::npos) << shown.output;
+        EXPECT_NE(shown.output.find("Alice B. Walker"), std::string::npos) << shown.output;
+
+        std::vector<std::string> args = c.decide;
+        args.insert(args.begin() + 1, order);
+        args.insert(args.end(), {"--db", Db()});
+        const CommandRun decided = RunOrderd(dir_, args);
+        EXPECT_EQ(decided.code, 0) << decided.output;
+        EXPECT_NE(decided.output.find("order #" + order + c.said), std::string::npos) << decided.output;
+
+        const TNetToken answer = AnswerAfterWaiting(Port(), pending, pHold);
+        ASSERT_EQ(answer.Header.Type, c.replyType);
+        if (c.replyType == ntReceipt) {
+            const TReceiptData done = TReceiptData::Decode(answer.Payload);
+            EXPECT_TRUE(done.IsComplete());
+            EXPECT_EQ(done.MerchantNumber, "Paid by phone");
+            EXPECT_EQ(done.ProofOfPurchase.size(), 32u);
+        } else if (c.replyType == ntMessage) {
+            const TServerMessage m = TServerMessage::Decode(answer.Payload);
+            EXPECT_EQ(m.Text, c.decide[2]);
+            EXPECT_EQ(m.KeepsOrder(), c.decide.size() == 4);
+        } else {
+            const TErrorReport e = TErrorReport::Decode(answer.Payload);
+            EXPECT_EQ(e.Problem, "The card was refused.");
+            EXPECT_EQ(e.Detail, "Code 05");
+        }
+        // Decided once: a second decision changes nothing.
+        const CommandRun again = RunOrderd(dir_, {"approve", order, "--db", Db()});
+        EXPECT_EQ(again.code, 1);
+        EXPECT_NE(again.output.find("already; nothing was changed"), std::string::npos) << again.output;
+    }
+    const std::vector<Row> rows = Rows(Db());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].at("decided_by"), "alice");
+    EXPECT_EQ(rows[1].at("status"), "declined");
+}
+
+// The commands refuse what they cannot do and change nothing; the listing of waiting orders as
+// JSON holds them and nothing else.
+TEST_F(Orderd, CommandsRefuseWhatTheyCannotDoAndListWaitingOrdersAsJson) {
+    Client c(Port());
+    c.Send(ntOrder, Order(pApprove).Encode());
+    c.Receive();
+    c.Send(ntOrder, Order(pHold).Encode());
+    const std::string held = std::to_string(TReceiptData::Decode(c.Receive().Payload).Reference1);
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } refused[] = {
+        {{"approve", "999"}, "there is no order #999 in "},
+        {{"show", "999"}, "there is no order #999 in "},
+        {{"decline", held, "--message", std::string(300, 'x')},
+         "the message is 300 bytes long; the customer's program shows at most 255; nothing was changed"},
+        {{"decline", held}, "decline needs --message TEXT"},
+        {{"error", held, "--problem", "Refused.", "--detail", std::string(49, 'd')},
+         "the detail line is 49 bytes long; the customer's program shows at most 48"},
+        {{"approve"}, "approve needs the number of the order"},
+        {{"approve", "twelve"}, "ORDER wants a whole number"},
+        {{"list", "--keep"}, "list does not take --keep"},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> args = r.args;
+        args.insert(args.end(), {"--db", Db()});
+        const CommandRun run = RunOrderd(dir_, args);
+        EXPECT_EQ(run.code, 1) << r.args[0];
+        EXPECT_NE(run.output.find(r.message), std::string::npos) << run.output;
+    }
+    const CommandRun listed = RunOrderd(dir_, {"list", "--pending", "--json", "--db", Db()});
+    ASSERT_EQ(listed.code, 0) << listed.output;
+    const nlohmann::json orders = nlohmann::json::parse(listed.output);
+    ASSERT_EQ(orders.size(), 1u) << listed.output;
+    EXPECT_EQ(orders[0]["order"], std::stoi(held));
+    EXPECT_EQ(orders[0]["status"], "waiting");
+    EXPECT_EQ(orders[0]["customer"]["last_name"], "Walker");
+    EXPECT_EQ(orders[0]["card"]["last4"], "1111");
+    EXPECT_DOUBLE_EQ(orders[0]["amounts"]["total"].get<double>(), 38.48);
+    EXPECT_EQ(listed.output.find(kCardNumber), std::string::npos);
+}
+
 // The wizard's own exchange against orderd, its first reply cut at every byte (header, body,
 // authentication block): the resume that follows ends with the receipt of that order, and each
 // order is one row.
@@ -633,6 +782,111 @@ TEST_F(Orderd, AnOrderWhoseReplyIsCutAtAnyByteIsStoredOnceAndResumed) {
         EXPECT_EQ(resumed.Outcome().Receipt.Reference1, std::stoll(rows.back().at("id"))) << "the receipt of that order";
     }
     EXPECT_GT(replySize, 250u);
+}
+
+// With a payment program every new order is held and handed to it; its answer is the decision
+// the next status request gets. The example program approves small orders, declines the test
+// card and holds large orders for a person.
+TEST(OrderdPayments, TheExampleProgramDecidesOrders) {
+    ScratchDir dir;
+    const std::string password = dir.Write("password.txt", std::string(kPassword) + "\n");
+    OrderdProcess server(dir, {"--port", "0", "--db", dir.File("orders.db"), "--password-file", password, "--reply",
+                               "approve", "--decide-with", EXAMPLE_PAYMENT_PROGRAM});
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    TOrderMessage declined = Order(pApprove), large = Order(pApprove);
+    declined.Payment.Card.CardNumber = "4000000000000002";
+    large.Payment.ExtPrice = 500.0f;
+    const struct {
+        TOrderMessage order;
+        uint8_t replyType;  // 0: still waiting
+        std::string logged;
+    } cases[] = {
+        {Order(pApprove), ntReceipt, ": approved by the payment program"},
+        {declined, ntMessage, ": declined by the payment program"},
+        {large, 0, ": the payment program holds it for a person"},
+    };
+    for (const auto& c : cases) {
+        Client client(server.Port());
+        client.Send(ntOrder, c.order.Encode());
+        const TNetToken first = client.Receive();
+        ASSERT_EQ(first.Header.Type, ntReceipt) << "every order is first held";
+        const TReceiptData pending = TReceiptData::Decode(first.Payload);
+        ASSERT_FALSE(pending.IsComplete());
+        const std::string logged = "order #" + std::to_string(pending.Reference1) + c.logged;
+        for (int tries = 0; tries < 400 && server.Log().find(logged) == std::string::npos; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_NE(server.Log().find(logged), std::string::npos) << server.Log();
+        client.Send(ntStatusRequest, StatusOf(pending, pApprove).Encode());
+        const TNetToken answer = client.Receive();
+        if (c.replyType == 0) {
+            EXPECT_EQ(answer.Header.Type, ntWait);
+            continue;
+        }
+        ASSERT_EQ(answer.Header.Type, c.replyType);
+        if (c.replyType == ntReceipt) {
+            const TReceiptData done = TReceiptData::Decode(answer.Payload);
+            EXPECT_TRUE(done.IsComplete());
+            EXPECT_EQ(done.MerchantNumber, "EXAMPLE-PAY " + pending.ReferenceText);
+        } else {
+            const TServerMessage m = TServerMessage::Decode(answer.Payload);
+            EXPECT_EQ(m.Text, "Your card was declined. Please order with another card.");
+            EXPECT_FALSE(m.KeepsOrder());
+        }
+    }
+    EXPECT_EQ(server.Stop(), 0);
+    for (const std::string& name : dir.Entries())
+        EXPECT_EQ(ReadText(dir.File(name)).find(kCardNumber), std::string::npos) << name;
+}
+
+// A program that gives no usable answer leaves the order waiting for a person, and the log says
+// why; the program itself got the whole order, card number included.
+TEST(OrderdPayments, AnOrderTheProgramDoesNotDecideWaitsForAPerson) {
+    ScratchDir programs;
+    const std::string password = programs.Write("password.txt", std::string(kPassword) + "\n");
+    const std::string received = programs.File("received.json");
+    const struct {
+        std::string program;  // a shell script; empty: a program that does not exist
+        std::string logged;
+    } cases[] = {
+        {"cat > '" + received + "'\necho '{\"decision\": \"maybe\"}'", "decision is not approve, decline or hold"},
+        {"exit 3", "the payment program ended with status 3"},
+        {"exec sleep 60", "did not answer within 1 seconds and was stopped"},
+        {"cat > /dev/null", "the payment program said nothing"},
+        {"echo '{\"decision\": \"decline\"}'", "a decline needs the message the customer reads"},
+        {"", "cannot start "},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].logged);
+        ScratchDir dir;
+        std::string program = programs.File("missing");
+        if (!cases[i].program.empty()) {
+            program = programs.Write("program" + std::to_string(i), "#!/bin/sh\n" + cases[i].program + "\n");
+            ::chmod(program.c_str(), 0700);
+        }
+        OrderdProcess server(dir, {"--port", "0", "--db", dir.File("orders.db"), "--password-file", password,
+                                   "--decide-with", program, "--decide-seconds", "1"});
+        ASSERT_NE(server.Port(), 0) << server.Log();
+        Client client(server.Port());
+        client.Send(ntOrder, Order(pApprove).Encode());
+        const TReceiptData pending = TReceiptData::Decode(client.Receive().Payload);
+        const std::string logged = "order #" + std::to_string(pending.Reference1) + ": ";
+        for (int tries = 0; tries < 400 && server.Log().find(cases[i].logged) == std::string::npos; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        EXPECT_NE(server.Log().find(logged), std::string::npos) << server.Log();
+        EXPECT_NE(server.Log().find(cases[i].logged), std::string::npos) << server.Log();
+        EXPECT_NE(server.Log().find("it waits for a person"), std::string::npos) << server.Log();
+        client.Send(ntStatusRequest, StatusOf(pending, pApprove).Encode());
+        EXPECT_EQ(client.Receive().Header.Type, ntWait);
+        EXPECT_EQ(server.Stop(), 0);
+        for (const std::string& name : dir.Entries())
+            EXPECT_EQ(ReadText(dir.File(name)).find(kCardNumber), std::string::npos) << name;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(ReadText(received));
+    EXPECT_EQ(doc["card"]["number"], kCardNumber);
+    EXPECT_EQ(doc["card"]["expires"], "0929");
+    EXPECT_DOUBLE_EQ(doc["amounts"]["total"].get<double>(), 38.48);
+    EXPECT_EQ(doc["customer"]["last_name"], "Walker");
+    EXPECT_EQ(doc["items"], nlohmann::json({100, 205}));
 }
 
 // A database made before the order key: opened, it keeps its orders and gets the key's column.
@@ -688,7 +942,7 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--port", "0", "--script", bad}, bad + ":3: reply must be approve, wait, message or error, not 'maybe'"},
+        {{"--port", "0", "--script", bad}, bad + ":3: reply must be hold, approve, wait, message or error, not 'maybe'"},
         {{"--port", "0", "--waits", "-1", "--password-file", bad}, "--waits wants a whole number from 0 to 1000000"},
         {{"--port", "0"}, "orderd: the transaction password is missing"},
         {{"--port", "0", "--version-reply", "newer", "--password-file", bad},

@@ -107,7 +107,7 @@ TEST_F(OnlineOrder, ServerMessageThatKeepsTheOrderLeavesItPending) {
     EXPECT_EQ(boxes, std::vector<std::string>{"Please call our order desk."});
     ExpectOrderKept();
     EXPECT_EQ(StoredState(product_).StateFlags & sfApprovalPending, 0u);
-    ExpectListing("message  product 4711\n");
+    ExpectListing("declined  product 4711\n");
 }
 
 TEST_F(OnlineOrder, ServerMessageThatDropsTheOrderDiscardsIt) {
@@ -119,7 +119,7 @@ TEST_F(OnlineOrder, ServerMessageThatDropsTheOrderDiscardsIt) {
     EXPECT_EQ(boxes, std::vector<std::string>{"Please call our order desk."});
     EXPECT_EQ(lib.Get(&KDW_RW_GetUploadPending, "KDW_RW_GetUploadPending")(), 0);
     EXPECT_FALSE(StoredState(product_).PendingOrder);
-    ExpectListing("message  product 4711\n");
+    ExpectListing("declined  product 4711\n");
 }
 
 // An error report from the server is shown in the error report form; the order stays stored.

@@ -3,14 +3,16 @@
 #include <csignal>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "order_commands.h"
 #include "order_desk.h"
-#include "order_listing.h"
 #include "order_server.h"
 #include "order_store.h"
 #include "orderd_options.h"
+#include "payment_decisions.h"
 
 namespace {
 
@@ -28,6 +30,13 @@ int Serve(const orderd::Options& options) {
     orderd::OrderStore store(options.database);
     orderd::OrderDesk desk(script, store, UtcNow);
     asio::io_context io;
+    std::optional<orderd::PaymentDecisions> payments;
+    if (options.decideWith) {
+        payments.emplace(io, store, *options.decideWith, std::chrono::seconds(options.decideSeconds), UtcNow, std::cout);
+        desk.SendNewOrdersTo([&](const orderd::StoredOrder& order, const kdw::TOrderMessage& message) {
+            payments->Decide(order, message);
+        });
+    }
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen), options.port);
     orderd::OrderServer server(io, endpoint, desk, script.password, std::cout);
     asio::signal_set stop(io, SIGINT, SIGTERM);
@@ -45,16 +54,14 @@ int Serve(const orderd::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A payment program that ends before reading its order must not end the server with it.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         const orderd::Options options = orderd::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
         switch (options.command) {
             case orderd::Options::Command::Help: std::cout << orderd::kUsage; return 0;
-            case orderd::Options::Command::List: {
-                orderd::OrderStore store(options.database);
-                orderd::PrintOrders(store.All(), std::cout);
-                return 0;
-            }
             case orderd::Options::Command::Serve: return Serve(options);
+            default: return orderd::RunDatabaseCommand(options, UtcNow, std::cout, std::cerr);
         }
     } catch (const std::exception& e) {
         std::cerr << "orderd: " << e.what() << std::endl;

@@ -2,6 +2,7 @@
 #include "order_desk.h"
 
 #include "documents/receipt.h"
+#include "order_decision.h"
 #include "update_signature_source.h"
 
 namespace orderd {
@@ -75,14 +76,17 @@ StoredOrder FromMessage(const TNetTokenHeader& header, const TOrderMessage& m) {
     return o;
 }
 
-const char* StatusAfter(ReplyKind kind) {
-    switch (kind) {
-        case ReplyKind::Approve: return "approved";
-        case ReplyKind::Wait: return "waiting";
-        case ReplyKind::Message: return "message";
-        case ReplyKind::Error: return "error";
-    }
-    return "?";
+// The decision stored with an order: who made it and when, with what the customer is sent.
+void Apply(StoredOrder& order, const Decision& d) {
+    order.status = d.status;
+    order.waitsLeft = 0;
+    order.decidedBy = d.decidedBy;
+    order.decidedAt = d.decidedAt;
+    order.message = d.message;
+    order.keep = d.keep;
+    order.problem = d.problem;
+    order.detail = d.detail;
+    order.merchantText = d.merchantText;
 }
 
 }  // namespace
@@ -119,8 +123,13 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
     order.reference2 = RandomNumber();
     order.referenceText = RandomText(kReferenceTextMax, "ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     order.proofOfPurchase = RandomText(kProofOfPurchaseMax, "0123456789ABCDEF");
-    order.status = StatusAfter(script.reply);
-    order.waitsLeft = script.reply == ReplyKind::Wait ? script.waits : 0;
+    order.status = "waiting";
+    order.waitsLeft = script.reply == ReplyKind::Wait && !newOrders_ ? script.waits : kUntilDecided;
+    if (std::optional<Decision> decision = ScriptDecision(script); decision && !newOrders_) {
+        decision->decidedBy = "script";
+        decision->decidedAt = order.received;
+        Apply(order, *decision);
+    }
     order.id = store_.Insert(order);
     // A first order of an installation gets its NetStamp from the server.
     if (order.netStamp1 == 0 && order.netStamp2 == 0) {
@@ -129,6 +138,7 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
         store_.SetNetStamp(order.id, order.netStamp1, order.netStamp2);
     }
     storing.Commit();
+    if (newOrders_) newOrders_(order, message);
     DeskReply reply = ReplyFor(header, order, script);
     reply.summary = "order #" + std::to_string(order.id) + " product " + std::to_string(order.productNumber) + ": " +
                     reply.summary;
@@ -155,13 +165,18 @@ DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRe
     const std::string asked = "order #" + std::to_string(order->id) +
                               (request.FirstRequest == 1 ? " first status request: " : " status request: ");
     if (order->status == "waiting") {
+        if (order->waitsLeft == kUntilDecided)
+            return Send(header, ntWait, EncodeWaitNotice(), script, asked + "waiting notice, held until decided");
         if (order->waitsLeft > 0) {
-            store_.SetStatus(order->id, order->status, order->waitsLeft - 1);
+            store_.SetWaitsLeft(order->id, order->waitsLeft - 1);
             return Send(header, ntWait, EncodeWaitNotice(), script,
                         asked + "waiting notice, " + std::to_string(order->waitsLeft - 1) + " more");
         }
-        order->status = "approved";
-        store_.SetStatus(order->id, order->status, 0);
+        // The script's waiting notices are over: approved, unless someone decided it meanwhile.
+        Decision approval = Approval();
+        approval.decidedBy = "script";
+        approval.decidedAt = now_();
+        order = DecideOrder(store_, order->id, approval).order;
     }
     DeskReply reply = ReplyFor(header, *order, script);
     reply.summary = asked + reply.summary;
@@ -205,14 +220,24 @@ DeskReply OrderDesk::AnswerVersion(const TNetTokenHeader& header, const TVersion
 }
 
 DeskReply OrderDesk::ReplyFor(const TNetTokenHeader& header, const StoredOrder& order, const ProductScript& script) {
-    if (order.status == "approved") return Send(header, ntReceipt, Receipt(order, true).Encode(), script, "approved");
+    const std::string by = order.decidedBy.empty() ? std::string() : " by " + order.decidedBy;
+    if (order.status == "approved")
+        return Send(header, ntReceipt, Receipt(order, true).Encode(), script, "approved" + by);
     if (order.status == "waiting")
         return Send(header, ntReceipt, Receipt(order, false).Encode(), script,
-                    "receipt data without approval, " + std::to_string(order.waitsLeft) + " waiting notices to come");
-    if (order.status == "message")
-        return Send(header, ntMessage, TServerMessage{script.message, static_cast<uint8_t>(script.keep ? 1 : 0)}.Encode(),
-                    script, script.keep ? "message, keep" : "message, discard");
-    return Send(header, ntErrorReport, TErrorReport{script.problem, script.detail}.Encode(), script, "error report");
+                    order.waitsLeft == kUntilDecided
+                        ? std::string("receipt data without approval, held until decided")
+                        : "receipt data without approval, " + std::to_string(order.waitsLeft) +
+                              " waiting notices to come");
+    // Orders stored before decisions were kept with them take their texts from the script.
+    const bool ownTexts = !order.decidedBy.empty();
+    if (order.status == "declined") {
+        const bool keep = ownTexts ? order.keep : script.keep;
+        return Send(header, ntMessage, TServerMessage{ownTexts ? order.message : script.message, keep ? uint8_t{1} : uint8_t{0}}.Encode(),
+                    script, (keep ? "message, keep" : "message, discard") + by);
+    }
+    const TErrorReport report = ownTexts ? TErrorReport{order.problem, order.detail} : TErrorReport{script.problem, script.detail};
+    return Send(header, ntErrorReport, report.Encode(), script, "error report" + by);
 }
 
 DeskReply OrderDesk::Send(const TNetTokenHeader& request, uint8_t type, const std::vector<uint8_t>& payload,
@@ -241,7 +266,7 @@ TReceiptData OrderDesk::Receipt(const StoredOrder& order, bool complete) const {
     r.Flags = complete ? TReceiptData::kComplete : 0;
     r.ReferenceText = order.referenceText;
     if (complete) r.ProofOfPurchase = order.proofOfPurchase;
-    r.MerchantNumber = script_.merchant;
+    r.MerchantNumber = order.merchantText.empty() ? script_.merchant : order.merchantText;
     return r;
 }
 

@@ -36,6 +36,12 @@ public:
 
     DeskReply Handle(const kdw::TNetToken& token, const std::string& peer);
 
+    // Every new order is held, whatever the script says, and handed to `listener` once stored:
+    // the payment program decides it. The message carries the whole card number, which the
+    // listener passes on and never keeps.
+    using NewOrderListener = std::function<void(const StoredOrder&, const kdw::TOrderMessage&)>;
+    void SendNewOrdersTo(NewOrderListener listener) { newOrders_ = std::move(listener); }
+
 private:
     DeskReply TakeOrder(const kdw::TNetTokenHeader& header, const kdw::TOrderMessage& order, const std::string& peer);
     DeskReply AnswerStatus(const kdw::TNetTokenHeader& header, const kdw::TStatusRequest& request);
@@ -51,6 +57,7 @@ private:
     const ServerScript& script_;
     OrderStore& store_;
     std::function<std::string()> now_;
+    NewOrderListener newOrders_;
     OsRandom random_;
 };
 

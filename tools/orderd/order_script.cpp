@@ -83,15 +83,17 @@ const ProductScript& ServerScript::For(int32_t productNumber) const {
 }
 
 ReplyKind ParseReplyKind(const std::string& name, const std::string& where) {
+    if (name == "hold") return ReplyKind::Hold;
     if (name == "approve") return ReplyKind::Approve;
     if (name == "wait") return ReplyKind::Wait;
     if (name == "message") return ReplyKind::Message;
     if (name == "error") return ReplyKind::Error;
-    throw ScriptError(where + ": reply must be approve, wait, message or error, not '" + name + "'");
+    throw ScriptError(where + ": reply must be hold, approve, wait, message or error, not '" + name + "'");
 }
 
 const char* ReplyKindName(ReplyKind kind) {
     switch (kind) {
+        case ReplyKind::Hold: return "hold";
         case ReplyKind::Approve: return "approve";
         case ReplyKind::Wait: return "wait";
         case ReplyKind::Message: return "message";

@@ -1,5 +1,5 @@
-// What orderd answers, per product: to an order approve at once, make the customer wait, send a
-// message or an error report; to a version request the current or a newer version, a refusal or
+// What orderd answers, per product: to an order hold it until a person or the payment program
+// decides, or (for tests) approve at once, make the customer wait, send a message or an error report; to a version request the current or a newer version, a refusal or
 // an error report; and the faults it can play (a cut reply, a damaged authentication block).
 #pragma once
 
@@ -14,11 +14,12 @@
 
 namespace orderd {
 
-enum class ReplyKind { Approve, Wait, Message, Error };
+enum class ReplyKind { Hold, Approve, Wait, Message, Error };
 enum class VersionKind { Current, Newer, Refuse, Error };
 
 struct ProductScript {
-    ReplyKind reply = ReplyKind::Approve;
+    // A real deployment decides every order itself; the other replies are for tests and trials.
+    ReplyKind reply = ReplyKind::Hold;
     int waits = 0;  // Wait: waiting notices before the approval
     std::string message = "Your order could not be accepted at this time.";
     bool keep = true;  // Message: the client keeps the order stored
@@ -56,7 +57,7 @@ public:
 // Reads a TOML script (format in the README). Unknown keys and wrong kinds are errors.
 ServerScript LoadScript(const std::string& path);
 
-// "approve", "wait", "message" or "error".
+// "hold", "approve", "wait", "message" or "error".
 ReplyKind ParseReplyKind(const std::string& name, const std::string& where);
 const char* ReplyKindName(ReplyKind kind);
 // "current", "newer", "refuse" or "error".

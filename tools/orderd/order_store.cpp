@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <utility>
+
 
 namespace orderd {
 
@@ -27,14 +30,18 @@ CREATE TABLE IF NOT EXISTS orders (
   email TEXT, phone TEXT, extension TEXT, fax TEXT,
   item_ids TEXT, quantity INTEGER, ext_price REAL, sales_tax REAL, handling REAL, handling_split REAL,
   pay_type INTEGER, card_holder TEXT, card_type TEXT, card_last4 TEXT, card_expires TEXT,
-  survey_flags INTEGER, order_key TEXT
+  survey_flags INTEGER, order_key TEXT,
+  decided_by TEXT, decided_at TEXT, message TEXT, keep INTEGER, problem TEXT, detail TEXT, merchant_text TEXT
 );
 )sql";
 
-// The order key came after the first schema: a database made before gets its column when it
-// is opened, and every database the index that keeps keys unique.
-constexpr const char* kHasOrderKeyColumn = "SELECT COUNT(*) FROM pragma_table_info('orders') WHERE name = 'order_key'";
-constexpr const char* kAddOrderKeyColumn = "ALTER TABLE orders ADD COLUMN order_key TEXT";
+// Columns that came after the first schema: a database made before gets them when it is opened,
+// and every database the index that keeps keys unique.
+constexpr std::pair<const char*, const char*> kLaterColumns[] = {
+    {"order_key", "TEXT"}, {"decided_by", "TEXT"}, {"decided_at", "TEXT"}, {"message", "TEXT"},
+    {"keep", "INTEGER"},   {"problem", "TEXT"},    {"detail", "TEXT"},     {"merchant_text", "TEXT"},
+};
+constexpr const char* kHasColumn = "SELECT COUNT(*) FROM pragma_table_info('orders') WHERE name = ?";
 constexpr const char* kOrderKeyIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS orders_order_key ON orders (order_key) WHERE order_key IS NOT NULL";
 
@@ -43,8 +50,8 @@ constexpr const char* kColumns =
     "proof_of_purchase, status, waits_left, first_name, initial, last_name, company, country_id, address1, "
     "address2, address3, city, province, postal_code, email, phone, extension, fax, item_ids, quantity, "
     "ext_price, sales_tax, handling, handling_split, pay_type, card_holder, card_type, card_last4, "
-    "card_expires, survey_flags, order_key";
-constexpr int kColumnCount = 39;
+    "card_expires, survey_flags, order_key, decided_by, decided_at, message, keep, problem, detail, merchant_text";
+constexpr int kColumnCount = 46;
 
 // One prepared statement, finalised when it goes out of scope.
 class Statement {
@@ -134,11 +141,22 @@ StoredOrder ReadRow(Statement& s) {
     for (std::string* t : {&o.cardHolder, &o.cardType, &o.cardLast4, &o.cardExpires}) *t = s.Text();
     o.surveyFlags = static_cast<int>(s.Int());
     o.orderKey = s.Text();
+    o.decidedBy = s.Text();
+    o.decidedAt = s.Text();
+    o.message = s.Text();
+    o.keep = s.Int() != 0;
+    o.problem = s.Text();
+    o.detail = s.Text();
+    o.merchantText = s.Text();
+    // Rows of before declines had their name kept "message".
+    if (o.status == "message") o.status = "declined";
     s.NextRow();
     return o;
 }
 
 }  // namespace
+
+double ToCents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
 OrderStore::OrderStore(const std::string& path) {
     // A new database is readable by its owner only: it holds customers' names and addresses.
@@ -161,12 +179,12 @@ OrderStore::OrderStore(const std::string& path) {
         throw StoreError("cannot use the database " + path + ": " + reason);
     }
     try {
-        bool hasKey = false;
-        {
-            Statement s(db_, kHasOrderKeyColumn);
-            hasKey = s.Step() && s.Int() > 0;
+        for (const auto& [name, type] : kLaterColumns) {
+            Statement s(db_, kHasColumn);
+            s.Bind(std::string(name));
+            if (s.Step() && s.Int() > 0) continue;
+            Execute((std::string("ALTER TABLE orders ADD COLUMN ") + name + " " + type).c_str());
         }
-        if (!hasKey) Execute(kAddOrderKeyColumn);
         Execute(kOrderKeyIndex);
     } catch (const StoreError& e) {
         sqlite3_close(db_);
@@ -214,6 +232,8 @@ int64_t OrderStore::Insert(const StoredOrder& o) {
     s.Bind(int64_t{o.quantity}).Bind(o.extPrice).Bind(o.salesTax).Bind(o.handling).Bind(o.handlingSplit);
     s.Bind(int64_t{o.payType}).Bind(o.cardHolder).Bind(o.cardType).Bind(o.cardLast4).Bind(o.cardExpires);
     s.Bind(int64_t{o.surveyFlags}).BindOrNull(o.orderKey);
+    s.BindOrNull(o.decidedBy).BindOrNull(o.decidedAt).BindOrNull(o.message).Bind(int64_t{o.keep ? 1 : 0});
+    s.BindOrNull(o.problem).BindOrNull(o.detail).BindOrNull(o.merchantText);
     s.Run();
     return sqlite3_last_insert_rowid(db_);
 }
@@ -223,9 +243,27 @@ void OrderStore::SetNetStamp(int64_t id, int32_t netStamp1, int32_t netStamp2) {
         .Bind(int64_t{netStamp1}).Bind(int64_t{netStamp2}).Bind(id).Run();
 }
 
-void OrderStore::SetStatus(int64_t id, const std::string& status, int waitsLeft) {
-    Statement(db_, "UPDATE orders SET status = ?, waits_left = ? WHERE id = ?")
-        .Bind(status).Bind(int64_t{waitsLeft}).Bind(id).Run();
+void OrderStore::SetWaitsLeft(int64_t id, int waitsLeft) {
+    Statement(db_, "UPDATE orders SET waits_left = ? WHERE id = ? AND status = 'waiting'")
+        .Bind(int64_t{waitsLeft}).Bind(id).Run();
+}
+
+bool OrderStore::Decide(int64_t id, const Decision& d) {
+    // The status in the condition makes the decision once only, whoever asks at the same time.
+    Statement s(db_,
+                "UPDATE orders SET status = ?, waits_left = 0, decided_by = ?, decided_at = ?, message = ?, keep = ?, "
+                "problem = ?, detail = ?, merchant_text = ? WHERE id = ? AND status = 'waiting'");
+    s.Bind(d.status).Bind(d.decidedBy).Bind(d.decidedAt).BindOrNull(d.message).Bind(int64_t{d.keep ? 1 : 0});
+    s.BindOrNull(d.problem).BindOrNull(d.detail).BindOrNull(d.merchantText).Bind(id);
+    s.Run();
+    return sqlite3_changes(db_) == 1;
+}
+
+std::optional<StoredOrder> OrderStore::FindById(int64_t id) {
+    Statement s(db_, std::string("SELECT id, ") + kColumns + " FROM orders WHERE id = ?");
+    s.Bind(id);
+    if (!s.Step()) return std::nullopt;
+    return ReadRow(s);
 }
 
 std::optional<StoredOrder> OrderStore::Find(int64_t id, int32_t reference2, const std::string& referenceText) {
@@ -252,8 +290,9 @@ std::optional<StoredOrder> OrderStore::FindLatestWaiting(int32_t netStamp1, int3
     return ReadRow(s);
 }
 
-std::vector<StoredOrder> OrderStore::All() {
-    Statement s(db_, std::string("SELECT id, ") + kColumns + " FROM orders ORDER BY id");
+std::vector<StoredOrder> OrderStore::All(bool waitingOnly) {
+    Statement s(db_, std::string("SELECT id, ") + kColumns + " FROM orders" +
+                         (waitingOnly ? " WHERE status = 'waiting'" : "") + " ORDER BY id");
     std::vector<StoredOrder> rows;
     while (s.Step()) rows.push_back(ReadRow(s));
     return rows;

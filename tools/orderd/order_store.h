@@ -29,7 +29,8 @@ struct StoredOrder {
     int32_t reference2 = 0;
     std::string referenceText;
     std::string proofOfPurchase;
-    std::string status;  // waiting, approved, message, error
+    std::string status;  // waiting, approved, declined, error
+    // While waiting: the waiting notices before the script approves, or kUntilDecided.
     int waitsLeft = 0;
     std::string firstName, initial, lastName, company;
     int countryId = 0;
@@ -43,6 +44,31 @@ struct StoredOrder {
     int surveyFlags = 0;
     // The client's order key in hexadecimal digits; empty when the order came without one.
     std::string orderKey;
+    // The decision, once made: by whom ("script", "payment program", a person's name) and when,
+    // with what the customer is sent. Rows stored before decisions were kept have no decider;
+    // their replies come from the script.
+    std::string decidedBy, decidedAt;
+    std::string message;  // declined: the text the customer reads
+    bool keep = false;    // declined: the customer's program keeps the order
+    std::string problem, detail;  // error: the report's two lines
+    std::string merchantText;     // approved: sent in the receipt's merchant number; empty for the server's
+};
+
+// An amount as the customer's program showed it: the order message carries single-precision
+// values, which are kept as they came and rounded to the cent where they are shown or passed on.
+double ToCents(double amount);
+
+// A waiting order that no count of waiting notices ends: it waits for a person or a program.
+inline constexpr int kUntilDecided = -1;
+
+// What decides a waiting order.
+struct Decision {
+    std::string status;  // approved, declined or error
+    std::string message;
+    bool keep = false;
+    std::string problem, detail;
+    std::string merchantText;
+    std::string decidedBy, decidedAt;
 };
 
 class OrderStore {
@@ -72,7 +98,12 @@ public:
     int64_t Insert(const StoredOrder& order);
     // Fills in the NetStamp assigned after the order got its id.
     void SetNetStamp(int64_t id, int32_t netStamp1, int32_t netStamp2);
-    void SetStatus(int64_t id, const std::string& status, int waitsLeft);
+    // Counts down the waiting notices of a waiting order.
+    void SetWaitsLeft(int64_t id, int waitsLeft);
+    // Decides an order still waiting. False when it was decided before (by another instance of
+    // the server, a person or the payment program): an order is decided once.
+    bool Decide(int64_t id, const Decision& decision);
+    std::optional<StoredOrder> FindById(int64_t id);
     // The order a status request names by its reference numbers and text.
     std::optional<StoredOrder> Find(int64_t id, int32_t reference2, const std::string& referenceText);
     // The order stored with this key (hexadecimal digits, not empty); keys are unique.
@@ -80,7 +111,8 @@ public:
     // The latest order of an installation (its NetStamp) for a product that still waits for its
     // decision: a decided one is never handed to a request that cannot say which order it means.
     std::optional<StoredOrder> FindLatestWaiting(int32_t netStamp1, int32_t netStamp2, int32_t productNumber);
-    std::vector<StoredOrder> All();
+    // Every order, oldest first; only those still waiting when asked.
+    std::vector<StoredOrder> All(bool waitingOnly = false);
 
 private:
     void Execute(const char* sql);

@@ -2,6 +2,8 @@
 #include "orderd_options.h"
 
 #include <charconv>
+#include <climits>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +13,16 @@ namespace orderd {
 
 const char* const kUsage =
     "usage: orderd [serve] [options]   answer orders on a port\n"
-    "       orderd list [--db FILE]     print the stored orders\n"
+    "       orderd list [--pending] [--json] [--db FILE]\n"
+    "                                   print the stored orders (--pending: those waiting)\n"
+    "       orderd show ORDER [--db FILE]\n"
+    "                                   print one order (ORDER: its number, as in the list)\n"
+    "       orderd approve ORDER [--merchant-text TEXT] [--by NAME] [--db FILE]\n"
+    "       orderd decline ORDER --message TEXT [--keep] [--by NAME] [--db FILE]\n"
+    "                                   --keep: the customer's program keeps the order to send again\n"
+    "       orderd error ORDER --problem TEXT [--detail TEXT] [--by NAME] [--db FILE]\n"
+    "                                   decide a waiting order; the customer's next status request\n"
+    "                                   gets the decision. These work while the server runs.\n"
     "\n"
     "options of serve:\n"
     "  --listen ADDRESS        address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
@@ -20,8 +31,13 @@ const char* const kUsage =
     "  --script FILE           TOML script: password, merchant, behaviour per product\n"
     "  --password-file FILE    file whose first line is the transaction password\n"
     "  --merchant TEXT         merchant number sent with receipts\n"
+    "  --decide-with PROGRAM   the payment program: run for each order with the order as JSON on its\n"
+    "                          standard input, it answers approve, decline or hold as JSON\n"
+    "  --decide-seconds N      how long the payment program may take (default 30); an order it\n"
+    "                          does not decide in time stays waiting for a person\n"
     "default behaviour (over the script's [default]):\n"
-    "  --reply KIND            approve, wait, message or error\n"
+    "  --reply KIND            hold (the default: wait for a person or the payment program);\n"
+    "                          for tests and trials approve, wait, message or error\n"
     "  --waits N               waiting notices before approving (wait)\n"
     "  --message TEXT          text of the message (message)\n"
     "  --keep 0|1              whether the client keeps the order (message)\n"
@@ -60,15 +76,61 @@ std::string FirstLine(const std::string& path) {
     return line;
 }
 
+// The order a command names: its number, as the list shows it ("12" or "#12").
+int64_t OrderNumber(const std::string& text) {
+    const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    return Number("ORDER", digits, 1, INT32_MAX);
+}
+
+// The flags of the commands on a database.
+void ParseCommand(Options& o, const std::vector<std::string>& args, size_t i) {
+    using Command = Options::Command;
+    const std::string name = args[i - 1];
+    auto value = [&](const std::string& flag) -> std::string {
+        if (i + 1 >= args.size()) throw ScriptError(flag + " needs a value");
+        return args[++i];
+    };
+    const bool decides = o.command == Command::Approve || o.command == Command::Decline || o.command == Command::Error;
+    bool orderGiven = false, messageGiven = false, problemGiven = false;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") o.command = Command::Help;
+        else if (a == "--db") o.database = value(a);
+        else if (o.command == Command::List && a == "--pending") o.pendingOnly = true;
+        else if (o.command == Command::List && a == "--json") o.json = true;
+        else if (decides && a == "--by") o.decidedBy = value(a);
+        else if (o.command == Command::Approve && a == "--merchant-text") o.merchantText = value(a);
+        else if (o.command == Command::Decline && a == "--message") o.message = value(a), messageGiven = true;
+        else if (o.command == Command::Decline && a == "--keep") o.keep = true;
+        else if (o.command == Command::Error && a == "--problem") o.problem = value(a), problemGiven = true;
+        else if (o.command == Command::Error && a == "--detail") o.detail = value(a);
+        else if (o.command != Command::List && !orderGiven && !a.starts_with("-")) {
+            o.order = OrderNumber(a);
+            orderGiven = true;
+        } else throw ScriptError(name + " does not take " + a + " (orderd --help lists what it takes)");
+    }
+    if (o.command == Command::Help) return;
+    if (o.command != Command::List && !orderGiven) throw ScriptError(name + " needs the number of the order");
+    if (o.command == Command::Decline && !messageGiven)
+        throw ScriptError("decline needs --message TEXT: the text the customer reads");
+    if (o.command == Command::Error && !problemGiven) throw ScriptError("error needs --problem TEXT");
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
+    using Command = Options::Command;
+    static const std::map<std::string, Command> kCommands{
+        {"list", Command::List},       {"show", Command::Show},       {"approve", Command::Approve},
+        {"decline", Command::Decline}, {"error", Command::Error},
+    };
     Options o;
     size_t i = 0;
     if (i < args.size() && args[i] == "serve") ++i;
-    else if (i < args.size() && args[i] == "list") {
-        o.command = Options::Command::List;
-        ++i;
+    else if (i < args.size() && kCommands.contains(args[i])) {
+        o.command = kCommands.at(args[i]);
+        ParseCommand(o, args, i + 1);
+        return o;
     }
     auto value = [&](const std::string& flag) -> std::string {
         if (i + 1 >= args.size()) throw ScriptError(flag + " needs a value");
@@ -76,14 +138,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
     };
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") o.command = Options::Command::Help;
+        if (a == "--help" || a == "-h") o.command = Command::Help;
         else if (a == "--db") o.database = value(a);
-        else if (o.command == Options::Command::List) throw ScriptError("list takes only --db, not " + a);
         else if (a == "--listen") o.listen = value(a);
         else if (a == "--port") o.port = static_cast<uint16_t>(Number(a, value(a), 0, 65535));
         else if (a == "--script") o.scriptFile = value(a);
         else if (a == "--password-file") o.passwordFile = value(a);
         else if (a == "--merchant") o.merchant = value(a);
+        else if (a == "--decide-with") o.decideWith = value(a);
+        else if (a == "--decide-seconds") o.decideSeconds = static_cast<int>(Number(a, value(a), 1, 3600));
         else if (a == "--damage-auth") o.behaviourFlags.push_back("damage-auth=1");
         else if (a == "--reply" || a == "--waits" || a == "--message" || a == "--keep" || a == "--problem" ||
                  a == "--detail" || a == "--cut-after" || a == "--version-reply" || a == "--update-status" ||

@@ -1,4 +1,5 @@
-// orderd's command line: serve (the default) with its flags, list, help.
+// orderd's command line: serve (the default) with its flags; the commands on a database (list,
+// show, approve, decline, error); help.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace orderd {
 
 struct Options {
-    enum class Command { Serve, List, Help } command = Command::Serve;
+    enum class Command { Serve, List, Show, Approve, Decline, Error, Help } command = Command::Serve;
     std::string listen = "127.0.0.1";
     uint16_t port = 4444;
     std::string database = "orders.db";
@@ -20,6 +21,20 @@ struct Options {
     std::optional<std::string> merchant;
     // Changes to the default behaviour, applied over the script's [default].
     std::vector<std::string> behaviourFlags;  // "name=value" in command-line order
+    // The vendor's payment program and how long it may take for one order.
+    std::optional<std::string> decideWith;
+    int decideSeconds = 30;
+
+    // list
+    bool pendingOnly = false;
+    bool json = false;
+    // show, approve, decline, error
+    int64_t order = 0;
+    std::string decidedBy;  // default: the user running the command
+    std::string message;    // decline
+    bool keep = false;      // decline
+    std::string problem, detail;  // error
+    std::string merchantText;     // approve
 };
 
 // Raises ScriptError with a message that names the flag.
