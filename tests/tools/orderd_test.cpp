@@ -889,6 +889,85 @@ TEST(OrderdPayments, AnOrderTheProgramDoesNotDecideWaitsForAPerson) {
     EXPECT_EQ(doc["items"], nlohmann::json({100, 205}));
 }
 
+// The price list of product 4701: the sample order (items 100 and 205, two of each) costs
+// 2 x (10.00 + 5.50) in the second tier; one item 100 costs 12.00, or 8.00 after an upgrade.
+constexpr const char* kCatalogue = R"toml(
+[record]
+ProductNumber = 4701
+QuantityTiers = [[1, 1], [2, 9], [10, 49], [50, 99]]
+
+[[SalesItem]]
+ItemId = 100
+ItemName = "Budget"
+Price1 = 12.00
+Price2 = 10.00
+Price3 = 9.00
+Price4 = 8.50
+ReBuyPrice = 8.00
+UpgradeRule = 1
+ModuleSet = [0]
+
+[[SalesItem]]
+ItemId = 205
+ItemName = "Reports"
+Price1 = 6.00
+Price2 = 5.50
+Price3 = 5.00
+Price4 = 4.50
+)toml";
+
+// With a price list, an order whose items or extended price disagree with it is answered with an
+// error report and stored so, with the reason in the log; products without a list are not checked.
+TEST(OrderdCatalogue, OrdersThatDisagreeWithThePriceListGetAnErrorReport) {
+    ScratchDir dir;
+    const std::string script = dir.Write("script.toml", kScript);
+    const std::string catalogue = dir.Write("ledger.toml", kCatalogue);
+    OrderdProcess server(dir, {"--port", "0", "--db", dir.File("orders.db"), "--script", script, "--catalogue", catalogue});
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    auto order = [](int32_t product, std::vector<int32_t> items, int quantity, float price) {
+        TOrderMessage m = Order(product);
+        m.Payment.ItemIds = {};
+        std::copy(items.begin(), items.end(), m.Payment.ItemIds.begin());
+        m.Payment.Quantity = quantity;
+        m.Payment.ExtPrice = price;
+        return m;
+    };
+    const struct {
+        TOrderMessage message;
+        uint8_t replyType;
+        std::string logged;  // empty: accepted
+    } cases[] = {
+        {Order(pApprove), ntReceipt, ""},
+        {order(pApprove, {100}, 1, 12.0f), ntReceipt, ""},
+        {order(pApprove, {100}, 1, 8.0f), ntReceipt, ""},
+        {order(pApprove, {100, 205}, 2, 3.10f), ntErrorReport,
+         "(extended price $3.10 for 2 items x2, the price list gives $31.00)"},
+        {order(pApprove, {100}, 1, 10.0f), ntErrorReport, "the price list gives $12.00 or $8.00)"},
+        {order(pApprove, {100, 999}, 2, 31.0f), ntErrorReport, "(item 999 is not in " + catalogue + ")"},
+        {order(pApprove, {100, 100}, 2, 40.0f), ntErrorReport, "(item 100 is named twice)"},
+        {order(pApprove, {100}, 100, 850.0f), ntErrorReport, "(quantity 100 lies outside the price tiers)"},
+        {order(pApprove, {}, 1, 0.0f), ntErrorReport, "(the order names no item)"},
+        {order(pHold, {999}, 1, 1.0f), ntReceipt, ""},
+    };
+    for (const auto& c : cases) {
+        Client client(server.Port());
+        client.Send(ntOrder, c.message.Encode());
+        const TNetToken reply = client.Receive();
+        EXPECT_EQ(reply.Header.Type, c.replyType) << c.logged;
+        if (reply.Header.Type == ntErrorReport) {
+            const TErrorReport report = TErrorReport::Decode(reply.Payload);
+            EXPECT_EQ(report.Problem, "The order does not match the vendor's price list.");
+            EXPECT_EQ(report.Detail, "Please contact the vendor.");
+        }
+        if (!c.logged.empty()) EXPECT_NE(server.Log().find(c.logged), std::string::npos) << server.Log();
+    }
+    EXPECT_EQ(server.Stop(), 0);
+    const std::vector<Row> rows = Rows(dir.File("orders.db"));
+    ASSERT_EQ(rows.size(), std::size(cases));
+    EXPECT_EQ(rows[3].at("status"), "error");
+    EXPECT_EQ(rows[3].at("decided_by"), "price list");
+}
+
 // A database made before the order key: opened, it keeps its orders and gets the key's column.
 TEST(OrderdStart, ADatabaseFromBeforeTheOrderKeyKeepsItsOrders) {
     ScratchDir dir;
@@ -951,6 +1030,7 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
          "the flags: update_file and update_public_key are given together or not at all"},
         {{"--port", "0", "--password-file", bad, "--update-file", bad, "--update-public-key", bad},
          "--update-public-key: " + bad + ": not a PEM public or private key"},
+        {{"--port", "0", "--password-file", bad, "--catalogue", bad}, "--catalogue: " + bad + ":2: "},
     };
     for (const auto& c : cases) {
         OrderdProcess p(dir, c.args);

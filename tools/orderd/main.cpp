@@ -28,7 +28,10 @@ std::string UtcNow() {
 int Serve(const orderd::Options& options) {
     const orderd::ServerScript script = orderd::ScriptFrom(options);
     orderd::OrderStore store(options.database);
+    orderd::Catalogue catalogue;
+    for (const std::string& source : options.catalogues) catalogue.Add(source);
     orderd::OrderDesk desk(script, store, UtcNow);
+    if (!catalogue.Empty()) desk.CheckPricesWith(catalogue);
     asio::io_context io;
     std::optional<orderd::PaymentDecisions> payments;
     if (options.decideWith) {

@@ -125,8 +125,17 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
     order.proofOfPurchase = RandomText(kProofOfPurchaseMax, "0123456789ABCDEF");
     order.status = "waiting";
     order.waitsLeft = script.reply == ReplyKind::Wait && !newOrders_ ? script.waits : kUntilDecided;
-    if (std::optional<Decision> decision = ScriptDecision(script); decision && !newOrders_) {
+    const std::string mismatch = catalogue_ ? catalogue_->Mismatch(message) : std::string();
+    std::optional<Decision> decision = ScriptDecision(script);
+    if (!mismatch.empty()) {
+        decision = ErrorDecision(kCatalogueProblem, kCatalogueDetail);
+        decision->decidedBy = "price list";
+    } else if (decision && !newOrders_) {
         decision->decidedBy = "script";
+    } else {
+        decision.reset();
+    }
+    if (decision) {
         decision->decidedAt = order.received;
         Apply(order, *decision);
     }
@@ -138,10 +147,10 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
         store_.SetNetStamp(order.id, order.netStamp1, order.netStamp2);
     }
     storing.Commit();
-    if (newOrders_) newOrders_(order, message);
+    if (newOrders_ && order.status == "waiting") newOrders_(order, message);
     DeskReply reply = ReplyFor(header, order, script);
     reply.summary = "order #" + std::to_string(order.id) + " product " + std::to_string(order.productNumber) + ": " +
-                    reply.summary;
+                    reply.summary + (mismatch.empty() ? "" : " (" + mismatch + ")");
     return reply;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "order_catalogue.h"
 #include "order_script.h"
 #include "order_store.h"
 #include "os_random.h"
@@ -42,6 +43,10 @@ public:
     using NewOrderListener = std::function<void(const StoredOrder&, const kdw::TOrderMessage&)>;
     void SendNewOrdersTo(NewOrderListener listener) { newOrders_ = std::move(listener); }
 
+    // Orders of a product with a price list are checked against it as they arrive; one whose
+    // items or extended price disagree is answered with an error report and stored so.
+    void CheckPricesWith(const Catalogue& catalogue) { catalogue_ = &catalogue; }
+
 private:
     DeskReply TakeOrder(const kdw::TNetTokenHeader& header, const kdw::TOrderMessage& order, const std::string& peer);
     DeskReply AnswerStatus(const kdw::TNetTokenHeader& header, const kdw::TStatusRequest& request);
@@ -58,6 +63,7 @@ private:
     OrderStore& store_;
     std::function<std::string()> now_;
     NewOrderListener newOrders_;
+    const Catalogue* catalogue_ = nullptr;
     OsRandom random_;
 };
 

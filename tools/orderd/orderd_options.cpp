@@ -31,6 +31,9 @@ const char* const kUsage =
     "  --script FILE           TOML script: password, merchant, behaviour per product\n"
     "  --password-file FILE    file whose first line is the transaction password\n"
     "  --merchant TEXT         merchant number sent with receipts\n"
+    "  --catalogue FILE        a product's set-up source (the TOML kdwcfg builds from): orders of\n"
+    "                          that product whose items or extended price disagree with it get\n"
+    "                          an error report; give it once per product\n"
     "  --decide-with PROGRAM   the payment program: run for each order with the order as JSON on its\n"
     "                          standard input, it answers approve, decline or hold as JSON\n"
     "  --decide-seconds N      how long the payment program may take (default 30); an order it\n"
@@ -146,6 +149,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--password-file") o.passwordFile = value(a);
         else if (a == "--merchant") o.merchant = value(a);
         else if (a == "--decide-with") o.decideWith = value(a);
+        else if (a == "--catalogue") o.catalogues.push_back(value(a));
         else if (a == "--decide-seconds") o.decideSeconds = static_cast<int>(Number(a, value(a), 1, 3600));
         else if (a == "--damage-auth") o.behaviourFlags.push_back("damage-auth=1");
         else if (a == "--reply" || a == "--waits" || a == "--message" || a == "--keep" || a == "--problem" ||

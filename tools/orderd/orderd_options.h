@@ -23,6 +23,8 @@ struct Options {
     std::vector<std::string> behaviourFlags;  // "name=value" in command-line order
     // The vendor's payment program and how long it may take for one order.
     std::optional<std::string> decideWith;
+    // The vendor's price lists: set-up sources (TOML) of its products.
+    std::vector<std::string> catalogues;
     int decideSeconds = 30;
 
     // list
