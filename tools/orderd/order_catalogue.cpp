@@ -32,10 +32,19 @@ bool SameCents(double a, double b) { return std::fabs(a - b) < 0.005; }
 }  // namespace
 
 void Catalogue::Add(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = kdw::kdwcfg::ReadWholeFile(path);
+    } catch (const std::exception& e) {
+        throw ScriptError(std::string("--catalogue: ") + e.what());
+    }
+    AddSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+}
+
+void Catalogue::AddSource(std::string_view text, const std::string& path) {
     kdw::ConfigFile config;
     try {
-        const std::vector<uint8_t> bytes = kdw::kdwcfg::ReadWholeFile(path);
-        config = kdw::kdwcfg::ReadConfigSource(std::string(bytes.begin(), bytes.end()), path);
+        config = kdw::kdwcfg::ReadConfigSource(text, path);
     } catch (const std::exception& e) {
         throw ScriptError(std::string("--catalogue: ") + e.what());
     }

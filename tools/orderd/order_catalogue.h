@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/sales_item.h"
@@ -19,6 +20,8 @@ public:
     // Reads one set-up source (TOML); its ProductNumber names the product. Raises ScriptError
     // with the reader's "FILE:LINE: ..." message, or for a second list of one product.
     void Add(const std::string& path);
+    // The same from the source's text; `path` names it in messages.
+    void AddSource(std::string_view text, const std::string& path);
     bool Empty() const { return products_.empty(); }
 
     // Empty when the order agrees with its product's list, or the product has none; otherwise

@@ -2,6 +2,8 @@
 #include "order_script.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <toml++/toml.h>
 
@@ -128,9 +130,16 @@ void CheckVersionFields(const ProductScript& p, const std::string& where) {
 }
 
 ServerScript LoadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError("cannot read the script " + path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ParseScript(text, path);
+}
+
+ServerScript ParseScript(std::string_view text, const std::string& path) {
     toml::table root;
     try {
-        root = toml::parse_file(path);
+        root = toml::parse(text, path);
     } catch (const toml::parse_error& e) {
         throw ScriptError(path + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description()));
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "update/update_signature.h"
 
@@ -56,6 +57,8 @@ public:
 
 // Reads a TOML script (format in the README). Unknown keys and wrong kinds are errors.
 ServerScript LoadScript(const std::string& path);
+// The same from the script's text; `path` names it in messages.
+ServerScript ParseScript(std::string_view text, const std::string& path);
 
 // "hold", "approve", "wait", "message" or "error".
 ReplyKind ParseReplyKind(const std::string& name, const std::string& where);
