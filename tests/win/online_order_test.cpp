@@ -180,8 +180,9 @@ TEST_F(OnlineOrder, ReceiptThatCannotBeWrittenLeavesTheOrderPendingUntilItIs) {
     ExpectListing("approved  product 4711\nfirst status request: approved\n");
 }
 
-// The server's reply breaks off (in the header, in the body, before the authentication block,
-// one cut point per run): the order stays stored for the next upload.
+// The server's first reply breaks off (in the header, in the body, before the authentication
+// block, one cut point per run): the order stays stored, and the resume that follows ends with
+// the receipt of that order, stored once (the server knows it again by its order key).
 TEST_F(OnlineOrder, CutReplyKeepsTheOrder) {
     InitialiseForServer(ServerPort());
     ASSERT_TRUE(lib.Loaded());
@@ -193,7 +194,35 @@ TEST_F(OnlineOrder, CutReplyKeepsTheOrder) {
                                               " will request payment\nconfirmation at a later time."});
     ExpectOrderKept();
     EXPECT_EQ(StoredState(product_).NetStamp[0], 0) << "no receipt data was taken from a broken reply";
-    ExpectListing("approved  product 4711\nJane Q. Doe <jane@doe.example>\n");
+
+    std::string thanks;
+    std::thread customer([&] {
+        AnswerBox(IDYES);  // connected?
+        AnswerBox(IDNO);   // back up now?
+        AnswerBox(IDNO);   // sure?
+        thanks = AnswerBox(IDOK);
+    });
+    EXPECT_EQ(lib.Get(&KDW_RW_ResumeUpload, "KDW_RW_ResumeUpload")(), 1);
+    customer.join();
+    EXPECT_EQ(thanks, "Thank you for completing your registration!");
+    EXPECT_FALSE(StoredState(product_).PendingOrder);
+    const std::string receiptPath = HostDirectory() + "RECEIPT.TXT";
+    // The code stands in the box under "Proof-Of-Purchase:": its first line that is not blank.
+    const std::vector<std::string> receipt = ReadLines(receiptPath);
+    DeleteFileA(receiptPath.c_str());
+    std::string proof;
+    bool inBox = false;
+    for (const std::string& line : receipt) {
+        if (line.find("Proof-Of-Purchase:") != std::string::npos) inBox = true;
+        else if (inBox && line.find_first_not_of(" |\r") != std::string::npos) {
+            const size_t first = line.find_first_not_of(" |"), last = line.find_last_not_of(" |\r");
+            proof = line.substr(first, last - first + 1);
+            break;
+        }
+    }
+    EXPECT_EQ(proof.size(), 32u) << "the receipt names its proof of purchase";
+    // One row, and it is the order the receipt is for.
+    ExpectListing("#1  \napproved  product 4711\nJane Q. Doe <jane@doe.example>\nproof " + proof + "\n!#2  \n");
 }
 
 }  // namespace

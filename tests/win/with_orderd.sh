@@ -53,11 +53,16 @@ done
 
 listing=$("$orderd" list --db "$work/orders.db")
 echo "$listing"
-# The pieces are looked for in the listing and in the server's log of what it answered.
+# The pieces are looked for in the listing and in the server's log of what it answered; a piece
+# that starts with "!" must be in neither.
 listing+=$'\n'$(cat "$work/orderd.log")
 [ -s "$work/expected" ] || { echo "the test wrote no expected order" >&2; exit 1; }
 while IFS= read -r piece; do
   piece=${piece%$'\r'}
   [ -z "$piece" ] && continue
+  if [ "${piece:0:1}" = "!" ]; then
+    ! grep -qF -- "${piece:1}" <<<"$listing" || { echo "the stored orders hold what they must not: ${piece:1}" >&2; exit 1; }
+    continue
+  fi
   grep -qF -- "$piece" <<<"$listing" || { echo "the stored order lacks: $piece" >&2; exit 1; }
 done < "$work/expected"

@@ -258,7 +258,8 @@ DeskReply OrderDesk::Send(const TNetTokenHeader& request, uint8_t type, const st
         reply.bytes.back() ^= 0x01;
         summary += ", authentication block damaged";
     }
-    if (script.cutAfter && *script.cutAfter < reply.bytes.size()) {
+    if (script.cutAfter && *script.cutAfter < reply.bytes.size() && (script.cutTimes == 0 || repliesCut_ < script.cutTimes)) {
+        ++repliesCut_;
         reply.bytes.resize(*script.cutAfter);
         reply.closeAfter = true;
         summary += ", cut after " + std::to_string(*script.cutAfter) + " bytes";

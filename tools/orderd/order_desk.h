@@ -64,6 +64,7 @@ private:
     std::function<std::string()> now_;
     NewOrderListener newOrders_;
     const Catalogue* catalogue_ = nullptr;
+    int repliesCut_ = 0;
     OsRandom random_;
 };
 

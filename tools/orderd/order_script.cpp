@@ -42,7 +42,7 @@ long long NonNegative(const toml::table& table, const char* key, const std::stri
 
 ProductScript ReadProduct(const toml::table& t, const ProductScript& base, const std::string& path) {
     CheckKeys(t,
-              {"reply", "waits", "message", "keep", "problem", "detail", "cut_after", "damage_auth", "version_reply",
+              {"reply", "waits", "message", "keep", "problem", "detail", "cut_after", "cut_times", "damage_auth", "version_reply",
                "update_status", "download_url", "post_download_message", "contacts", "update_file",
                "update_public_key"},
               path);
@@ -54,6 +54,7 @@ ProductScript ReadProduct(const toml::table& t, const ProductScript& base, const
     if (auto e = Get<std::string>(t, "problem", path)) p.problem = *e;
     if (auto d = Get<std::string>(t, "detail", path)) p.detail = *d;
     if (t.contains("cut_after")) p.cutAfter = static_cast<size_t>(NonNegative(t, "cut_after", path, 0));
+    p.cutTimes = static_cast<int>(NonNegative(t, "cut_times", path, p.cutTimes));
     if (auto a = Get<bool>(t, "damage_auth", path)) p.damageAuth = *a;
     if (auto v = Get<std::string>(t, "version_reply", path))
         p.versionReply = ParseVersionKind(*v, Where(path, *t.get("version_reply")));

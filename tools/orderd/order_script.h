@@ -36,6 +36,7 @@ struct ProductScript {
     std::string updateFile;
     std::optional<kdw::UpdatePublicKey> updateKey;
     std::optional<size_t> cutAfter;  // close the connection after this many bytes of a reply
+    int cutTimes = 0;                // cut only this many replies (of any product); 0: every one
     bool damageAuth = false;         // send replies whose authentication block does not match
 };
 

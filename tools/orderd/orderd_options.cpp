@@ -47,6 +47,7 @@ const char* const kUsage =
     "  --problem TEXT          first line of the error report (error)\n"
     "  --detail TEXT           second line of the error report (error)\n"
     "  --cut-after K           close the connection after K bytes of a reply\n"
+    "  --cut-times N           cut only the first N replies (default: every one)\n"
     "  --damage-auth           send replies with a damaged authentication block\n"
     "  --version-reply KIND    answer to version requests: current, newer, refuse or error\n"
     "  --update-status N       status of a newer version (1..255; default 1)\n"
@@ -153,7 +154,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--decide-seconds") o.decideSeconds = static_cast<int>(Number(a, value(a), 1, 3600));
         else if (a == "--damage-auth") o.behaviourFlags.push_back("damage-auth=1");
         else if (a == "--reply" || a == "--waits" || a == "--message" || a == "--keep" || a == "--problem" ||
-                 a == "--detail" || a == "--cut-after" || a == "--version-reply" || a == "--update-status" ||
+                 a == "--detail" || a == "--cut-after" || a == "--cut-times" || a == "--version-reply" || a == "--update-status" ||
                  a == "--download-url" || a == "--post-download-message" || a == "--update-file" ||
                  a == "--update-public-key")
             o.behaviourFlags.push_back(a.substr(2) + "=" + value(a));
@@ -180,6 +181,7 @@ ServerScript ScriptFrom(const Options& options) {
         else if (name == "--problem") d.problem = v;
         else if (name == "--detail") d.detail = v;
         else if (name == "--cut-after") d.cutAfter = static_cast<size_t>(Number(name, v, 0, 1000000));
+        else if (name == "--cut-times") d.cutTimes = static_cast<int>(Number(name, v, 0, 1000000));
         else if (name == "--damage-auth") d.damageAuth = true;
         else if (name == "--version-reply") d.versionReply = ParseVersionKind(v, name);
         else if (name == "--update-status") d.updateStatus = static_cast<int>(Number(name, v, 1, 255));
