@@ -66,6 +66,7 @@ public:
     ~OrderdProcess() { Stop(); }
 
     uint16_t Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
     std::string Log() const { return ReadText(log_); }
     // SIGTERM, then the exit status (-1 when it did not exit normally).
     int Stop() {

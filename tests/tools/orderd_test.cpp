@@ -572,6 +572,8 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
     } cases[] = {
         {{"--port", "0", "--script", bad}, bad + ":3: reply must be approve, wait, message or error, not 'maybe'"},
         {{"--port", "0", "--waits", "-1", "--password-file", bad}, "--waits wants a whole number from 0 to 1000000"},
+        {{"--port", "0", "--header-deadline", "0", "--password-file", bad},
+         "--header-deadline wants a whole number from 1 to 86400, not '0'"},
         {{"--port", "0"}, "orderd: the transaction password is missing"},
         {{"--port", "0", "--version-reply", "newer", "--password-file", bad},
          "the flags: a newer version needs a download_url of the form host/path"},

@@ -16,6 +16,7 @@
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
 #include "protocol/version_messages.h"
+#include "update_signature_cache.h"
 
 namespace orderd {
 
@@ -36,6 +37,12 @@ public:
 
     DeskReply Handle(const kdw::TNetToken& token, const std::string& peer);
 
+    // A version request whose reply carries the update's signature, when the update or its
+    // signature changed since they were last checked: the check to run (off the I/O thread)
+    // and hand to KeepSignatureCheck before Handle answers the request.
+    std::optional<UpdateSignatureCache::Check> SignatureCheckFor(const kdw::TNetToken& token) const;
+    void KeepSignatureCheck(const UpdateSignatureCache::Check& check, CheckedSignature result);
+
 private:
     DeskReply TakeOrder(const kdw::TNetTokenHeader& header, const kdw::TOrderMessage& order, const std::string& peer);
     DeskReply AnswerStatus(const kdw::TNetTokenHeader& header, const kdw::TStatusRequest& request);
@@ -52,6 +59,7 @@ private:
     OrderStore& store_;
     std::function<std::string()> now_;
     OsRandom random_;
+    UpdateSignatureCache signatures_;
 };
 
 }  // namespace orderd
