@@ -85,6 +85,18 @@ private:
     uint16_t port_ = 0;
 };
 
+// One whole token from the socket, deciphered and checked.
+inline TNetToken ReceiveToken(int fd, TNetTokenTypes accepted) {
+    NetTokenReceiver receiver(accepted, kPassword);
+    while (!receiver.Complete()) {
+        uint8_t byte[64];
+        const ssize_t n = ::recv(fd, byte, std::min(sizeof byte, receiver.Wanted()), 0);
+        if (n <= 0) throw std::runtime_error("connection ended before a whole token");
+        receiver.Feed(std::span<const uint8_t>(byte, static_cast<size_t>(n)));
+    }
+    return receiver.Take();
+}
+
 class Client {
 public:
     explicit Client(uint16_t port) {
@@ -127,16 +139,7 @@ public:
         return raw;
     }
 
-    TNetToken Receive(TNetTokenTypes accepted = kOrderReplyTypes) {
-        NetTokenReceiver receiver(accepted, kPassword);
-        while (!receiver.Complete()) {
-            uint8_t byte[64];
-            const ssize_t n = ::recv(fd_, byte, std::min(sizeof byte, receiver.Wanted()), 0);
-            if (n <= 0) throw std::runtime_error("connection ended before a whole token");
-            receiver.Feed(std::span<const uint8_t>(byte, static_cast<size_t>(n)));
-        }
-        return receiver.Take();
-    }
+    TNetToken Receive(TNetTokenTypes accepted = kOrderReplyTypes) { return ReceiveToken(fd_, accepted); }
 
     // Everything until the server closes.
     std::vector<uint8_t> ReceiveUntilClosed() {

@@ -102,16 +102,7 @@ public:
         return true;
     }
 
-    TNetToken Receive(TNetTokenTypes accepted = kOrderReplyTypes) {
-        NetTokenReceiver receiver(accepted, kPassword);
-        while (!receiver.Complete()) {
-            uint8_t bytes[256];
-            const ssize_t n = ::recv(fd_, bytes, std::min(sizeof bytes, receiver.Wanted()), 0);
-            if (n <= 0) throw std::runtime_error("connection ended before a whole token");
-            receiver.Feed(std::span<const uint8_t>(bytes, static_cast<size_t>(n)));
-        }
-        return receiver.Take();
-    }
+    TNetToken Receive(TNetTokenTypes accepted = kOrderReplyTypes) { return test::ReceiveToken(fd_, accepted); }
 
     // Whether the server closes the connection within `wait`; replies before that are skipped.
     bool ClosedWithin(std::chrono::milliseconds wait) {
