@@ -262,46 +262,37 @@ std::vector<int> OpenDescriptors(pid_t pid) {
     return fds;
 }
 
-// Out of file descriptors, accepting fails until a connection ends; the server says so and tries
-// again after a pause, and the client that waited is served once a descriptor is free.
+// Out of file descriptors, accepting fails; the server says so and tries again after a pause,
+// and the client that waited is served once descriptors are to be had again.
 TEST(OrderdLimits, WhenAcceptingFailsItTriesAgainAndServesOnceADescriptorIsFree) {
     ScratchDir dir;
     OrderdProcess server(dir, Args(dir, {}));
     ASSERT_NE(server.Port(), 0) << server.Log();
-    {
-        // The first order opens the database's files; the server closes the connection itself.
-        RawClient c(server.Port());
-        ASSERT_TRUE(c.Send(OrderToken()));
-        ASSERT_EQ(c.Receive().Header.Type, ntReceipt);
-        c.Send(kNoToken);
-        ASSERT_TRUE(c.ClosedWithin(10s));
-    }
-    // A limit that leaves one descriptor free, for one connection.
+    // Its first order opens the database's files.
+    RawClient first(server.Port());
+    ASSERT_TRUE(first.Send(OrderToken()));
+    ASSERT_EQ(first.Receive().Header.Type, ntReceipt);
+    // A limit at the lowest free descriptor leaves none free.
     std::vector<int> open = OpenDescriptors(server.Pid());
     std::sort(open.begin(), open.end());
-    int limitNumber = 0;
-    for (int freeSlots = 0; freeSlots < 1; ++limitNumber)
-        if (!std::binary_search(open.begin(), open.end(), limitNumber)) ++freeSlots;
+    int lowestFree = 0;
+    while (std::binary_search(open.begin(), open.end(), lowestFree)) ++lowestFree;
     rlimit limit{};
     ASSERT_EQ(::prlimit(server.Pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
     const rlim_t before = limit.rlim_cur;
-    limit.rlim_cur = static_cast<rlim_t>(limitNumber);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(::prlimit(server.Pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
 
-    RawClient held(server.Port());
-    ASSERT_TRUE(held.Send(OrderToken()));
-    ASSERT_EQ(held.Receive().Header.Type, ntReceipt) << server.Log();
     RawClient waiting(server.Port());
     ASSERT_TRUE(waiting.Send(OrderToken()));
     EXPECT_TRUE(LogShows(server, "orderd could not accept a connection: Too many open files; trying again after pauses"))
         << server.Log();
-    held.Send(kNoToken);
-    EXPECT_TRUE(held.ClosedWithin(10s));
-    EXPECT_EQ(waiting.Receive().Header.Type, ntReceipt);
-    EXPECT_TRUE(LogShows(server, "orderd accepts connections again after ")) << server.Log();
-    // Its own checks at exit (the sanitizers') may want descriptors of their own.
+    // Descriptors to be had again (rather than one connection ended at the limit: the sanitizers'
+    // checks want descriptors too): a pause ends and the waiting client is served.
     limit.rlim_cur = before;
     ASSERT_EQ(::prlimit(server.Pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    EXPECT_EQ(waiting.Receive().Header.Type, ntReceipt);
+    EXPECT_TRUE(LogShows(server, "orderd accepts connections again after ")) << server.Log();
     EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 
