@@ -119,6 +119,11 @@ public:
     // many it took; stops after the token's last byte so the rest belongs to the next one.
     size_t Feed(std::span<const uint8_t> bytes);
     bool Complete() const { return complete_; }
+    // Whether a token is under way: some of its bytes are in but not all. A server bounds the
+    // time from a token's first byte to its header, and from its header to its last byte.
+    bool InToken() const { return !complete_ && (headerCount_ > 0 || current_.has_value()); }
+    // Whether the current token's header is in (and was accepted); stays so until Take.
+    bool HeaderReceived() const { return current_.has_value(); }
     // The complete token; the receiver starts on a new header afterwards.
     TNetToken Take();
     // Forgets any partial token (a new connection, or after the first request went out).

@@ -73,18 +73,24 @@ TEST(NetToken, HeaderInPiecesOfFiveFiveEightBodyByteByByte) {
     const TReceiptData receipt{{1001, 77}, 5, 6, TReceiptData::kComplete, "AB12CD34", std::string(32, 'P'), "MERCHANT-9"};
     const std::vector<uint8_t> token = Token(ntReceipt, receipt.Encode());
     NetTokenReceiver r(kOrderReplyTypes, kPassword);
+    EXPECT_FALSE(r.InToken());
     size_t at = 0;
     for (size_t piece : {5, 5, 8}) {
+        EXPECT_FALSE(r.HeaderReceived()) << "before byte " << at;
         EXPECT_EQ(r.Feed(std::span(token).subspan(at, piece)), piece);
         at += piece;
         EXPECT_FALSE(r.Complete());
+        EXPECT_TRUE(r.InToken());
     }
+    EXPECT_TRUE(r.HeaderReceived());
     EXPECT_EQ(r.Wanted(), 206u + 33u);  // the header was recognised with its eighteenth byte
     for (; at < token.size(); ++at) {
         EXPECT_FALSE(r.Complete()) << "complete before byte " << at;
+        EXPECT_TRUE(r.InToken()) << "before byte " << at;
         EXPECT_EQ(r.Feed(std::span(token).subspan(at, 1)), 1u);
     }
     ASSERT_TRUE(r.Complete());
+    EXPECT_FALSE(r.InToken());
     const TNetToken got = r.Take();
     EXPECT_EQ(got.Header.Type, ntReceipt);
     const TReceiptData back = TReceiptData::Decode(got.Payload);
@@ -92,6 +98,8 @@ TEST(NetToken, HeaderInPiecesOfFiveFiveEightBodyByteByByte) {
     EXPECT_EQ(back.ProofOfPurchase, receipt.ProofOfPurchase);
     EXPECT_TRUE(back.IsComplete());
     EXPECT_FALSE(r.Complete());
+    EXPECT_FALSE(r.HeaderReceived());
+    EXPECT_FALSE(r.InToken());
     EXPECT_EQ(r.Wanted(), 18u);  // ready for the next header
 }
 
@@ -145,6 +153,7 @@ TEST(NetToken, RefusalsCarryTheirMessagesAndDropThePartialToken) {
         NetTokenReceiver r(c.accepted, kPassword);
         EXPECT_EQ(Refusal([&] { r.Feed(c.bytes); }), c.message) << c.what;
         EXPECT_FALSE(r.Complete()) << c.what;
+        EXPECT_FALSE(r.InToken()) << c.what;
         EXPECT_EQ(r.Wanted(), 18u) << c.what;
         // After a refusal a good token is received from its first byte on.
         r.Feed(good);

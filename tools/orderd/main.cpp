@@ -41,7 +41,7 @@ int Serve(const orderd::Options& options) {
         });
     }
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen), options.port);
-    orderd::OrderServer server(io, endpoint, desk, script.password, std::cout);
+    orderd::OrderServer server(io, endpoint, desk, script.password, options.limits, std::cout);
     asio::signal_set stop(io, SIGINT, SIGTERM);
     stop.async_wait([&](const asio::error_code& ec, int) {
         if (ec) return;

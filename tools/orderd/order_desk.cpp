@@ -196,6 +196,26 @@ DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRe
 constexpr const char* kUpdateUnavailableProblem = "The update cannot be offered at this time.";
 constexpr const char* kUpdateUnavailableDetail = "Please try again later.";
 
+namespace {
+
+// Whether a version reply of the product offers a newer version with the update's signature.
+bool SignsUpdate(const ProductScript& script) {
+    return script.versionReply == VersionKind::Newer && script.updateKey.has_value();
+}
+
+}  // namespace
+
+std::optional<UpdateSignatureCache::Check> OrderDesk::SignatureCheckFor(const TNetToken& token) const {
+    if (token.Header.Type != ntVersionRequest) return std::nullopt;
+    const ProductScript& script = script_.For(TVersionRequest::Decode(token.Payload).ProductNumber);
+    if (!SignsUpdate(script)) return std::nullopt;
+    return signatures_.Needed(script.updateFile, *script.updateKey);
+}
+
+void OrderDesk::KeepSignatureCheck(const UpdateSignatureCache::Check& check, CheckedSignature result) {
+    signatures_.Keep(check, std::move(result));
+}
+
 DeskReply OrderDesk::AnswerVersion(const TNetTokenHeader& header, const TVersionRequest& request) {
     const ProductScript& script = script_.For(request.ProductNumber);
     const std::string asked = "version request product " + std::to_string(request.ProductNumber) + ": ";
@@ -215,9 +235,10 @@ DeskReply OrderDesk::AnswerVersion(const TNetTokenHeader& header, const TVersion
     reply.UpdateStatus = static_cast<uint8_t>(script.updateStatus);
     reply.DownloadUrl = script.downloadUrl;
     std::string signedNote;
-    if (script.updateKey) {
-        // Checked now, not at start: the vendor may replace the update while the server runs.
-        const CheckedSignature checked = CheckUpdateSignature(script.updateFile, *script.updateKey);
+    if (SignsUpdate(script)) {
+        // Checked since the update or its signature last changed, not only at start: the vendor
+        // may replace the update while the server runs (SignatureCheckFor).
+        const CheckedSignature checked = signatures_.Latest(script.updateFile, *script.updateKey);
         if (!checked.signature)
             return Send(header, ntErrorReport, TErrorReport{kUpdateUnavailableProblem, kUpdateUnavailableDetail}.Encode(),
                         script, asked + "newer version not offered: " + checked.problem);

@@ -17,6 +17,7 @@
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
 #include "protocol/version_messages.h"
+#include "update_signature_cache.h"
 
 namespace orderd {
 
@@ -47,6 +48,12 @@ public:
     // items or extended price disagree is answered with an error report and stored so.
     void CheckPricesWith(const Catalogue& catalogue) { catalogue_ = &catalogue; }
 
+    // A version request whose reply carries the update's signature, when the update or its
+    // signature changed since they were last checked: the check to run (off the I/O thread)
+    // and hand to KeepSignatureCheck before Handle answers the request.
+    std::optional<UpdateSignatureCache::Check> SignatureCheckFor(const kdw::TNetToken& token) const;
+    void KeepSignatureCheck(const UpdateSignatureCache::Check& check, CheckedSignature result);
+
 private:
     DeskReply TakeOrder(const kdw::TNetTokenHeader& header, const kdw::TOrderMessage& order, const std::string& peer);
     DeskReply AnswerStatus(const kdw::TNetTokenHeader& header, const kdw::TStatusRequest& request);
@@ -66,6 +73,7 @@ private:
     const Catalogue* catalogue_ = nullptr;
     int repliesCut_ = 0;
     OsRandom random_;
+    UpdateSignatureCache signatures_;
 };
 
 }  // namespace orderd

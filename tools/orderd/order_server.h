@@ -1,20 +1,26 @@
-// orderd's network side: accepts TCP connections and moves net tokens between each client and
-// the order desk, one Asio thread for all of them.
+// orderd's network side: accepts TCP connections within the server's limits and hands each to a
+// client connection, one Asio thread for all of them.
 #pragma once
 
 #include <asio.hpp>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "client_connection.h"
+#include "connection_counts.h"
 #include "order_desk.h"
+#include "server_limits.h"
+#include "signature_checks.h"
 
 namespace orderd {
 
 class OrderServer {
 public:
     OrderServer(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, OrderDesk& desk,
-                std::string password, std::ostream& log);
+                std::string password, const ServerLimits& limits, std::ostream& log);
 
     uint16_t Port() const { return acceptor_.local_endpoint().port(); }
     // Stops taking connections; the caller stops the io_context.
@@ -22,11 +28,18 @@ public:
 
 private:
     void Accept();
+    void Admit(asio::ip::tcp::socket socket);
+    // After a failed accept (out of file descriptors, say): a pause that grows while accepting
+    // keeps failing, instead of trying again at once.
+    void AcceptLater(const asio::error_code& failure);
 
     asio::ip::tcp::acceptor acceptor_;
-    OrderDesk& desk_;
-    std::string password_;
-    std::ostream& log_;
+    asio::steady_timer acceptPause_;
+    std::chrono::milliseconds pause_{0};
+    long failedAccepts_ = 0;  // since the last accepted connection
+    SignatureChecks checks_;
+    ConnectionContext context_;
+    std::shared_ptr<ConnectionCounts> counts_;
 };
 
 }  // namespace orderd

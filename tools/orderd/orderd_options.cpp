@@ -38,6 +38,13 @@ const char* const kUsage =
     "                          standard input, it answers approve, decline or hold as JSON\n"
     "  --decide-seconds N      how long the payment program may take (default 30); an order it\n"
     "                          does not decide in time stays waiting for a person\n"
+    "limits (a connection over a limit or past a deadline is closed and logged):\n"
+    "  --max-connections N     open connections in all (default 256)\n"
+    "  --max-per-address N     open connections from one client address (default 16)\n"
+    "  --header-deadline SECONDS  from a token's first byte (the first token's: from the\n"
+    "                          connect) to its complete header (default 10)\n"
+    "  --body-deadline SECONDS from a token's header to its last byte (default 30)\n"
+    "  --idle-limit SECONDS    between tokens, once the replies are written (default 120)\n"
     "default behaviour (over the script's [default]):\n"
     "  --reply KIND            hold (the default: wait for a person or the payment program);\n"
     "                          for tests and trials approve, wait, message or error\n"
@@ -152,6 +159,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--decide-with") o.decideWith = value(a);
         else if (a == "--catalogue") o.catalogues.push_back(value(a));
         else if (a == "--decide-seconds") o.decideSeconds = static_cast<int>(Number(a, value(a), 1, 3600));
+        else if (a == "--max-connections") o.limits.maxConnections = static_cast<size_t>(Number(a, value(a), 1, 100000));
+        else if (a == "--max-per-address") o.limits.maxPerAddress = static_cast<size_t>(Number(a, value(a), 1, 100000));
+        else if (a == "--header-deadline") o.limits.headerDeadline = std::chrono::seconds(Number(a, value(a), 1, 86400));
+        else if (a == "--body-deadline") o.limits.bodyDeadline = std::chrono::seconds(Number(a, value(a), 1, 86400));
+        else if (a == "--idle-limit") o.limits.idleLimit = std::chrono::seconds(Number(a, value(a), 1, 86400));
         else if (a == "--damage-auth") o.behaviourFlags.push_back("damage-auth=1");
         else if (a == "--reply" || a == "--waits" || a == "--message" || a == "--keep" || a == "--problem" ||
                  a == "--detail" || a == "--cut-after" || a == "--cut-times" || a == "--version-reply" || a == "--update-status" ||

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "order_script.h"
+#include "server_limits.h"
 
 namespace orderd {
 
@@ -19,6 +20,7 @@ struct Options {
     std::optional<std::string> scriptFile;
     std::optional<std::string> passwordFile;
     std::optional<std::string> merchant;
+    ServerLimits limits;
     // Changes to the default behaviour, applied over the script's [default].
     std::vector<std::string> behaviourFlags;  // "name=value" in command-line order
     // The vendor's payment program and how long it may take for one order.

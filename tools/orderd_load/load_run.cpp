@@ -47,8 +47,12 @@ LoadReport RunIn(const std::string& directory, const LoadOptions& options) {
     placed.resize(static_cast<size_t>(options.orders));
     std::vector<double> latencyMs(placed.size(), -1);
     {
+        // All clients come from one address, and each may still be counted for the connection it
+        // has just closed: room for twice as many, so that none is refused.
+        const std::string room = std::to_string(std::max(16, 2 * options.connections));
         OrderdProcess orderd(options.orderd,
-                             {"--port", "0", "--db", database, "--script", (dir / "script.toml").string()},
+                             {"--port", "0", "--db", database, "--script", (dir / "script.toml").string(),
+                              "--max-connections", room, "--max-per-address", room},
                              (dir / "orderd.log").string());
         std::mutex memoryLock;
         const auto sample = [&](int done) {

@@ -48,7 +48,7 @@ int OpenConnections(const std::string& log) {
         if (colon == std::string::npos || line.rfind("orderd ", 0) == 0) continue;
         const std::string what = line.substr(colon + 2);
         if (what == "connected") ++open;
-        else if (what.rfind("order #", 0) != 0 && what.rfind("status request", 0) != 0 &&
+        else if (what.rfind("not admitted", 0) != 0 && what.rfind("order #", 0) != 0 && what.rfind("status request", 0) != 0 &&
                  what.rfind("version request", 0) != 0)
             --open;
     }

@@ -39,7 +39,8 @@ private:
 std::string ReadFile(const std::string& path);
 
 // Connections orderd's log shows opened and not yet ended: "PEER: connected" lines less the
-// lines that end a connection (every line of a peer but the connect and the replies).
+// lines that end a connection (every line of a peer but the connect, the replies and the refusal
+// of a connection over orderd's limits).
 int OpenConnections(const std::string& log);
 
 }  // namespace orderd_load
