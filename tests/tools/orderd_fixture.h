@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "postgres_test_db.h"
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
 #include "sample_order.h"
@@ -172,8 +173,10 @@ inline TStatusRequest StatusOf(const TReceiptData& r, int32_t product, uint8_t f
 
 using Row = std::map<std::string, std::string>;
 
-// The orders table read with SQL of its own, not through orderd's code.
+// The orders table read with SQL of its own, not through orderd's code: of a SQLite file or a
+// PostgreSQL database.
 inline std::vector<Row> Rows(const std::string& db) {
+    if (db.starts_with("postgresql://")) return postgres_testing::Select(db);
     sqlite3* handle = nullptr;
     EXPECT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::vector<Row> rows;

@@ -114,12 +114,13 @@ protected:
         ASSERT_NE(server_->Port(), 0) << server_->Log();
     }
     void TearDown() override {
+        if (!server_) return;  // skipped
         EXPECT_EQ(server_->Stop(), 0) << server_->Log();
         // The full card number is in no file the server wrote: database, its journals, its log.
         for (const std::string& name : dir_.Entries())
             EXPECT_EQ(ReadText(dir_.File(name)).find(kCardNumber), std::string::npos) << name;
     }
-    std::string Db() const { return dir_.File("orders.db"); }
+    virtual std::string Db() const { return dir_.File("orders.db"); }
     uint16_t Port() const { return server_->Port(); }
 
     ScratchDir dir_;
@@ -127,7 +128,26 @@ protected:
     std::unique_ptr<OrderdProcess> server_;
 };
 
-TEST_F(Orderd, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
+// What orderd stores, on each store it has: a SQLite file and a PostgreSQL database of its own.
+class OrderdOnStore : public Orderd, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgres") {
+            const std::optional<std::string> server = postgres_testing::ServerUri();
+            if (!server) GTEST_SKIP() << postgres_testing::kNoServer;
+            database_ = postgres_testing::FreshDatabase(*server);
+        }
+        Orderd::SetUp();
+    }
+    std::string Db() const override { return database_.empty() ? Orderd::Db() : database_; }
+
+    std::string database_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, OrderdOnStore, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST_P(OrderdOnStore, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
     Client c(Port());
     c.Send(ntOrder, Order(pApprove).Encode());
     const TNetToken reply = c.Receive();
@@ -157,10 +177,12 @@ TEST_F(Orderd, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
         {"netstamp2", std::to_string(r.NetStamp[1])}, {"reference2", std::to_string(r.Reference2)},
         {"reference_text", r.ReferenceText}, {"proof_of_purchase", r.ProofOfPurchase}, {"first_name", "Alice"},
         {"initial", "B"}, {"last_name", "Walker"}, {"email", "alice@example.com"}, {"item_ids", "100,205"},
-        {"quantity", "2"}, {"ext_price", "31.0"}, {"handling", "5.0"}, {"pay_type", "4"},
+        {"quantity", "2"}, {"pay_type", "4"},
         {"card_type", "Visa"}, {"card_last4", "1111"}, {"card_expires", "0929"}, {"peer", "127.0.0.1"},
     };
     for (const auto& [column, value] : expected) EXPECT_EQ(row.at(column), value) << column;
+    EXPECT_DOUBLE_EQ(std::stod(row.at("ext_price")), 31.0);
+    EXPECT_DOUBLE_EQ(std::stod(row.at("handling")), 5.0);
 
     // A second order of the same installation keeps the NetStamp it was given.
     TOrderMessage again = Order(pApprove);
@@ -169,7 +191,7 @@ TEST_F(Orderd, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
     EXPECT_EQ(TReceiptData::Decode(c.Receive().Payload).NetStamp, r.NetStamp);
 }
 
-TEST_F(Orderd, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
+TEST_P(OrderdOnStore, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
     Client c(Port());
     c.Send(ntOrder, Order(pWait).Encode());
     const TNetToken first = c.Receive();
@@ -213,7 +235,7 @@ TEST_F(Orderd, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
 }
 
 // While it waits, the order of that NetStamp is found by it.
-TEST_F(Orderd, AWaitingOrderIsFoundByItsNetStamp) {
+TEST_P(OrderdOnStore, AWaitingOrderIsFoundByItsNetStamp) {
     Client c(Port());
     c.Send(ntOrder, Order(pWait).Encode());
     const TReceiptData pending = TReceiptData::Decode(c.Receive().Payload);
@@ -228,7 +250,7 @@ TEST_F(Orderd, AWaitingOrderIsFoundByItsNetStamp) {
 // An order sent again with its key (its first reply was lost) is answered from the stored order,
 // not stored twice; a status request with a key finds exactly that order, even when the same
 // installation ordered again since; a key the server never saw is told to keep the order.
-TEST_F(Orderd, AKeyedOrderIsStoredOnceAndFoundByItsKey) {
+TEST_P(OrderdOnStore, AKeyedOrderIsStoredOnceAndFoundByItsKey) {
     TOrderMessage first = Order(pApprove);
     first.Key = KeyOf(0x10);
     TReceiptData r1;
@@ -269,7 +291,7 @@ TEST_F(Orderd, AKeyedOrderIsStoredOnceAndFoundByItsKey) {
     EXPECT_TRUE(TServerMessage::Decode(unknown.Payload).KeepsOrder());
 }
 
-TEST_F(Orderd, MessagesAndErrorReportsAsScripted) {
+TEST_P(OrderdOnStore, MessagesAndErrorReportsAsScripted) {
     struct Case {
         Product product;
         uint8_t type;
@@ -408,7 +430,7 @@ TEST_F(Orderd, AnswersVersionRequestsAsScripted) {
         << server_->Log();
 }
 
-TEST_F(Orderd, ListPrintsTheStoredOrders) {
+TEST_P(OrderdOnStore, ListPrintsTheStoredOrders) {
     Client c(Port());
     c.Send(ntOrder, Order(pApprove).Encode());
     const TReceiptData r = TReceiptData::Decode(c.Receive().Payload);
@@ -437,10 +459,28 @@ TEST_F(Orderd, ListPrintsTheStoredOrders) {
     EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
 }
 
+// The customer's program sends its texts in its own code page (Windows-1252 here, which is not
+// UTF-8): they are stored and shown byte for byte as they came, on every store.
+TEST_P(OrderdOnStore, CustomersTextsAreKeptByteForByte) {
+    TOrderMessage order = Order(pApprove);
+    order.Customer.FirstName = "Ren\xE9" "e";
+    order.Customer.LastName = "M\xFCller \x80 \xFF";
+    Client c(Port());
+    c.Send(ntOrder, order.Encode());
+    const TReceiptData r = TReceiptData::Decode(c.Receive().Payload);
+    const std::vector<Row> rows = Rows(Db());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("first_name"), order.Customer.FirstName);
+    EXPECT_EQ(rows[0].at("last_name"), order.Customer.LastName);
+    const CommandRun shown = RunOrderd(dir_, {"show", std::to_string(r.Reference1), "--db", Db()});
+    EXPECT_EQ(shown.code, 0) << shown.output;
+    EXPECT_NE(shown.output.find("Ren\xE9" "e B. M\xFCller \x80 \xFF"), std::string::npos) << shown.output;
+}
+
 // A held order is answered with receipt data and waiting notices until a person decides it with
 // the commands, which work while the server runs; the next status request gets the decision, and
 // an order is decided once.
-TEST_F(Orderd, AHeldOrderWaitsUntilAPersonDecidesIt) {
+TEST_P(OrderdOnStore, AHeldOrderWaitsUntilAPersonDecidesIt) {
     const struct {
         std::vector<std::string> decide;
         uint8_t replyType;
@@ -504,7 +544,7 @@ TEST_F(Orderd, AHeldOrderWaitsUntilAPersonDecidesIt) {
 
 // The commands refuse what they cannot do and change nothing; the listing of waiting orders as
 // JSON holds them and nothing else.
-TEST_F(Orderd, CommandsRefuseWhatTheyCannotDoAndListWaitingOrdersAsJson) {
+TEST_P(OrderdOnStore, CommandsRefuseWhatTheyCannotDoAndListWaitingOrdersAsJson) {
     Client c(Port());
     c.Send(ntOrder, Order(pApprove).Encode());
     c.Receive();

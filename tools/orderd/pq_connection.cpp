@@ -11,14 +11,20 @@ namespace pq {
 
 namespace {
 
-// libpq's messages end with a line break; ours are one line.
+// libpq's messages end with a line break and may go on over indented lines; ours are one line.
 std::string OneLine(const char* message) {
-    std::string text = message ? message : "unknown error";
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    for (char& c : text)
-        if (c == '\n') c = ' ';
+    std::string text;
+    for (const char* c = message ? message : "unknown error"; *c; ++c) {
+        const bool space = *c == '\n' || *c == '\t' || *c == ' ';
+        if (!space) text += *c;
+        else if (!text.empty() && text.back() != ' ') text += ' ';
+    }
+    if (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
+
+// The server's notices ("relation ... already exists, skipping") are not for orderd's log.
+void IgnoreNotice(void*, const char*) {}
 
 }  // namespace
 
@@ -43,6 +49,15 @@ int64_t Result::Affected() const {
     return n;
 }
 
+std::vector<std::map<std::string, std::string>> RowsAsText(const Result& result) {
+    std::vector<std::map<std::string, std::string>> rows;
+    for (int r = 0; r < result.Rows(); ++r) {
+        std::map<std::string, std::string>& row = rows.emplace_back();
+        for (int c = 0; c < result.Columns(); ++c) row[result.ColumnName(c)] = result.Text(r, c);
+    }
+    return rows;
+}
+
 std::string Result::Status() const { return PQcmdStatus(result_); }
 
 Connection::Connection(const std::string& uri) {
@@ -57,6 +72,7 @@ Connection::Connection(const std::string& uri) {
         conn_ = nullptr;
         throw Error(reason, "");
     }
+    PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
 }
 
 Connection::~Connection() { PQfinish(conn_); }

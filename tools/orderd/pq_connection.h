@@ -1,8 +1,10 @@
 // A thin C++ wrapper of libpq: one connection, statements with bound parameters ("?" marks,
-// numbered for the server), results in text form. Values never become part of the SQL text.
+// numbered for the server, so no other "?" may stand in their SQL), results in text form.
+// Values never become part of the SQL text.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,6 +48,9 @@ public:
 private:
     pg_result* result_;
 };
+
+// Every row as column name to text; NULL as the empty text.
+std::vector<std::map<std::string, std::string>> RowsAsText(const Result& result);
 
 // A parameter: its text, or NULL.
 using Value = std::optional<std::string>;
