@@ -77,6 +77,15 @@ cmake --build --preset bench --target orderd orderd_load >/dev/null
   build/bench/bin/orderd_load --connections 1 --orders 5000
 } >"$artifacts/orderd_load.txt"
 
+# orderd on PostgreSQL, the same fifty clients and 5,000 orders: one instance against SQLite,
+# and two instances on the one database (the clients spread over both) against one. Each run on a
+# PostgreSQL server of its own, started and stopped by the tests' script, with an empty database.
+step "orderd on PostgreSQL under load: 50 connections, 5,000 orders, one instance and two"
+for instances in 1 2; do
+  tests/tools/with_postgres.sh sh -c 'exec "$1" --connections 50 --orders 5000 --instances "$2" --db "$KDW_TEST_POSTGRES_URI"' \
+    sh build/bench/bin/orderd_load "$instances" >"$artifacts/orderd_load_postgres$instances.txt"
+done
+
 /usr/bin/python3 scripts/bench_report.py "$artifacts" | tee "$artifacts/bench.txt"
 gnuplot "$artifacts/ratios.gp"
 echo "Table: $artifacts/bench.csv   Chart: $artifacts/bench.png"

@@ -4,7 +4,8 @@ writes the data and script of a bar chart of the ratios for gnuplot.
 
 usage: bench_report.py ARTIFACTS_DIR
 reads  cipher.json (Google Benchmark), net.txt (kdw_net_bench), download.txt (bench_download.sh),
-       startup.txt ("wizard MS" and "empty MS" lines, one per run), orderd_load.txt (orderd_load)
+       startup.txt ("wizard MS" and "empty MS" lines, one per run), orderd_load.txt (orderd_load),
+       orderd_load_postgres1.txt and orderd_load_postgres2.txt (orderd_load on PostgreSQL, one and two instances)
 writes bench.csv, ratios.dat, ratios.gp
 """
 import csv
@@ -108,6 +109,29 @@ many, one, double = load.get((50, 5000)), load.get((1, 5000)), load.get((50, 100
 add("orderd throughput", "50 conn, 5000 orders", many and many[1], "1 connection", one and one[1], "orders/s")
 add("orderd p99 latency", "50 conn, 5000 orders", many and many[3], "-", None, "ms", higher_is_better=False)
 add("orderd VmRSS at end", "50 conn, 10000 orders", double and double[-1], "5000 orders", many and many[-1], "kB",
+    higher_is_better=False)
+
+
+# orderd on PostgreSQL, 50 connections and 5,000 orders: one instance against SQLite (the run above),
+# two instances on the one database against one.
+def load_run(name):
+    """The figures of the one run in NAME, or None when it is missing or failed before its csv line."""
+    try:
+        with open(os.path.join(out_dir, name)) as f:
+            for line in f:
+                if line.startswith("csv:"):
+                    return [float(v) for v in line[4:].strip().split(",")[2:]]
+    except FileNotFoundError:
+        pass
+    return None
+
+
+pg1, pg2 = load_run("orderd_load_postgres1.txt"), load_run("orderd_load_postgres2.txt")
+add("orderd PostgreSQL throughput", "1 instance, 50 conn", pg1 and pg1[1], "SQLite", many and many[1], "orders/s")
+add("orderd PostgreSQL throughput", "2 instances, 50 conn", pg2 and pg2[1], "1 instance", pg1 and pg1[1], "orders/s")
+add("orderd PostgreSQL p99 latency", "1 instance, 50 conn", pg1 and pg1[3], "SQLite", many and many[3], "ms",
+    higher_is_better=False)
+add("orderd PostgreSQL p99 latency", "2 instances, 50 conn", pg2 and pg2[3], "1 instance", pg1 and pg1[3], "ms",
     higher_is_better=False)
 
 

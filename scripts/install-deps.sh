@@ -8,6 +8,8 @@ PACKAGES=(
   cmake make ccache g++ googletest libgtest-dev clang libclang-rt-14-dev libtomlplusplus-dev
   # the reference order server: network, storage, JSON; update keys and signatures in the tools
   libasio-dev libsqlite3-dev nlohmann-json3-dev libssl-dev
+  # orderd's PostgreSQL store (libpq), and the server its tests start for themselves
+  libpq-dev postgresql
   # Windows builds and running them
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
   # the release kit: zip, Microsoft-toolchain import libraries and their checks (LLVM, lld-link),

@@ -1,36 +1,45 @@
-// orderd started on a free port of 127.0.0.1 for a test, and a client speaking net tokens to it
-// over a plain socket.
+// orderd's end-to-end test fixture: the real program started on a free port of 127.0.0.1, a
+// client speaking net tokens over a plain socket, orders and status requests, runs of its
+// commands, and the rows it stored.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "postgres_test_db.h"
 #include "protocol/net_token.h"
+#include "protocol/order_messages.h"
+#include "sample_order.h"
 #include "scratch_dir.h"
 
-namespace kdw::test {
+namespace kdw::orderd_testing {
 
 using kdwcfg::testing::ReadText;
 using kdwcfg::testing::ScratchDir;
 
-constexpr const char* kPassword = "tr4nsact!on";
-constexpr int32_t kProductCode = 7702;
+inline constexpr const char* kPassword = "tr4nsact!on";
+inline constexpr const char* kCardNumber = test::kSampleCardNumber;
+inline constexpr int32_t kProductCode = 7702;
 
 // The port of "orderd listening on ADDRESS:PORT" once that line is complete.
-std::optional<uint16_t> ListeningPort(const std::string& log) {
+inline std::optional<uint16_t> ListeningPort(const std::string& log) {
     const std::string says = "orderd listening on ";
     const size_t at = log.find(says);
     if (at == std::string::npos) return std::nullopt;
@@ -154,4 +163,79 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace kdw::test
+inline TOrderMessage Order(int32_t product) {
+    TOrderMessage m;
+    m.Customer = test::SampleCustomer();
+    m.Payment = test::SampleCardPayment();
+    m.ProductNumber = product;
+    return m;
+}
+
+inline TStatusRequest StatusOf(const TReceiptData& r, int32_t product, uint8_t first = 0) {
+    return {first, r.Reference1, r.Reference2, r.ReferenceText, 46000.5, product};
+}
+
+using Row = std::map<std::string, std::string>;
+
+// The orders table read with SQL of its own, not through orderd's code: of a SQLite file or a
+// PostgreSQL database.
+inline std::vector<Row> Rows(const std::string& db) {
+    if (db.starts_with("postgresql://")) return postgres_testing::Select(db);
+    sqlite3* handle = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::vector<Row> rows;
+    auto collect = [](void* out, int n, char** values, char** names) {
+        Row row;
+        for (int i = 0; i < n; ++i) row[names[i]] = values[i] ? values[i] : "";
+        static_cast<std::vector<Row>*>(out)->push_back(row);
+        return 0;
+    };
+    EXPECT_EQ(sqlite3_exec(handle, "SELECT * FROM orders ORDER BY id", collect, &rows, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+    return rows;
+}
+
+// One run of an orderd command: its exit code and what it wrote to stdout and stderr.
+struct CommandRun {
+    int code = -1;
+    std::string output;
+};
+
+inline CommandRun RunOrderd(const ScratchDir& dir, std::vector<std::string> args) {
+    const std::string out = dir.File("command.out");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        std::vector<char*> argv{const_cast<char*>(ORDERD_PATH)};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(ORDERD_PATH, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out)};
+}
+
+// The reply to status requests for `pending` once it is no longer a waiting notice (a decision
+// made by another process reaches the next request).
+inline TNetToken AnswerAfterWaiting(uint16_t port, const TReceiptData& pending, int32_t product) {
+    Client c(port);
+    for (int i = 0; i < 200; ++i) {
+        c.Send(ntStatusRequest, StatusOf(pending, product).Encode());
+        TNetToken reply = c.Receive();
+        if (reply.Header.Type != ntWait) return reply;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("the order stayed waiting");
+}
+
+inline OrderKey KeyOf(uint8_t seed) {
+    OrderKey key{};
+    for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(seed + i);
+    return key;
+}
+
+}  // namespace kdw::orderd_testing

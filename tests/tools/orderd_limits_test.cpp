@@ -34,11 +34,7 @@
 namespace kdw {
 namespace {
 
-using kdwcfg::testing::ScratchDir;
-using test::Client;
-using test::kPassword;
-using test::kProductCode;
-using test::OrderdProcess;
+using namespace orderd_testing;
 using namespace std::chrono_literals;
 
 constexpr int32_t kProduct = 4701;
@@ -102,7 +98,7 @@ public:
         return true;
     }
 
-    TNetToken Receive(TNetTokenTypes accepted = kOrderReplyTypes) { return test::ReceiveToken(fd_, accepted); }
+    TNetToken Receive(TNetTokenTypes accepted = kOrderReplyTypes) { return ReceiveToken(fd_, accepted); }
 
     // Whether the server closes the connection within `wait`; replies before that are skipped.
     bool ClosedWithin(std::chrono::milliseconds wait) {

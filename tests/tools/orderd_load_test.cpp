@@ -11,6 +11,7 @@
 #include <string>
 
 #include "load_run.h"
+#include "postgres_test_db.h"
 #include "scratch_dir.h"
 
 namespace orderd_load {
@@ -18,7 +19,8 @@ namespace {
 
 using kdw::kdwcfg::testing::ScratchDir;
 
-LoadReport RunSmallLoad(int connections, int orders, bool keep = false) {
+LoadReport RunSmallLoad(int connections, int orders, bool keep = false, const std::string& database = {},
+                        int instances = 1) {
     // AddressSanitizer holds freed memory back for a while (up to 256 MB), which would look like
     // growth; orderd runs without that hold, so its resident size shows what it keeps itself.
     const char* asan = ::getenv("ASAN_OPTIONS");
@@ -29,6 +31,8 @@ LoadReport RunSmallLoad(int connections, int orders, bool keep = false) {
     options.orders = orders;
     options.cutPercent = 5;
     options.keep = keep;
+    options.database = database;
+    options.instances = instances;
     return RunLoad(options);
 }
 
@@ -50,8 +54,9 @@ void ExpectFlatMemory(const LoadReport& r) {
         EXPECT_LE(r.memory[i].residentKb, warm + kMarginKb) << "orderd's memory grew after the warm-up:" << samples;
 }
 
-TEST(OrderdLoad, EveryCompletedOrderIsStoredOnceAndWholeWhileClientsAreCut) {
-    const LoadReport r = RunSmallLoad(8, 200);
+// What every clean run shows: no order lost, stored twice or half, every kind of client met, and
+// every client that was not cut or gone got its receipt.
+void ExpectEveryOrderStoredOnce(const LoadReport& r) {
     for (const std::string& line : r.audit.problems) ADD_FAILURE() << line;
     EXPECT_EQ(r.orderdEnd, "exit 0");
     EXPECT_EQ(r.connectionsLeftOpen, 0);
@@ -66,8 +71,35 @@ TEST(OrderdLoad, EveryCompletedOrderIsStoredOnceAndWholeWhileClientsAreCut) {
     EXPECT_EQ(Count(r, OrderKind::CutOrder), 10);
     EXPECT_EQ(r.audit.completed, 200 - Count(r, OrderKind::CutOrder) - Count(r, OrderKind::Abandon));
     EXPECT_EQ(r.audit.rows, r.audit.completed + r.audit.abandonedStored);
+}
+
+TEST(OrderdLoad, EveryCompletedOrderIsStoredOnceAndWholeWhileClientsAreCut) {
+    const LoadReport r = RunSmallLoad(8, 200);
+    ExpectEveryOrderStoredOnce(r);
     ExpectFlatMemory(r);
     EXPECT_TRUE(r.directory.empty()) << "a clean run leaves nothing behind: " << r.directory;
+}
+
+// Two orderd instances on one PostgreSQL database, the orders spread over both and clients whose
+// poll was cut resuming at the other one: every order stored once, whole, and approved by one
+// decision of the script, whichever instance made it.
+TEST(OrderdLoadPostgres, TwoInstancesOnOneDatabaseStoreAndDecideEveryOrderOnce) {
+    const std::optional<std::string> server = kdw::postgres_testing::ServerUri();
+    if (!server) GTEST_SKIP() << kdw::postgres_testing::kNoServer;
+    const std::string database = kdw::postgres_testing::FreshDatabase(*server);
+    const LoadReport r = RunSmallLoad(8, 200, false, database, 2);
+    ExpectEveryOrderStoredOnce(r);
+    EXPECT_TRUE(r.directory.empty()) << "a clean run leaves nothing behind: " << r.directory;
+
+    // A database that holds orders already is refused before anything starts.
+    try {
+        RunSmallLoad(2, 10, false, database, 2);
+        ADD_FAILURE() << "a database with orders was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("holds " + std::to_string(r.audit.rows) + " orders already"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 // The check itself must see each fault it is there for: a database of a real run, damaged one

@@ -30,6 +30,7 @@
 #include "protocol/net_token.h"
 #include "protocol/order_messages.h"
 #include "protocol/version_messages.h"
+#include "orderd_fixture.h"
 #include "sample_order.h"
 #include "scratch_dir.h"
 #include "update_signature_text.h"
@@ -38,14 +39,7 @@
 namespace kdw {
 namespace {
 
-using kdwcfg::testing::ReadText;
-using kdwcfg::testing::ScratchDir;
-using test::Client;
-using test::kPassword;
-using test::kProductCode;
-using test::OrderdProcess;
-
-constexpr const char* kCardNumber = test::kSampleCardNumber;
+using namespace orderd_testing;
 
 enum Product : int32_t {
     pApprove = 4701, pWait = 4702, pMessageKeep = 4703, pMessageDiscard = 4704, pError = 4705, pCut = 4706,
@@ -112,73 +106,6 @@ problem = "Unknown product."
 detail = "Code 7"
 )toml";
 
-TOrderMessage Order(int32_t product) {
-    TOrderMessage m;
-    m.Customer = test::SampleCustomer();
-    m.Payment = test::SampleCardPayment();
-    m.ProductNumber = product;
-    return m;
-}
-
-TStatusRequest StatusOf(const TReceiptData& r, int32_t product, uint8_t first = 0) {
-    return {first, r.Reference1, r.Reference2, r.ReferenceText, 46000.5, product};
-}
-
-using Row = std::map<std::string, std::string>;
-
-// The orders table read with SQL of its own, not through orderd's code.
-std::vector<Row> Rows(const std::string& db) {
-    sqlite3* handle = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    std::vector<Row> rows;
-    auto collect = [](void* out, int n, char** values, char** names) {
-        Row row;
-        for (int i = 0; i < n; ++i) row[names[i]] = values[i] ? values[i] : "";
-        static_cast<std::vector<Row>*>(out)->push_back(row);
-        return 0;
-    };
-    EXPECT_EQ(sqlite3_exec(handle, "SELECT * FROM orders ORDER BY id", collect, &rows, nullptr), SQLITE_OK);
-    sqlite3_close(handle);
-    return rows;
-}
-
-// One run of an orderd command: its exit code and what it wrote to stdout and stderr.
-struct CommandRun {
-    int code = -1;
-    std::string output;
-};
-
-CommandRun RunOrderd(const ScratchDir& dir, std::vector<std::string> args) {
-    const std::string out = dir.File("command.out");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        std::vector<char*> argv{const_cast<char*>(ORDERD_PATH)};
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(ORDERD_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out)};
-}
-
-// The reply to status requests for `pending` once it is no longer a waiting notice (a decision
-// made by another process reaches the next request).
-TNetToken AnswerAfterWaiting(uint16_t port, const TReceiptData& pending, int32_t product) {
-    Client c(port);
-    for (int i = 0; i < 200; ++i) {
-        c.Send(ntStatusRequest, StatusOf(pending, product).Encode());
-        TNetToken reply = c.Receive();
-        if (reply.Header.Type != ntWait) return reply;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    throw std::runtime_error("the order stayed waiting");
-}
-
 class Orderd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -188,12 +115,13 @@ protected:
         ASSERT_NE(server_->Port(), 0) << server_->Log();
     }
     void TearDown() override {
+        if (!server_) return;  // skipped
         EXPECT_EQ(server_->Stop(), 0) << server_->Log();
         // The full card number is in no file the server wrote: database, its journals, its log.
         for (const std::string& name : dir_.Entries())
             EXPECT_EQ(ReadText(dir_.File(name)).find(kCardNumber), std::string::npos) << name;
     }
-    std::string Db() const { return dir_.File("orders.db"); }
+    virtual std::string Db() const { return dir_.File("orders.db"); }
     uint16_t Port() const { return server_->Port(); }
 
     ScratchDir dir_;
@@ -201,7 +129,26 @@ protected:
     std::unique_ptr<OrderdProcess> server_;
 };
 
-TEST_F(Orderd, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
+// What orderd stores, on each store it has: a SQLite file and a PostgreSQL database of its own.
+class OrderdOnStore : public Orderd, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgres") {
+            const std::optional<std::string> server = postgres_testing::ServerUri();
+            if (!server) GTEST_SKIP() << postgres_testing::kNoServer;
+            database_ = postgres_testing::FreshDatabase(*server);
+        }
+        Orderd::SetUp();
+    }
+    std::string Db() const override { return database_.empty() ? Orderd::Db() : database_; }
+
+    std::string database_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, OrderdOnStore, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST_P(OrderdOnStore, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
     Client c(Port());
     c.Send(ntOrder, Order(pApprove).Encode());
     const TNetToken reply = c.Receive();
@@ -231,10 +178,12 @@ TEST_F(Orderd, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
         {"netstamp2", std::to_string(r.NetStamp[1])}, {"reference2", std::to_string(r.Reference2)},
         {"reference_text", r.ReferenceText}, {"proof_of_purchase", r.ProofOfPurchase}, {"first_name", "Alice"},
         {"initial", "B"}, {"last_name", "Walker"}, {"email", "alice@example.com"}, {"item_ids", "100,205"},
-        {"quantity", "2"}, {"ext_price", "31.0"}, {"handling", "5.0"}, {"pay_type", "4"},
+        {"quantity", "2"}, {"pay_type", "4"},
         {"card_type", "Visa"}, {"card_last4", "1111"}, {"card_expires", "0929"}, {"peer", "127.0.0.1"},
     };
     for (const auto& [column, value] : expected) EXPECT_EQ(row.at(column), value) << column;
+    EXPECT_DOUBLE_EQ(std::stod(row.at("ext_price")), 31.0);
+    EXPECT_DOUBLE_EQ(std::stod(row.at("handling")), 5.0);
 
     // A second order of the same installation keeps the NetStamp it was given.
     TOrderMessage again = Order(pApprove);
@@ -243,7 +192,7 @@ TEST_F(Orderd, ApprovesAtOnceAndStoresTheOrderWithoutTheCardNumber) {
     EXPECT_EQ(TReceiptData::Decode(c.Receive().Payload).NetStamp, r.NetStamp);
 }
 
-TEST_F(Orderd, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
+TEST_P(OrderdOnStore, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
     Client c(Port());
     c.Send(ntOrder, Order(pWait).Encode());
     const TNetToken first = c.Receive();
@@ -287,7 +236,7 @@ TEST_F(Orderd, ReceiptWithoutApprovalThenWaitingNoticesThenApproval) {
 }
 
 // While it waits, the order of that NetStamp is found by it.
-TEST_F(Orderd, AWaitingOrderIsFoundByItsNetStamp) {
+TEST_P(OrderdOnStore, AWaitingOrderIsFoundByItsNetStamp) {
     Client c(Port());
     c.Send(ntOrder, Order(pWait).Encode());
     const TReceiptData pending = TReceiptData::Decode(c.Receive().Payload);
@@ -299,16 +248,10 @@ TEST_F(Orderd, AWaitingOrderIsFoundByItsNetStamp) {
     EXPECT_EQ(Rows(Db()).at(0).at("waits_left"), "1");
 }
 
-OrderKey KeyOf(uint8_t seed) {
-    OrderKey key{};
-    for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(seed + i);
-    return key;
-}
-
 // An order sent again with its key (its first reply was lost) is answered from the stored order,
 // not stored twice; a status request with a key finds exactly that order, even when the same
 // installation ordered again since; a key the server never saw is told to keep the order.
-TEST_F(Orderd, AKeyedOrderIsStoredOnceAndFoundByItsKey) {
+TEST_P(OrderdOnStore, AKeyedOrderIsStoredOnceAndFoundByItsKey) {
     TOrderMessage first = Order(pApprove);
     first.Key = KeyOf(0x10);
     TReceiptData r1;
@@ -349,7 +292,7 @@ TEST_F(Orderd, AKeyedOrderIsStoredOnceAndFoundByItsKey) {
     EXPECT_TRUE(TServerMessage::Decode(unknown.Payload).KeepsOrder());
 }
 
-TEST_F(Orderd, MessagesAndErrorReportsAsScripted) {
+TEST_P(OrderdOnStore, MessagesAndErrorReportsAsScripted) {
     struct Case {
         Product product;
         uint8_t type;
@@ -488,7 +431,7 @@ TEST_F(Orderd, AnswersVersionRequestsAsScripted) {
         << server_->Log();
 }
 
-TEST_F(Orderd, ListPrintsTheStoredOrders) {
+TEST_P(OrderdOnStore, ListPrintsTheStoredOrders) {
     Client c(Port());
     c.Send(ntOrder, Order(pApprove).Encode());
     const TReceiptData r = TReceiptData::Decode(c.Receive().Payload);
@@ -517,10 +460,28 @@ TEST_F(Orderd, ListPrintsTheStoredOrders) {
     EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
 }
 
+// The customer's program sends its texts in its own code page (Windows-1252 here, which is not
+// UTF-8): they are stored and shown byte for byte as they came, on every store.
+TEST_P(OrderdOnStore, CustomersTextsAreKeptByteForByte) {
+    TOrderMessage order = Order(pApprove);
+    order.Customer.FirstName = "Ren\xE9" "e";
+    order.Customer.LastName = "M\xFCller \x80 \xFF";
+    Client c(Port());
+    c.Send(ntOrder, order.Encode());
+    const TReceiptData r = TReceiptData::Decode(c.Receive().Payload);
+    const std::vector<Row> rows = Rows(Db());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("first_name"), order.Customer.FirstName);
+    EXPECT_EQ(rows[0].at("last_name"), order.Customer.LastName);
+    const CommandRun shown = RunOrderd(dir_, {"show", std::to_string(r.Reference1), "--db", Db()});
+    EXPECT_EQ(shown.code, 0) << shown.output;
+    EXPECT_NE(shown.output.find("Ren\xE9" "e B. M\xFCller \x80 \xFF"), std::string::npos) << shown.output;
+}
+
 // A held order is answered with receipt data and waiting notices until a person decides it with
 // the commands, which work while the server runs; the next status request gets the decision, and
 // an order is decided once.
-TEST_F(Orderd, AHeldOrderWaitsUntilAPersonDecidesIt) {
+TEST_P(OrderdOnStore, AHeldOrderWaitsUntilAPersonDecidesIt) {
     const struct {
         std::vector<std::string> decide;
         uint8_t replyType;
@@ -584,7 +545,7 @@ TEST_F(Orderd, AHeldOrderWaitsUntilAPersonDecidesIt) {
 
 // The commands refuse what they cannot do and change nothing; the listing of waiting orders as
 // JSON holds them and nothing else.
-TEST_F(Orderd, CommandsRefuseWhatTheyCannotDoAndListWaitingOrdersAsJson) {
+TEST_P(OrderdOnStore, CommandsRefuseWhatTheyCannotDoAndListWaitingOrdersAsJson) {
     Client c(Port());
     c.Send(ntOrder, Order(pApprove).Encode());
     c.Receive();

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ std::string UtcNow() {
 
 int Serve(const orderd::Options& options) {
     const orderd::ServerScript script = orderd::ScriptFrom(options);
-    orderd::OrderStore store(options.database);
+    const std::unique_ptr<orderd::OrderStore> opened = orderd::OpenOrderStore(options.database);
+    orderd::OrderStore& store = *opened;
     orderd::Catalogue catalogue;
     for (const std::string& source : options.catalogues) catalogue.Add(source);
     orderd::OrderDesk desk(script, store, UtcNow);

@@ -4,6 +4,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "order_decision.h"
 #include "order_listing.h"
 #include "order_store.h"
@@ -48,7 +50,8 @@ int RunDatabaseCommand(const Options& o, const std::function<std::string()>& now
         decision.decidedBy = o.decidedBy.empty() ? CurrentUser() : o.decidedBy;
         decision.decidedAt = now();
     }
-    OrderStore store(o.database);
+    const std::unique_ptr<OrderStore> opened = OpenOrderStore(o.database);
+    OrderStore& store = *opened;
     switch (o.command) {
         case Command::List:
             if (o.json) PrintOrdersJson(store.All(o.pendingOnly), out);
@@ -78,7 +81,7 @@ int RunDatabaseCommand(const Options& o, const std::function<std::string()>& now
         }
         default: return 1;
     }
-    err << "orderd: there is no order #" << o.order << " in " << o.database << " (orderd list shows them)\n";
+    err << "orderd: there is no order #" << o.order << " in " << DatabaseName(o.database) << " (orderd list shows them)\n";
     return 1;
 }
 

@@ -108,15 +108,16 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
     // NetStamp would never be found again and turn the client's resend into a second row. The
     // look for the key is inside too, so two uploads of one order cannot both store it.
     OrderStore::Transaction storing(store_);
+    // The same order again (its first reply was lost): answered from the stored order.
+    const auto answerStored = [&](const StoredOrder& stored) {
+        storing.Commit();
+        DeskReply reply = ReplyFor(header, stored, script_.For(stored.productNumber));
+        reply.summary = "order #" + std::to_string(stored.id) + " product " + std::to_string(stored.productNumber) +
+                        " again: " + reply.summary;
+        return reply;
+    };
     if (!order.orderKey.empty()) {
-        if (const std::optional<StoredOrder> stored = store_.FindByKey(order.orderKey)) {
-            // The same order again (its first reply was lost): answered from the stored order.
-            storing.Commit();
-            DeskReply reply = ReplyFor(header, *stored, script_.For(stored->productNumber));
-            reply.summary = "order #" + std::to_string(stored->id) + " product " +
-                            std::to_string(stored->productNumber) + " again: " + reply.summary;
-            return reply;
-        }
+        if (const std::optional<StoredOrder> stored = store_.FindByKey(order.orderKey)) return answerStored(*stored);
     }
     order.received = now_();
     order.peer = peer;
@@ -139,7 +140,14 @@ DeskReply OrderDesk::TakeOrder(const TNetTokenHeader& header, const TOrderMessag
         decision->decidedAt = order.received;
         Apply(order, *decision);
     }
-    order.id = store_.Insert(order);
+    const std::optional<int64_t> id = store_.Insert(order);
+    if (!id) {
+        // Another server on the same database stored this key since the look-up: its row is the order.
+        const std::optional<StoredOrder> stored = store_.FindByKey(order.orderKey);
+        if (!stored) throw StoreError("database: order key " + order.orderKey + " is taken but not found");
+        return answerStored(*stored);
+    }
+    order.id = *id;
     // A first order of an installation gets its NetStamp from the server.
     if (order.netStamp1 == 0 && order.netStamp2 == 0) {
         order.netStamp1 = kFirstNetStamp + static_cast<int32_t>(order.id);

@@ -1,14 +1,14 @@
-// orderd's database: one SQLite file with every order received. Card numbers are never kept
-// whole: an order row holds the card type, the last four digits and the expiry.
+// orderd's database of every order received: a SQLite file, or a PostgreSQL database that
+// several orderd instances share. Card numbers are never kept whole: an order row holds the card
+// type, the last four digits and the expiry.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-struct sqlite3;
 
 namespace orderd {
 
@@ -73,9 +73,7 @@ struct Decision {
 
 class OrderStore {
 public:
-    // Opens or creates the database file and its table.
-    explicit OrderStore(const std::string& path);
-    ~OrderStore();
+    virtual ~OrderStore() = default;
     OrderStore(const OrderStore&) = delete;
     OrderStore& operator=(const OrderStore&) = delete;
 
@@ -94,30 +92,47 @@ public:
         bool open_ = true;
     };
 
-    // Stores a new order and returns its id.
-    int64_t Insert(const StoredOrder& order);
+    // Stores a new order and returns its id. None when an order with the same key is stored
+    // already: another server sharing the database stored it since this one looked for the key.
+    virtual std::optional<int64_t> Insert(const StoredOrder& order) = 0;
     // Fills in the NetStamp assigned after the order got its id.
-    void SetNetStamp(int64_t id, int32_t netStamp1, int32_t netStamp2);
+    virtual void SetNetStamp(int64_t id, int32_t netStamp1, int32_t netStamp2) = 0;
     // Counts down the waiting notices of a waiting order.
-    void SetWaitsLeft(int64_t id, int waitsLeft);
+    virtual void SetWaitsLeft(int64_t id, int waitsLeft) = 0;
     // Decides an order still waiting. False when it was decided before (by another instance of
     // the server, a person or the payment program): an order is decided once.
-    bool Decide(int64_t id, const Decision& decision);
-    std::optional<StoredOrder> FindById(int64_t id);
+    virtual bool Decide(int64_t id, const Decision& decision) = 0;
+    virtual std::optional<StoredOrder> FindById(int64_t id) = 0;
     // The order a status request names by its reference numbers and text.
-    std::optional<StoredOrder> Find(int64_t id, int32_t reference2, const std::string& referenceText);
+    virtual std::optional<StoredOrder> Find(int64_t id, int32_t reference2, const std::string& referenceText) = 0;
     // The order stored with this key (hexadecimal digits, not empty); keys are unique.
-    std::optional<StoredOrder> FindByKey(const std::string& orderKey);
+    virtual std::optional<StoredOrder> FindByKey(const std::string& orderKey) = 0;
     // The latest order of an installation (its NetStamp) for a product that still waits for its
     // decision: a decided one is never handed to a request that cannot say which order it means.
-    std::optional<StoredOrder> FindLatestWaiting(int32_t netStamp1, int32_t netStamp2, int32_t productNumber);
+    virtual std::optional<StoredOrder> FindLatestWaiting(int32_t netStamp1, int32_t netStamp2,
+                                                         int32_t productNumber) = 0;
     // Every order, oldest first; only those still waiting when asked.
-    std::vector<StoredOrder> All(bool waitingOnly = false);
+    virtual std::vector<StoredOrder> All(bool waitingOnly = false) = 0;
+
+protected:
+    OrderStore() = default;
 
 private:
-    void Execute(const char* sql);
-
-    sqlite3* db_ = nullptr;
+    // The steps of a Transaction.
+    virtual void Begin() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() noexcept = 0;
 };
+
+// True for a PostgreSQL connection URI (postgresql:// or postgres://); anything else names a
+// SQLite file.
+bool IsPostgresUri(const std::string& db);
+
+// The database as messages name it: a URI without its password.
+std::string DatabaseName(const std::string& db);
+
+// Opens, and creates or upgrades, the database `db` names: a PostgreSQL connection URI or a
+// SQLite file. Raises StoreError with what went wrong.
+std::unique_ptr<OrderStore> OpenOrderStore(const std::string& db);
 
 }  // namespace orderd

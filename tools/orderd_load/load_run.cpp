@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -41,7 +42,10 @@ LoadReport RunIn(const std::string& directory, const LoadOptions& options) {
     report.directory = directory;
     const std::filesystem::path dir = report.directory;
     std::ofstream(dir / "script.toml") << LoadScript();
-    const std::string database = (dir / "orders.db").string();
+    const std::string database = options.database.empty() ? (dir / "orders.db").string() : options.database;
+    if (const int stored = CountOrders(database); stored > 0)
+        throw std::runtime_error("the database holds " + std::to_string(stored) +
+                                 " orders already; the run's check needs one without orders");
 
     std::vector<PlacedOrder>& placed = report.placed;
     placed.resize(static_cast<size_t>(options.orders));
@@ -50,15 +54,24 @@ LoadReport RunIn(const std::string& directory, const LoadOptions& options) {
         // All clients come from one address, and each may still be counted for the connection it
         // has just closed: room for twice as many, so that none is refused.
         const std::string room = std::to_string(std::max(16, 2 * options.connections));
-        OrderdProcess orderd(options.orderd,
-                             {"--port", "0", "--db", database, "--script", (dir / "script.toml").string(),
-                              "--max-connections", room, "--max-per-address", room},
-                             (dir / "orderd.log").string());
+        std::vector<std::unique_ptr<OrderdProcess>> instances;
+        std::vector<std::string> logs;
+        std::vector<uint16_t> ports;
+        for (int n = 0; n < options.instances; ++n) {
+            logs.push_back((dir / (n == 0 ? std::string("orderd.log") : "orderd-" + std::to_string(n + 1) + ".log")).string());
+            instances.push_back(std::make_unique<OrderdProcess>(
+                options.orderd, std::vector<std::string>{"--port", "0", "--db", database, "--script",
+                                                         (dir / "script.toml").string(),
+                                                         "--max-connections", room, "--max-per-address", room},
+                logs.back()));
+            ports.push_back(instances.back()->Port());
+        }
         std::mutex memoryLock;
         const auto sample = [&](int done) {
-            const std::optional<long> kb = orderd.ResidentKb();
+            long kb = 0;
+            for (const auto& orderd : instances) kb += orderd->ResidentKb().value_or(0);
             std::lock_guard<std::mutex> hold(memoryLock);
-            report.memory.push_back({done, kb.value_or(0)});
+            report.memory.push_back({done, kb});
         };
         sample(0);
         const int quarter[] = {options.orders / 4, options.orders / 2, options.orders * 3 / 4};
@@ -75,7 +88,9 @@ LoadReport RunIn(const std::string& directory, const LoadOptions& options) {
                     // Every fourth order comes from an installation that ordered before.
                     const bool returning = p.kind == OrderKind::Approve && i % 4 == 0;
                     const Clock::time_point began = Clock::now();
-                    p.result = PlaceOrder(orderd.Port(), i, p.kind, returning ? installation : std::array<int32_t, 2>{});
+                    const size_t at = static_cast<size_t>(i % options.instances);
+                    p.result = PlaceOrder(ports[at], ports[(at + 1) % ports.size()], i, p.kind,
+                                          returning ? installation : std::array<int32_t, 2>{});
                     if (p.result.completed) {
                         latencyMs[static_cast<size_t>(i)] =
                             std::chrono::duration<double, std::milli>(Clock::now() - began).count();
@@ -90,14 +105,21 @@ LoadReport RunIn(const std::string& directory, const LoadOptions& options) {
         for (std::thread& t : clients) t.join();
         report.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         // Every client has closed its connection; orderd must have ended each one by now or soon.
-        const std::string log = (dir / "orderd.log").string();
-        for (int i = 0; i < 100 && (report.connectionsLeftOpen = OpenConnections(ReadFile(log))) != 0; ++i)
+        const auto leftOpen = [&] {
+            int open = 0;
+            for (const std::string& log : logs) open += OpenConnections(ReadFile(log));
+            return open;
+        };
+        for (int i = 0; i < 100 && (report.connectionsLeftOpen = leftOpen()) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         sample(options.orders);
         std::sort(report.memory.begin(), report.memory.end(),
                   [](const MemorySample& a, const MemorySample& b) { return a.ordersDone < b.ordersDone; });
-        const std::string early = orderd.Ended();
-        report.orderdEnd = early.empty() ? orderd.Stop() : "ended during the run: " + early;
+        for (const auto& orderd : instances) {
+            const std::string early = orderd->Ended();
+            const std::string end = early.empty() ? orderd->Stop() : "ended during the run: " + early;
+            if (report.orderdEnd.empty() || report.orderdEnd == "exit 0") report.orderdEnd = end;
+        }
     }
 
     report.audit = AuditOrders(database, placed);
@@ -122,7 +144,8 @@ LoadReport RunIn(const std::string& directory, const LoadOptions& options) {
 }  // namespace
 
 LoadReport RunLoad(const LoadOptions& options) {
-    if (options.connections < 1 || options.orders < 1) throw std::runtime_error("no connections or no orders");
+    if (options.connections < 1 || options.orders < 1 || options.instances < 1)
+        throw std::runtime_error("no connections, no orders or no orderd instances");
     const std::string directory = MakeRunDirectory();
     try {
         return RunIn(directory, options);

@@ -15,9 +15,13 @@ namespace {
 
 const char* const kUsage =
     "usage: orderd_load [--orderd PROGRAM] [--connections N] [--orders M] [--cut-percent P] [--keep]\n"
+    "                   [--db postgresql://...] [--instances K]\n"
     "  starts PROGRAM (default: orderd beside this program) on a free port of 127.0.0.1 with an\n"
     "  empty database, lets N clients at once (default 50) place M orders in all (default 5000),\n"
     "  P of every hundred (default 5) cut mid-token, then checks the database. Prints the figures\n"
+    "  --db: a PostgreSQL database without orders instead of a new SQLite file; --instances: K\n"
+    "  orderd on the database (default 1), the orders spread over them, a client whose poll was\n"
+    "  cut resuming at the next one.\n"
     "  and a line \"csv:connections,orders,seconds,orders/s,p50 ms,p99 ms,p99.9 ms,max ms,\n"
     "  VmRSS kB at start,1/4,1/2,3/4,end\". Exits 1 when an order was lost, duplicated or\n"
     "  half-stored, an exchange broke, orderd kept a connection the client had closed, or\n"
@@ -52,6 +56,12 @@ orderd_load::LoadOptions Parse(const std::vector<std::string>& args) {
         else if (a == "--orders") o.orders = Number(a, value(), 1, 10000000);
         else if (a == "--cut-percent") o.cutPercent = Number(a, value(), 0, 80);
         else if (a == "--keep") o.keep = true;
+        else if (a == "--instances") o.instances = Number(a, value(), 1, 16);
+        else if (a == "--db") {
+            o.database = value();
+            if (!o.database.starts_with("postgresql://") && !o.database.starts_with("postgres://"))
+                throw std::invalid_argument("--db wants a PostgreSQL connection URI (postgresql://...)");
+        }
         else throw std::invalid_argument("unknown argument " + a);
     }
     return o;
@@ -59,6 +69,7 @@ orderd_load::LoadOptions Parse(const std::vector<std::string>& args) {
 
 void Print(const orderd_load::LoadReport& r) {
     const orderd_load::AuditReport& a = r.audit;
+    if (r.options.instances > 1) std::printf("%d orderd instances on one database\n", r.options.instances);
     std::printf("orderd load: %d connections, %d orders (%d approved at once, %d waiting for approval, %d cut while"
                 " polling, %d cut mid-token, %d abandoned after sending)\n",
                 r.options.connections, r.options.orders, r.kindCounts[0], r.kindCounts[1], r.kindCounts[2],

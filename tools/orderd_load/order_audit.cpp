@@ -3,8 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
+
+#include "pq_connection.h"
 
 namespace orderd_load {
 
@@ -14,7 +17,18 @@ constexpr size_t kMaxProblemLines = 20;
 
 using Row = std::map<std::string, std::string>;
 
+bool IsPostgres(const std::string& database) {
+    return database.starts_with("postgresql://") || database.starts_with("postgres://");
+}
+
 std::vector<Row> ReadRows(const std::string& database) {
+    if (IsPostgres(database)) {
+        try {
+            return pq::RowsAsText(pq::Connection(database).Run("SELECT * FROM orders ORDER BY id"));
+        } catch (const pq::Error& e) {
+            throw std::runtime_error("cannot read " + pq::WithoutPassword(database) + ": " + e.what());
+        }
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
@@ -78,6 +92,20 @@ std::string Mismatch(const Row& row, int index, OrderKind kind) {
 }
 
 }  // namespace
+
+int CountOrders(const std::string& database) {
+    if (IsPostgres(database)) {
+        try {
+            pq::Connection db(database);
+            if (db.Run("SELECT to_regclass('orders') IS NULL AS missing").Text(0, 0) == "t") return 0;
+        } catch (const pq::Error& e) {
+            throw std::runtime_error("cannot read " + pq::WithoutPassword(database) + ": " + e.what());
+        }
+    } else if (!std::filesystem::exists(database)) {
+        return 0;
+    }
+    return static_cast<int>(ReadRows(database).size());
+}
 
 AuditReport AuditOrders(const std::string& database, const std::vector<PlacedOrder>& placed) {
     AuditReport report;
@@ -148,6 +176,12 @@ AuditReport AuditOrders(const std::string& database, const std::vector<PlacedOrd
             ++report.halfStored;
             problem(name + ": its receipt (reference " + std::to_string(r.Reference1) +
                     ") does not match its row #" + row.at("id") + " (status " + row.at("status") + ")");
+        } else if (row.at("decided_by") != "script" || row.at("decided_at").empty() || row.at("waits_left") != "0") {
+            // Approved by one decision, the script's, whichever instance made it.
+            ++report.halfStored;
+            problem(name + ": its row #" + row.at("id") + " holds no decision of the script (decided by '" +
+                    row.at("decided_by") + "' at '" + row.at("decided_at") + "', " + row.at("waits_left") +
+                    " waits left)");
         }
     }
     return report;

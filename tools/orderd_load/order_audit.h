@@ -30,6 +30,10 @@ struct AuditReport {
     bool Clean() const { return duplicated + halfStored + lost + cutStored + failed == 0 && problems.empty(); }
 };
 
+// The orders `database` (a SQLite file or a PostgreSQL URI) holds; none when it or its table
+// does not exist yet. Raises when it cannot be read.
+int CountOrders(const std::string& database);
+
 // Reads the orders table of `database` (with its own SQL) and checks it against `placed`
 // (indexed by order number). Problems go into the report; raises only when the file is unreadable.
 AuditReport AuditOrders(const std::string& database, const std::vector<PlacedOrder>& placed);

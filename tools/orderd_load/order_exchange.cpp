@@ -127,7 +127,8 @@ void PollUntilComplete(Connection& c, TNetToken reply, int32_t product, Exchange
 
 }  // namespace
 
-ExchangeResult PlaceOrder(uint16_t port, int index, OrderKind kind, std::array<int32_t, 2> netStamp) {
+ExchangeResult PlaceOrder(uint16_t port, uint16_t resumePort, int index, OrderKind kind,
+                          std::array<int32_t, 2> netStamp) {
     ExchangeResult result;
     try {
         TOrderMessage order = LoadOrder(index, kind);
@@ -151,7 +152,7 @@ ExchangeResult PlaceOrder(uint16_t port, int index, OrderKind kind, std::array<i
             c.Send(status, CutPoint(index, status.size()));
             if (index % 2) c.Reset();
             else c.Close();
-            Connection resumed(port);
+            Connection resumed(resumePort);
             const std::vector<uint8_t> first = StatusToken(result.receipt, order.ProductNumber, 1);
             resumed.Send(first, first.size());
             PollUntilComplete(resumed, resumed.Receive(), order.ProductNumber, result, waits);

@@ -18,7 +18,9 @@ struct ExchangeResult {
     std::string failure;          // set when the exchange broke where it should not
 };
 
-// `netStamp` is the installation's (zero for a first order). Never raises.
-ExchangeResult PlaceOrder(uint16_t port, int index, OrderKind kind, std::array<int32_t, 2> netStamp);
+// `netStamp` is the installation's (zero for a first order); a client whose poll was cut
+// resumes at `resumePort`. Never raises.
+ExchangeResult PlaceOrder(uint16_t port, uint16_t resumePort, int index, OrderKind kind,
+                          std::array<int32_t, 2> netStamp);
 
 }  // namespace orderd_load

@@ -1,0 +1,39 @@
+// orderd's orders in one SQLite file: the default store, for one server and the commands beside it.
+#pragma once
+
+#include <string>
+
+#include "order_store.h"
+
+struct sqlite3;
+
+namespace orderd {
+
+class SqliteOrderStore : public OrderStore {
+public:
+    // Opens or creates the database file and its table.
+    explicit SqliteOrderStore(const std::string& path);
+    ~SqliteOrderStore() override;
+
+    std::optional<int64_t> Insert(const StoredOrder& order) override;
+    void SetNetStamp(int64_t id, int32_t netStamp1, int32_t netStamp2) override;
+    void SetWaitsLeft(int64_t id, int waitsLeft) override;
+    bool Decide(int64_t id, const Decision& decision) override;
+    std::optional<StoredOrder> FindById(int64_t id) override;
+    std::optional<StoredOrder> Find(int64_t id, int32_t reference2, const std::string& referenceText) override;
+    std::optional<StoredOrder> FindByKey(const std::string& orderKey) override;
+    std::optional<StoredOrder> FindLatestWaiting(int32_t netStamp1, int32_t netStamp2, int32_t productNumber) override;
+    std::vector<StoredOrder> All(bool waitingOnly) override;
+
+private:
+    // BEGIN IMMEDIATE takes the write lock at once: a second server or command on the same file
+    // waits at the start rather than failing halfway through.
+    void Begin() override { Execute("BEGIN IMMEDIATE"); }
+    void Commit() override { Execute("COMMIT"); }
+    void Rollback() noexcept override;
+    void Execute(const char* sql);
+
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace orderd
