@@ -16,6 +16,7 @@
 
 #include "fuzz_support.h"
 #include "order_desk.h"
+#include "sqlite_order_store.h"
 #include "protocol/net_token.h"
 
 namespace {
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RemoveDatabase(path);
     size_t orders = 0;
     {
-        OrderStore store(path);
+        SqliteOrderStore store(path);
         OrderDesk desk(script, store, [] { return std::string("2026-12-17T12:00:00Z"); });
         desk.CheckPricesWith(catalogue);
         std::vector<TReceiptData> receipts;
@@ -155,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 receipts.push_back(r);
             }
         }
-        const std::vector<StoredOrder> rows = store.All();
+        const std::vector<StoredOrder> rows = store.All(false);
         KDW_FUZZ_CHECK(rows.size() <= orders);
         std::set<std::string> keys;
         for (const StoredOrder& o : rows) KDW_FUZZ_CHECK(o.orderKey.empty() || keys.insert(o.orderKey).second);
