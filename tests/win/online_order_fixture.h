@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,20 @@ protected:
             PlaceCardOrder(w);
             boxes = AnswerRemainingBoxes();
         });
+    }
+
+    // KDW_RW_ResumeUpload as the customer answers it: connected, no backup now (and sure of
+    // that); the text of the box that closes it goes to `closing`. The export's result.
+    int ResumeUploadAnsweringBoxes(std::string& closing) {
+        std::thread customer([&] {
+            AnswerBox(IDYES);  // connected?
+            AnswerBox(IDNO);   // back up now?
+            AnswerBox(IDNO);   // sure?
+            closing = AnswerBox(IDOK);
+        });
+        const int result = lib.Get(&KDW_RW_ResumeUpload, "KDW_RW_ResumeUpload")();
+        customer.join();
+        return result;
     }
 
     // The order is still stored whole, and the next upload sends it.

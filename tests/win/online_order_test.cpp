@@ -163,14 +163,7 @@ TEST_F(OnlineOrder, ReceiptThatCannotBeWrittenLeavesTheOrderPendingUntilItIs) {
     EXPECT_NE(StoredState(product_).StateFlags & sfApprovalPending, 0u);
 
     std::string thanks;
-    std::thread customer([&] {
-        AnswerBox(IDYES);  // connected?
-        AnswerBox(IDNO);   // back up now?
-        AnswerBox(IDNO);   // sure?
-        thanks = AnswerBox(IDOK);
-    });
-    EXPECT_EQ(lib.Get(&KDW_RW_ResumeUpload, "KDW_RW_ResumeUpload")(), 1);
-    customer.join();
+    EXPECT_EQ(ResumeUploadAnsweringBoxes(thanks), 1);
     EXPECT_EQ(thanks, "Thank you for completing your registration!");
     const std::vector<std::string> receipt = ReadLines(receiptPath);
     DeleteFileA(receiptPath.c_str());
@@ -196,14 +189,7 @@ TEST_F(OnlineOrder, CutReplyKeepsTheOrder) {
     EXPECT_EQ(StoredState(product_).NetStamp[0], 0) << "no receipt data was taken from a broken reply";
 
     std::string thanks;
-    std::thread customer([&] {
-        AnswerBox(IDYES);  // connected?
-        AnswerBox(IDNO);   // back up now?
-        AnswerBox(IDNO);   // sure?
-        thanks = AnswerBox(IDOK);
-    });
-    EXPECT_EQ(lib.Get(&KDW_RW_ResumeUpload, "KDW_RW_ResumeUpload")(), 1);
-    customer.join();
+    EXPECT_EQ(ResumeUploadAnsweringBoxes(thanks), 1);
     EXPECT_EQ(thanks, "Thank you for completing your registration!");
     EXPECT_FALSE(StoredState(product_).PendingOrder);
     const std::string receiptPath = HostDirectory() + "RECEIPT.TXT";
