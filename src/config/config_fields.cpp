@@ -40,7 +40,7 @@ constexpr std::array kFields{
     FieldInfo{F::OrderServerPort, "OrderServerPort", 954, K::U16, 0, "TCP port of the order and version servers"},
     FieldInfo{F::ProductCode, "ProductCode", 956, K::I32, 0, "product code carried in every network message"},
     FieldInfo{F::TransactionPassword, "TransactionPassword", 960, K::Text, 32, "key of the network message cipher"},
-    FieldInfo{F::QuantityTiers, "QuantityTiers", 993, K::Tiers, 0, "four (low, high) quantity ranges"},
+    FieldInfo{F::QuantityTiers, "QuantityTiers", 993, K::Tiers, 0, "four rising (low, high) quantity ranges; [0, 0] unused"},
     FieldInfo{F::RefundPage, "RefundPage", 1001, K::Text, 64, "payment service's refund page"},
     FieldInfo{F::ServiceUSPhone, "ServiceUSPhone", 1144, K::Text, 12, "payment service telephone (USA only)"},
     FieldInfo{F::ServiceEMail, "ServiceEMail", 1161, K::Text, 24, "payment service e-mail"},

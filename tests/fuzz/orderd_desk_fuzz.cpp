@@ -32,6 +32,9 @@ constexpr const char* kCatalogue = R"toml(
 ProductNumber = 1
 QuantityTiers = [[1, 1], [2, 9], [10, 49], [50, 99]]
 
+[[Module]]
+Number = 0
+
 [[SalesItem]]
 ItemId = 100
 ItemName = "Budget"

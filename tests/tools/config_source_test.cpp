@@ -225,6 +225,41 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
     }
 }
 
+// Mistakes vendors make that read as valid TOML: each refused with its place and what to do.
+TEST(SourceReader, VendorsMistakesAreRefusedWithWhatToDo) {
+    const struct {
+        std::string source;
+        std::string message;
+    } cases[] = {
+        {"[[SalesItem]]\nItemId = 7\n[[SalesItem]]\nItemId = 7\n",
+         "bad.toml:4: SalesItem[1].ItemId: 7 is the ItemId of an earlier item too; each ItemId once"},
+        {"[[Module]]\nNumber = 3\n[[Module]]\nName = \"Again\"\nNumber = 3\n",
+         "bad.toml:5: Module[1].Number: 3 is the Number of an earlier module too; each Number once"},
+        {"[[Country]]\nId = 1\nName = \"A\"\n[[Country]]\nId = 1\nName = \"B\"\n",
+         "bad.toml:5: Country[1].Id: 1 is the Id of an earlier country too; each Id once"},
+        {"[[SalesItem]]\nItemId = 1\nExcludedItems = [1]\n",
+         "bad.toml:3: SalesItem[0].ExcludedItems: item 1 does not exist; items are numbered from 0 in file order, 1 here"},
+        {"[[Module]]\nNumber = 0\n[[SalesItem]]\nItemId = 1\nModuleSet = [0, 5]\n",
+         "bad.toml:5: SalesItem[0].ModuleSet: module 5 does not exist; add a [[Module]] with Number = 5"},
+        {"[[SalesItem]]\nItemId = 1\nPrice1 = 29.955\n",
+         "bad.toml:3: SalesItem[0].Price1: a price has at most two decimals (whole cents)"},
+        {"[[SalesItem]]\nItemId = 1\nReBuyPrice = -5\n", "bad.toml:3: SalesItem[0].ReBuyPrice: a price cannot be below zero"},
+        {"[record]\nQuantityTiers = [[1, 1], [9, 2], [10, 49], [50, 99]]\n",
+         "bad.toml:2: QuantityTiers: tier 2 [9, 2] runs backwards; write [low, high]"},
+        {"[record]\nQuantityTiers = [[1, 1], [2, 9], [9, 49], [50, 99]]\n",
+         "bad.toml:2: QuantityTiers: tier 3 [9, 49] overlaps a tier before it; each tier starts above the high of the one "
+         "before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(errorOf(c.source), c.message);
+    }
+    // Tiers left unused ([0, 0]) and prices in whole cents stay valid.
+    EXPECT_EQ(errorOf("[record]\nQuantityTiers = [[1, 1], [2, 9], [0, 0], [0, 0]]\n[[SalesItem]]\nItemId = 1\n"
+                      "Price1 = 19.95\nPrice2 = 0\n"),
+              "(no error)");
+}
+
 TEST(SourceReader, SeventeenthSalesItemIsRefusedWhereItStands) {
     std::string source;
     for (int i = 1; i <= 16; ++i) source += "[[SalesItem]]\nItemId = " + std::to_string(i) + "\n";
@@ -274,15 +309,16 @@ TEST(SourceWriter, EveryKindOfRecordRoundTrips) {
         "ReservedText4 = [\"kept\"]\n"
         "ReservedText5 = [\"also\", \"kept\"]\n"
         "[record]\n"
-        "TaxRate = 0.1\nHandlingBase = -0.0\nMaxTotalDue = inf\nPublishedVersion = 3\n"
+        "TaxRate = 0.1\nHandlingBase = -0.0\nHandlingPerUnit = 1e-40\nMaxTotalDue = inf\nPublishedVersion = 3\n"
         "PayOptions = 0xFFFFFFFF\nVendorNumber = -2147483648\nTaxCountryId = -1\n"
         "InitPassword = \"tab\\there \\\"quoted\\\" \\\\ back\"\n"
         "UpdatePublicKey = \"" + kCurvePoint + "\"\n"
         "[[Module]]\nNumber = 63\nName = \"Last\"\nFlags = 0xFFFF\nSettings = \"00112233445566778899aAbB\"\n"
         "[[Module]]\nNumber = 0\n"
+        "[[Module]]\nNumber = 31\n[[Module]]\nNumber = 32\n"
         "[[OptionRecord]]\nData = \"" + std::string(124, 'F') + "\"\n"
-        "[[SalesItem]]\nItemId = 2147483647\nPriceClass = 7\nPrice1 = 1e-40\nPrice2 = 3.4028235e38\n"
-        "ItemFlags = 0xFF\nUpgradeRule = 9\nModuleSet = [63, 0, 31, 32]\nExcludedItems = [15, 0]\n";
+        "[[SalesItem]]\nItemId = 2147483647\nPriceClass = 7\nPrice1 = 0.01\nPrice2 = 3.4028235e38\n"
+        "ItemFlags = 0xFF\nUpgradeRule = 9\nModuleSet = [63, 0, 31, 32]\nExcludedItems = [0]\n";
     const RoundTrip r = roundTrip(source);
     EXPECT_EQ(r.first, r.second);
     EXPECT_NE(r.dumped.find("Settings = \"00112233445566778899AABB\""), std::string::npos);

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
+#include <utility>
+#include <vector>
 #include <toml++/toml.h>
 
 #include "block_lines.h"
@@ -67,6 +70,7 @@ public:
         if (doc.contains(kCountryTables) && doc.contains(kCountryLinesKey))
             fail(doc.get(kCountryLinesKey)->source(), std::string(kCountryLinesKey),
                  "give either [[Country]] tables or CountryLines, not both");
+        checkItemReferences();
         return std::move(config_);
     }
 
@@ -115,6 +119,17 @@ private:
             if (std::isinf(static_cast<float>(v))) fail(node, field, "too large for a 32-bit float");
         }
         return static_cast<float>(v);
+    }
+
+    // A price: whole cents, not below zero.
+    float price(const toml::node& node, const std::string& field) const {
+        const float v = single(node, field);
+        const double exact = node.is_floating_point() ? node.as_floating_point()->get() : v;
+        if (exact < 0) fail(node, field, "a price cannot be below zero");
+        const double cents = exact * 100.0;
+        if (std::fabs(cents - std::round(cents)) > 1e-6 * std::max(1.0, cents))
+            fail(node, field, "a price has at most two decimals (whole cents)");
+        return v;
     }
 
     std::string cp1252(const toml::node& node, const std::string& field, std::string_view utf8) const {
@@ -234,11 +249,24 @@ private:
             if (!pair || pair->size() != 2) fail((*array)[i], field, kShape);
             for (size_t j = 0; j < 2; ++j) result[i][j] = static_cast<uint8_t>(integer((*pair)[j], field, 0, 255));
         }
+        // [0, 0] is a tier not used; the others rise, each above the one before.
+        const std::array<uint8_t, 2>* before = nullptr;
+        for (size_t i = 0; i < 4; ++i) {
+            if (result[i][0] == 0 && result[i][1] == 0) continue;
+            const std::string tier = "tier " + std::to_string(i + 1) + " [" + std::to_string(result[i][0]) + ", " +
+                                     std::to_string(result[i][1]) + "]";
+            if (result[i][0] > result[i][1]) fail((*array)[i], field, tier + " runs backwards; write [low, high]");
+            if (before && result[i][0] <= (*before)[1])
+                fail((*array)[i], field,
+                     tier + " overlaps a tier before it; each tier starts above the high of the one before");
+            before = &result[i];
+        }
         return result;
     }
 
     void readCountries(const toml::node& node) {
         std::vector<std::string> countryLines;
+        std::set<int16_t> countryIds;
         size_t index = 0;
         for (const toml::table* table : tablesOf(node, kCountryTables)) {
             const std::string where = indexed(kCountryTables, index++);
@@ -259,6 +287,8 @@ private:
                 }
             }
             if (!hasId) fail(*table, where + ".Id", "missing (every country needs an Id and a Name)");
+            if (!countryIds.insert(country.id).second)
+                fail(*table->get("Id"), where + ".Id", std::to_string(country.id) + " is the Id of an earlier country too; each Id once");
             if (!hasName) fail(*table, where + ".Name", "missing (every country needs an Id and a Name)");
             countryLines.push_back(CountryLine(country));
         }
@@ -289,6 +319,10 @@ private:
                 }
             }
             if (!hasNumber) fail(*table, where + ".Number", "missing (every module needs a Number)");
+            for (const ModuleRecord& earlier : config_.modules)
+                if (earlier.number == module.number)
+                    fail(*table->get("Number"), where + ".Number",
+                         std::to_string(module.number) + " is the Number of an earlier module too; each Number once");
             config_.modules.push_back(std::move(module));
         }
     }
@@ -321,7 +355,34 @@ private:
                 fail(*table, std::string(kSalesItemTables),
                      "at most " + std::to_string(kMaxSalesItems) + " sales items fit; this is item " +
                          std::to_string(index - 1));
-            config_.salesItems.push_back(salesItem(*table, where));
+            TSalesItem item = salesItem(*table, where);
+            for (const TSalesItem& earlier : config_.salesItems)
+                if (earlier.ItemId == item.ItemId)
+                    fail(*table->get("ItemId"), where + ".ItemId",
+                         std::to_string(item.ItemId) + " is the ItemId of an earlier item too; each ItemId once");
+            config_.salesItems.push_back(std::move(item));
+            itemTables_.push_back({table, where});
+        }
+    }
+
+    // What the items name must exist: ExcludedItems other items (by number, from 0), ModuleSet
+    // the modules of [[Module]] tables.
+    void checkItemReferences() const {
+        uint64_t modules = 0;
+        for (const ModuleRecord& m : config_.modules) modules |= uint64_t{1} << m.number;
+        for (size_t i = 0; i < itemTables_.size(); ++i) {
+            const auto& [table, where] = itemTables_[i];
+            const TSalesItem& item = config_.salesItems[i];
+            for (size_t bit = 0; bit < 16; ++bit)
+                if ((item.ExcludedItems >> bit & 1) != 0 && bit >= config_.salesItems.size())
+                    fail(*table->get("ExcludedItems"), where + ".ExcludedItems",
+                         "item " + std::to_string(bit) + " does not exist; items are numbered from 0 in file order, " +
+                             std::to_string(config_.salesItems.size()) + " here");
+            for (size_t bit = 0; bit < 64; ++bit)
+                if ((item.ModuleSet >> bit & 1) != 0 && (modules >> bit & 1) == 0)
+                    fail(*table->get("ModuleSet"), where + ".ModuleSet",
+                         "module " + std::to_string(bit) + " does not exist; add a [[Module]] with Number = " +
+                             std::to_string(bit));
         }
     }
 
@@ -348,7 +409,7 @@ private:
                 bool isPrice = false;
                 for (const auto& [priceName, member] : prices) {
                     if (name == priceName) {
-                        item.*member = single(value, field);
+                        item.*member = price(value, field);
                         isPrice = true;
                     }
                 }
@@ -368,6 +429,7 @@ private:
 
     const std::string& file_;
     ConfigFile config_;
+    std::vector<std::pair<const toml::table*, std::string>> itemTables_;  // each item's table and name
 };
 
 }  // namespace

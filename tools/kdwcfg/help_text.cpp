@@ -1,6 +1,8 @@
 // The usage line and the --help text, with the source schema and the fixed-record field list.
 #include "help_text.h"
 
+#include <algorithm>
+
 #include <sstream>
 
 #include "config/config_file.h"
@@ -43,24 +45,24 @@ Top-level keys (they must come before the first [table] header):
 [record]         one key per field of the fixed record (list below)
 
 [[Country]]      one per country, in order; the block line is "<Id>,<Name>"
-  Id = integer -32768..32767      Name = string, max 255 (commas allowed)
+  Id = integer -32768..32767, each once   Name = string, max 255 (commas allowed)
 
 [[Module]]       one per module record
-  Number = 0..63   Name = string, max 32   Flags = 0..0xFFFF
+  Number = 0..63, each once   Name = string, max 32   Flags = 0..0xFFFF
   Settings = "24 hexadecimal digits" (optional: the 12 further bytes)
 
 [[OptionRecord]] records the wizard skips; normally absent
   Data = "124 hexadecimal digits" (62 bytes)
 
 [[SalesItem]]    at most 16, numbered 0..15 in order
-  ItemId = 1..2147483647 (required)   ItemName = string, max 32
+  ItemId = 1..2147483647 (required, each once)   ItemName = string, max 32
   ItemDescription = string, max 253
   PriceClass = 16-bit signed (default -1)
-  DiscountPrice, ReBuyPrice, Price1, Price2, Price3, Price4 = float (US$)
+  DiscountPrice, ReBuyPrice, Price1, Price2, Price3, Price4 = US$, whole cents, not below zero
   ItemFlags = 0..255 (0x01 Taxable, 0x08 UseDiscount)
   UpgradeRule = 0..255 (1 any module of ModuleSet bought before, 2 all of them)
-  ModuleSet = [module numbers 0..63]
-  ExcludedItems = [item numbers 0..15 deselected when this item is selected]
+  ModuleSet = [Numbers of [[Module]] tables]
+  ExcludedItems = [numbers of the items (0..15, in file order) deselected when this item is selected]
 
 Errors are reported as FILE:LINE: FIELD: reason, and nothing is written.
 )";
@@ -95,9 +97,10 @@ std::string HelpText() {
         << kSchema << "\nFields of [record]:\n";
     for (const FieldInfo& info : ConfigFields()) {
         std::string name(info.name);
-        name.resize(22, ' ');
+        // Columns are padded, never cut: a longer entry pushes its help text along.
+        name.resize(std::max<size_t>(name.size() + 1, 22), ' ');
         std::string kind = kindText(info);
-        kind.resize(24, ' ');
+        kind.resize(std::max<size_t>(kind.size() + 1, 24), ' ');
         out << "  " << name << kind << info.help << "\n";
     }
     out << "\nExit status: 0 success, 1 bad input or bad file, 2 wrong command line.\n";
