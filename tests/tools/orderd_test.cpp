@@ -865,6 +865,7 @@ INSERT INTO orders (received, peer, product_code, product_number, netstamp1, net
 TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
     ScratchDir dir;
     const std::string bad = dir.Write("bad.toml", "password = \"x\"\n[default]\nreply = \"maybe\"\n");
+    const std::string beyondAscii = dir.Write("accent.toml", "password = \"x\"\n[d\xC3\xA9fault]\n");
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -881,6 +882,8 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
         {{"--port", "0", "--password-file", bad, "--update-file", bad, "--update-public-key", bad},
          "--update-public-key: " + bad + ": not a PEM public or private key"},
         {{"--port", "0", "--password-file", bad, "--catalogue", bad}, "--catalogue: " + bad + ":2: "},
+        {{"--port", "0", "--script", beyondAscii},
+         beyondAscii + ":2:3: only quoted strings and comments may hold characters beyond ASCII"},
     };
     for (const auto& c : cases) {
         OrderdProcess p(dir, c.args);

@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 
 #include "protocol/version_messages.h"
+#include "toml_text_scan.h"
 #include "update_signature_source.h"
 
 namespace orderd {
@@ -138,6 +139,11 @@ ServerScript LoadScript(const std::string& path) {
 }
 
 ServerScript ParseScript(std::string_view text, const std::string& path) {
+    // The parser library reaches undefined behaviour on some characters beyond ASCII where TOML
+    // allows none, instead of reporting them: they are refused before it sees them.
+    if (const std::optional<kdw::kdwcfg::TomlTextPosition> at = kdw::kdwcfg::FindNonAsciiOutsideText(text))
+        throw ScriptError(path + ":" + std::to_string(at->Line) + ":" + std::to_string(at->Column) +
+                          ": only quoted strings and comments may hold characters beyond ASCII");
     toml::table root;
     try {
         root = toml::parse(text, path);
