@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "order_json.h"
 #include "pricing/money_format.h"
 
 namespace orderd {
@@ -54,16 +55,10 @@ nlohmann::json AsJson(const StoredOrder& o) {
         {"netstamp", {o.netStamp1, o.netStamp2}},
         {"reference", {{"number", o.id}, {"second", o.reference2}, {"text", o.referenceText}}},
         {"proof_of_purchase", o.proofOfPurchase},
-        {"customer",
-         {{"first_name", o.firstName}, {"initial", o.initial}, {"last_name", o.lastName}, {"company", o.company},
-          {"country_id", o.countryId}, {"address", {o.address1, o.address2, o.address3}}, {"city", o.city},
-          {"province", o.province}, {"postal_code", o.postalCode}, {"email", o.email}, {"phone", o.phone},
-          {"extension", o.extension}, {"fax", o.fax}}},
+        {"customer", CustomerJson(o)},
         {"items", o.itemIds},
         {"quantity", o.quantity},
-        {"amounts",
-         {{"price", ToCents(o.extPrice)}, {"sales_tax", ToCents(o.salesTax)}, {"handling", ToCents(o.handling)},
-          {"handling_split", ToCents(o.handlingSplit)}, {"total", ToCents(ToCents(o.extPrice) + ToCents(o.salesTax) + ToCents(o.handling))}}},
+        {"amounts", AmountsJson(o)},
         {"pay_type", o.payType},
         {"card", {{"holder", o.cardHolder}, {"type", o.cardType}, {"last4", o.cardLast4}, {"expires", o.cardExpires}}},
         {"survey_flags", o.surveyFlags},

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "documents/receipt.h"
+#include "order_json.h"
 
 extern char** environ;
 
@@ -74,13 +75,8 @@ std::string PaymentRequestJson(const StoredOrder& o, const kdw::TOrderMessage& m
         {"product_number", o.productNumber},
         {"items", items},
         {"quantity", o.quantity},
-        {"amounts",
-         {{"price", ToCents(o.extPrice)}, {"sales_tax", ToCents(o.salesTax)}, {"handling", ToCents(o.handling)},
-          {"total", ToCents(ToCents(o.extPrice) + ToCents(o.salesTax) + ToCents(o.handling))}}},
-        {"customer",
-         {{"first_name", o.firstName}, {"initial", o.initial}, {"last_name", o.lastName}, {"company", o.company},
-          {"country_id", o.countryId}, {"address", {o.address1, o.address2, o.address3}}, {"city", o.city},
-          {"province", o.province}, {"postal_code", o.postalCode}, {"email", o.email}, {"phone", o.phone}}},
+        {"amounts", AmountsJson(o)},
+        {"customer", CustomerJson(o)},
         {"card",
          {{"holder", m.Payment.Card.CardHolder},
           {"number", m.Payment.Card.CardNumber},
