@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release kit: one zip with the DLLs for 32 and 64 bits, the header, MinGW and
 # Microsoft-toolchain import libraries, the .def, kdwcfg for Linux and Windows, orderd for Linux,
-# the example vendor source, the sample host's source and the guides, plus a SHA-256 file.
+# the sample host (64-bit program and source), the example vendor source and the guides, plus a
+# SHA-256 file.
 #
 #   scripts/package.sh [--no-build] [--linux-tools DIR] [--out DIR]
 #
@@ -36,7 +37,7 @@ if [ -n "$build" ]; then
   cmake --preset win32 >/dev/null
   cmake --build --preset win32
   cmake --preset win64 >/dev/null
-  cmake --build --preset win64 --target Kdw32 kdwcfg
+  cmake --build --preset win64 --target Kdw32 kdwcfg sample_host
 fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win64/CMakeCache.txt 2>/dev/null || true)
@@ -47,6 +48,7 @@ name="Kdw32-$version-kit"
 declare -A built=(
   [bin/x86/Kdw32.dll]=build/win32/bin/Kdw32.dll
   [bin/x64/Kdw32.dll]=build/win64/bin/Kdw32.dll
+  [bin/x64/sample_host.exe]=build/win64/bin/sample_host.exe
   [lib/x86/libKdw32.dll.a]=build/win32/lib/libKdw32.dll.a
   [lib/x64/libKdw32.dll.a]=build/win64/lib/libKdw32.dll.a
   [tools/windows/kdwcfg.exe]=build/win64/bin/kdwcfg.exe

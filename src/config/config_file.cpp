@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "cipher/kdg_crypto.h"
 #include "common/bytes.h"
@@ -188,15 +189,27 @@ std::vector<uint8_t> EncodeConfigFile(const ConfigFile& config, std::string_view
     return out;
 }
 
+EConfigInvalid::EConfigInvalid(std::string reason) : EKDWError(kConfigInvalidMessage), reason_(std::move(reason)) {}
+
 ConfigFile DecodeConfigFile(std::vector<uint8_t> bytes, std::string_view key) {
-    const std::string invalid = kConfigInvalidMessage;
-    if (bytes.size() <= kDigestTextSize || bytes.size() > kMaxConfigFileSize) throw EKDWError(invalid);
+    if (bytes.size() <= kDigestTextSize || bytes.size() > kMaxConfigFileSize)
+        throw EConfigInvalid(Format("it is %d bytes long; a configuration file has %d to %d bytes (cut short, or "
+                                    "not a configuration file?)",
+                                    {(long long)bytes.size(), (long long)(kFixedRecordSize + kDigestTextSize),
+                                     (long long)kMaxConfigFileSize}));
     TKDGCrypto::RC4Buffer(bytes.data(), bytes.size(), key);
 
     const size_t bodySize = bytes.size() - kDigestTextSize;
     std::string expected = digestText(bytes.data(), bodySize);
-    if (std::memcmp(expected.data(), bytes.data() + bodySize, kDigestTextSize) != 0) throw EKDWError(invalid);
-    if (bodySize < kFixedRecordSize || std::memcmp(bytes.data(), "KDC", 3) != 0) throw EKDWError(invalid);
+    if (std::memcmp(expected.data(), bytes.data() + bodySize, kDigestTextSize) != 0)
+        throw EConfigInvalid(
+            "its digest does not match its content: the file was changed or cut after it was built, or it was "
+            "built with other configuration key pieces than this build's");
+    if (bodySize < kFixedRecordSize)
+        throw EConfigInvalid(Format("its fixed record is %d bytes long where it needs %d",
+                                    {(long long)bodySize, (long long)kFixedRecordSize}));
+    if (std::memcmp(bytes.data(), "KDC", 3) != 0)
+        throw EConfigInvalid("its digest is good but it does not start with the configuration header 'KDC'");
 
     ConfigFile config;
     std::memcpy(config.record.data(), bytes.data(), kFixedRecordSize);
@@ -208,20 +221,24 @@ ConfigFile DecodeConfigFile(std::vector<uint8_t> bytes, std::string_view key) {
                                 config.Text(ConfigField::VendorName), config.Text(ConfigField::VendorPhone),
                                 config.Text(ConfigField::VendorFax), config.Text(ConfigField::VendorEMail)}));
 
+    const char* part = "";
     try {
         ByteReader in(bytes.data() + kFixedRecordSize, bodySize - kFixedRecordSize);
         const uint8_t* rec = config.record.data();
+        part = "text blocks";
         for (size_t i = 0; i < kTextBlockCount; ++i) {
             // Lengths are stored in 32 bits; only the low 16 bits count.
             size_t length = GetU32(rec, kFixedRecordSize, kBlockLengthsOffset + 4 * i) & 0xFFFFu;
             config.textBlocks[i] = in.TakeString(length);
         }
+        part = "option records";
         const size_t options = rec[kOptionCountOffset];
         for (size_t i = 0; i < options; ++i) {
             std::array<uint8_t, kOptionRecordSize> r{};
             std::memcpy(r.data(), in.Take(kOptionRecordSize), kOptionRecordSize);
             config.optionRecords.push_back(r);
         }
+        part = "modules";
         const size_t modules = rec[kModuleCountOffset];
         for (size_t i = 0; i < modules; ++i) {
             const uint8_t* r = in.Take(kModuleRecordSize);
@@ -232,6 +249,7 @@ ConfigFile DecodeConfigFile(std::vector<uint8_t> bytes, std::string_view key) {
             std::memcpy(m.settings.data(), r + 36, m.settings.size());
             config.modules.push_back(std::move(m));
         }
+        part = "sales items";
         const size_t items = rec[kSalesItemCountOffset];
         for (size_t i = 0; i < items; ++i) {
             const uint8_t* r = in.Take(kSalesItemRecordSize);
@@ -239,7 +257,8 @@ ConfigFile DecodeConfigFile(std::vector<uint8_t> bytes, std::string_view key) {
         }
     } catch (const EShortRecord&) {
         // The counts promise more than the file holds: treat it like any other damage.
-        throw EKDWError(invalid);
+        throw EConfigInvalid(std::string("its ") + part +
+                             " run past the end of the file: the fixed record promises more than the file holds");
     }
     return config;
 }

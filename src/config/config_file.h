@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/kdw_error.h"
 #include "config/config_fields.h"
 #include "config/sales_item_codec.h"
 #include "config/update_public_key.h"
@@ -82,9 +83,20 @@ std::string BuildConfigKey();
 // more than 65535 bytes (the message names the limit and the size).
 std::vector<uint8_t> EncodeConfigFile(const ConfigFile& config, std::string_view key);
 
-// Deciphers and checks the envelope, then reads the content. Fails with EKDWError:
-// kConfigInvalidMessage for a digest mismatch, a wrong signature or a variable part that does
-// not fit the file; the version message (naming both versions and the vendor's contact data)
+// A file that is no good configuration file: what() is the message the wizard shows
+// (kConfigInvalidMessage), Reason() what the check found, for the vendor's tools.
+class EConfigInvalid : public EKDWError {
+public:
+    explicit EConfigInvalid(std::string reason);
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+// Deciphers and checks the envelope, then reads the content. Fails with EConfigInvalid for a
+// size out of range, a digest mismatch, a wrong signature or a variable part that does not
+// fit the file; with EKDWError holding the version message (naming both versions and the vendor's contact data)
 // for a format version other than 1.08.
 // Sales items beyond the sixteenth are read past and dropped.
 ConfigFile DecodeConfigFile(std::vector<uint8_t> bytes, std::string_view key);

@@ -30,9 +30,16 @@ std::vector<uint8_t> Build(const ConfigFile& config) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text = fuzz::AsText({data, size});
+    // A whole product only adds checks on what was read: any refusal is a located message.
+    try {
+        ReadConfigSource(text, "vendor.toml");
+    } catch (const ESourceError& e) {
+        KDW_FUZZ_CHECK(std::string(e.what()).starts_with("vendor.toml:"));
+    }
     ConfigFile config;
     try {
-        config = ReadConfigSource(fuzz::AsText({data, size}), "vendor.toml");
+        config = ReadConfigSource(text, "vendor.toml", SourceScope::Part);
     } catch (const ESourceError& e) {
         KDW_FUZZ_CHECK(std::string(e.what()).starts_with("vendor.toml:"));
         return 0;
@@ -40,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = WriteConfigSource(config);
     ConfigFile again;
     try {
-        again = ReadConfigSource(written, "written.toml");
+        again = ReadConfigSource(written, "written.toml", SourceScope::Part);
     } catch (const ESourceError& e) {
         std::fprintf(stderr, "the written source does not read: %s\n", e.what());
         KDW_FUZZ_CHECK(false);

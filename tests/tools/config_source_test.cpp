@@ -20,6 +20,11 @@ const std::string kExamplePath = KDW_SOURCE_DIR "/examples/vendor.toml";
 
 std::string exampleSource() { return testing::ReadText(kExamplePath); }
 
+// The file bytes of a source that need not be a whole product (build itself wants one).
+std::vector<uint8_t> partBytes(const std::string& source, const std::string& name) {
+    return EncodeConfigFile(ReadConfigSource(source, name, SourceScope::Part), BuildConfigKey());
+}
+
 // Source -> file bytes -> decoded content -> dumped source -> file bytes.
 struct RoundTrip {
     std::vector<uint8_t> first;
@@ -29,15 +34,15 @@ struct RoundTrip {
 
 RoundTrip roundTrip(const std::string& source) {
     RoundTrip r;
-    r.first = BuildConfigBytes(source, "first.toml");
+    r.first = partBytes(source, "first.toml");
     r.dumped = WriteConfigSource(DecodeConfigFile(r.first, BuildConfigKey()));
-    r.second = BuildConfigBytes(r.dumped, "dumped.toml");
+    r.second = partBytes(r.dumped, "dumped.toml");
     return r;
 }
 
-std::string errorOf(const std::string& source) {
+std::string errorOf(const std::string& source, SourceScope scope = SourceScope::WholeProduct) {
     try {
-        ReadConfigSource(source, "bad.toml");
+        ReadConfigSource(source, "bad.toml", scope);
     } catch (const ESourceError& e) {
         return e.what();
     }
@@ -85,7 +90,7 @@ TEST(ExampleSource, MeansWhatItsCommentsSay) {
 }
 
 TEST(SourceReader, KeysLeftOutKeepTheirDefaults) {
-    const ConfigFile config = ReadConfigSource("[[SalesItem]]\nItemId = 1\n", "min.toml");
+    const ConfigFile config = ReadConfigSource("[[SalesItem]]\nItemId = 1\n", "min.toml", SourceScope::Part);
     EXPECT_EQ(config.Single(ConfigField::FormatVersion), kConfigFormatVersion);
     EXPECT_EQ(config.Text(ConfigField::ProductName), "");
     ASSERT_EQ(config.salesItems.size(), 1u);
@@ -101,9 +106,8 @@ TEST(SourceReader, LicenceAsStringOrLinesGivesTheSameBlock) {
     for (size_t at = withCrLf.find('\n'); at != std::string::npos; at = withCrLf.find('\n', at + 2))
         withCrLf.replace(at, 1, "\r\n");
     const std::string expected = "First line\r\n\r\nThird, last";
-    EXPECT_EQ(ReadConfigSource(asLines, "a.toml").Block(TextBlock::LicenseText), expected);
-    EXPECT_EQ(ReadConfigSource(asString, "b.toml").Block(TextBlock::LicenseText), expected);
-    EXPECT_EQ(ReadConfigSource(withCrLf, "c.toml").Block(TextBlock::LicenseText), expected);
+    for (const std::string& source : {asLines, asString, withCrLf})
+        EXPECT_EQ(ReadConfigSource(source, "a.toml", SourceScope::Part).Block(TextBlock::LicenseText), expected);
 }
 
 TEST(SourceReader, Windows1252TextRoundTrips) {
@@ -113,7 +117,7 @@ TEST(SourceReader, Windows1252TextRoundTrips) {
         "[[Country]]\nId = 4\nName = \"\u00D6sterreich\"\n"
         "[[Module]]\nNumber = 7\nName = \"Caf\u00E9 \u20AC\"\n"
         "[[SalesItem]]\nItemId = 1\nItemName = \"\u201CDeluxe\u201D\"\n";
-    const ConfigFile config = ReadConfigSource(source, "cp.toml");
+    const ConfigFile config = ReadConfigSource(source, "cp.toml", SourceScope::Part);
     EXPECT_EQ(config.Text(ConfigField::VendorName), "M\xFCller & S\xF6hne \x96 GmbH");
     EXPECT_EQ(config.Block(TextBlock::ServerList), "Z\xFCrich-1");
     EXPECT_EQ(config.Block(TextBlock::CountryList), "4,\xD6sterreich");
@@ -129,7 +133,7 @@ TEST(SourceReader, TextLimitCountsWindows1252Characters) {
     // 32 umlauts are 64 bytes of UTF-8 but exactly the 32 characters ProductName holds.
     std::string name;
     for (int i = 0; i < 32; ++i) name += "\u00E4";
-    EXPECT_EQ(ReadConfigSource("[record]\nProductName = \"" + name + "\"\n", "ok.toml")
+    EXPECT_EQ(ReadConfigSource("[record]\nProductName = \"" + name + "\"\n", "ok.toml", SourceScope::Part)
                   .Text(ConfigField::ProductName).size(),
               32u);
     EXPECT_EQ(errorOf("[record]\nProductName = \"" + name + "x\"\n"),
@@ -256,14 +260,92 @@ TEST(SourceReader, VendorsMistakesAreRefusedWithWhatToDo) {
     }
     // Tiers left unused ([0, 0]) and prices in whole cents stay valid.
     EXPECT_EQ(errorOf("[record]\nQuantityTiers = [[1, 1], [2, 9], [0, 0], [0, 0]]\n[[SalesItem]]\nItemId = 1\n"
-                      "Price1 = 19.95\nPrice2 = 0\n"),
+                      "Price1 = 19.95\nPrice2 = 0\n",
+                      SourceScope::Part),
               "(no error)");
+}
+
+// A product's configuration needs its names and the passwords it runs with; a part of one (a
+// price list) does not.
+TEST(SourceReader, NamesAndPasswordsOfAProductAreRequired) {
+    const std::string product = "ProductName = \"Ledger\"\n";
+    const std::string init = "InitPassword = \"start-it\"\n";
+    const std::string item = "[[SalesItem]]\nItemId = 1\nItemName = \"Single user\"\n";
+    const std::string productWhy = "the wizard, the receipt and the order form name the product with it";
+    const std::string initWhy =
+        "set the password the host program passes to KDW_APP_Initialize (the wizard does not start without it)";
+    const std::string transactionWhy = "order servers are configured (ServerList, FallbackServer): set the password "
+                                       "that enciphers every order, the one orderd is given";
+    const struct {
+        std::string source;
+        std::string message;
+    } cases[] = {
+        {item, "bad.toml: ProductName: missing; add a [record] table with it: " + productWhy},
+        {"[record]\n" + init + item, "bad.toml:1: ProductName: missing; " + productWhy},
+        {"[record]\nProductName = \"  \"\n" + init + item, "bad.toml:2: ProductName: empty; " + productWhy},
+        {"[record]\n" + product + item, "bad.toml:1: InitPassword: missing; " + initWhy},
+        {"[record]\n" + product + "InitPassword = \"\"\n" + item, "bad.toml:3: InitPassword: empty; " + initWhy},
+        {"ServerList = [\"orders.example\"]\n[record]\n" + product + init + item,
+         "bad.toml:2: TransactionPassword: missing; " + transactionWhy},
+        {"[record]\n" + product + init + "FallbackServer = \"orders.example\"\nTransactionPassword = \"\"\n" + item,
+         "bad.toml:5: TransactionPassword: empty; " + transactionWhy},
+        {"[record]\n" + product + init + "[[SalesItem]]\nItemId = 1\n",
+         "bad.toml:4: SalesItem[0].ItemName: missing; the customer chooses items by their names"},
+        {"[record]\n" + product + init + item + "[[SalesItem]]\nItemId = 2\nItemName = \"\"\n",
+         "bad.toml:9: SalesItem[1].ItemName: empty; the customer chooses items by their names"},
+        // No servers, no transaction password needed; blank server lines are no servers.
+        {"ServerList = [\"\", \" \"]\n[record]\n" + product + init + item, "(no error)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(errorOf(c.source), c.message);
+        EXPECT_EQ(errorOf(c.source, SourceScope::Part), "(no error)");
+    }
+}
+
+// Where the parser library's own words would mislead a vendor, the reader says what to do.
+TEST(SourceReader, EncodingAndSyntaxMistakesSayWhatToDo) {
+    const std::string notUtf8 =
+        ": this is not UTF-8 (was the file saved as Windows-1252 or in another code page?): save the file as UTF-8";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[record]\n")) utf16 += std::string{c, '\0'};
+    const struct {
+        std::string source;
+        std::string message;
+    } cases[] = {
+        {"[record]\nVendorCity = \"Z\xFCrich\"\n", "bad.toml:2:16" + notUtf8},
+        {"# Caf\xE9\n[record]\n", "bad.toml:1:6" + notUtf8},
+        {"[record]\nVendorCity = \"\xED\xA0\x80\"\n", "bad.toml:2:15" + notUtf8},  // a surrogate
+        {utf16, "bad.toml: the file is saved as UTF-16: save it as UTF-8"},
+        {std::string("[record]\0\n", 10), "bad.toml: the file is saved as UTF-16: save it as UTF-8"},
+        {"[record]\nProductName = \"Ledger\nInitPassword = \"x\"\n",
+         "bad.toml:2:15: TOML syntax error: the string starting on line 2 has no closing \""},
+        {"LicenseText = \"\"\"\nFirst\nSecond \"\"\n[record]\n",
+         "bad.toml:1:15: TOML syntax error: the string starting on line 1 has no closing \"\"\""},
+        {"[record]\nProductName = 'Ledger\n",
+         "bad.toml:2:15: TOML syntax error: the string starting on line 2 has no closing '"},
+        {"[record]\nTaxMode = 1\nServerList = [\"a\"]\n",
+         "bad.toml:3: ServerList: a text block belongs at the top of the file, before the first table: move it above "
+         "the first [...] line (here it reads as a key of [record])"},
+        {"[[SalesItem]]\nItemId = 1\nLicenseText = '''\nAgree\n'''\n",
+         "bad.toml:3: LicenseText: a text block belongs at the top of the file, before the first table: move it above "
+         "the first [...] line (here it reads as a key of [[SalesItem]])"},
+        // A fault inside a text of many lines names its own line.
+        {"LicenseText = \"\"\"\nFirst\nSecond \u2192 arrow\n\"\"\"\n",
+         "bad.toml:3: LicenseText: character U+2192 has no Windows-1252 code"},
+        {"LicenseText = \"\"\"\nFirst \\u2192\nSecond\n\"\"\"\n",  // written as an escape: the text's first line
+         "bad.toml:1: LicenseText: character U+2192 has no Windows-1252 code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(errorOf(c.source), c.message);
+    }
 }
 
 TEST(SourceReader, SeventeenthSalesItemIsRefusedWhereItStands) {
     std::string source;
     for (int i = 1; i <= 16; ++i) source += "[[SalesItem]]\nItemId = " + std::to_string(i) + "\n";
-    EXPECT_EQ(ReadConfigSource(source, "ok.toml").salesItems.size(), 16u);
+    EXPECT_EQ(ReadConfigSource(source, "ok.toml", SourceScope::Part).salesItems.size(), 16u);
     source += "[[SalesItem]]\nItemId = 17\n";
     EXPECT_EQ(errorOf(source), "bad.toml:33: SalesItem: at most 16 sales items fit; this is item 16");
 }
@@ -272,7 +354,7 @@ TEST(SourceReader, OversizedFileIsRefusedWithTheSourceName) {
     const std::string line(200, 'L');
     std::string source = "LicenseText = [\n";
     for (int i = 0; i < 330; ++i) source += "\"" + line + "\",\n";  // about 67 000 bytes
-    source += "]\n";
+    source += "]\n[record]\nProductName = \"Big\"\nInitPassword = \"i\"\n";
     try {
         BuildConfigBytes(source, "big.toml");
         FAIL() << "an oversized file was built";
@@ -336,7 +418,7 @@ TEST(SourceWriter, AbsentUpdateKeyIsAnEmptyString) {
     const RoundTrip r = roundTrip("[record]\nUpdatePublicKey = \"\"\n");
     EXPECT_NE(r.dumped.find("UpdatePublicKey = \"\"\n"), std::string::npos);
     EXPECT_EQ(r.first, r.second);
-    EXPECT_EQ(r.first, BuildConfigBytes("", "empty.toml"));
+    EXPECT_EQ(r.first, partBytes("", "empty.toml"));
 }
 
 TEST(SourceWriter, NanSurvivesAsTheDefaultQuietNan) {
@@ -344,8 +426,8 @@ TEST(SourceWriter, NanSurvivesAsTheDefaultQuietNan) {
     config.SetSingle(ConfigField::TaxRate, std::numeric_limits<float>::quiet_NaN());
     const std::string dumped = WriteConfigSource(config);
     EXPECT_NE(dumped.find("TaxRate = nan"), std::string::npos);
-    EXPECT_TRUE(std::isnan(ReadConfigSource(dumped, "nan.toml").Single(ConfigField::TaxRate)));
-    EXPECT_EQ(BuildConfigBytes(dumped, "nan.toml"), EncodeConfigFile(config, BuildConfigKey()));
+    EXPECT_TRUE(std::isnan(ReadConfigSource(dumped, "nan.toml", SourceScope::Part).Single(ConfigField::TaxRate)));
+    EXPECT_EQ(partBytes(dumped, "nan.toml"), EncodeConfigFile(config, BuildConfigKey()));
 }
 
 }  // namespace

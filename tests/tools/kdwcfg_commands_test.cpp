@@ -69,21 +69,36 @@ TEST_F(KdwcfgCommands, VerifyAcceptsAGoodFileWithASummaryLine) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
 }
 
-TEST_F(KdwcfgCommands, VerifyRefusesDamagedFilesWithTheReadersMessage) {
+// The wizard says only that the file is invalid; verify says what it found.
+TEST_F(KdwcfgCommands, VerifyRefusesDamagedFilesSayingWhy) {
     const std::string good = ReadText(buildExample());
-    const std::string invalid = std::string("The ") + kWizardDisplayName + " configuration file is invalid!";
+    const std::string digest = "its digest does not match its content: the file was changed or cut after it was "
+                               "built, or it was built with other configuration key pieces than this build's";
     std::string changedFirst = good, changedMiddle = good, changedLast = good;
     changedFirst[0] ^= 0x01;
     changedMiddle[good.size() / 2] ^= 0x40;
     changedLast[good.size() - 1] ^= 0x80;
-    const std::string damaged[] = {changedFirst, changedMiddle, changedLast, good.substr(0, good.size() - 1),
-                                   good.substr(1), "", good + "x"};
-    for (const std::string& bytes : damaged) {
-        SCOPED_TRACE(bytes.size());
-        const std::string path = dir.Write("DAMAGED.CFG", bytes);
+    const struct {
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {changedFirst, digest},
+        {changedMiddle, digest},
+        {changedLast, digest},
+        {good.substr(0, good.size() - 1), digest},
+        {good.substr(1), digest},
+        {good + "x", digest},
+        {"", "it is 0 bytes long; a configuration file has 2028 to 65535 bytes (cut short, or not a configuration "
+             "file?)"},
+        {std::string(70000, 'x'), "it is 70000 bytes long; a configuration file has 2028 to 65535 bytes (cut short, "
+                                  "or not a configuration file?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        const std::string path = dir.Write("DAMAGED.CFG", c.bytes);
         const Outcome r = run({"verify", path});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, path + ": " + invalid + "\n");
+        EXPECT_EQ(r.err, path + ": not a good configuration file: " + c.reason + "\n");
         EXPECT_EQ(r.out, "");
     }
 }
@@ -105,7 +120,8 @@ TEST_F(KdwcfgCommands, VerifyReportsAnOlderFormatVersion) {
 }
 
 TEST_F(KdwcfgCommands, VerifyMessageShowsVendorTextsAsUtf8) {
-    const std::string source = "[record]\nFormatVersion = 1.07\nVendorName = \"M\u00FCller & S\u00F6hne\"\n";
+    const std::string source = "[record]\nProductName = \"P\"\nInitPassword = \"i\"\nFormatVersion = 1.07\n"
+                               "VendorName = \"M\u00FCller & S\u00F6hne\"\n";
     ASSERT_EQ(run({"build", dir.Write("v.toml", source), "-o", dir.File("V.CFG")}).status, 0);
     const Outcome r = run({"verify", dir.File("V.CFG")});
     EXPECT_EQ(r.status, 1);
@@ -239,7 +255,7 @@ TEST_F(KdwcfgCommands, KeygenSignAndTheConfigurationAgree) {
     EXPECT_EQ(sourceLineKey(run({"pubkey", publicPath}).out), keyHex);
     EXPECT_EQ(sourceLineKey(run({"pubkey", privatePath}).out), keyHex);
     const std::string withKey = dir.Write(
-        "with_key.toml", "[record]\nProductName = \"Signed\"\nUpdatePublicKey = \"" + keyHex + "\"\n");
+        "with_key.toml", "[record]\nProductName = \"Signed\"\nInitPassword = \"i\"\nUpdatePublicKey = \"" + keyHex + "\"\n");
     ASSERT_EQ(run({"build", withKey, "-o", dir.File("KEYED.CFG")}).status, 0);
     const std::string cfgText = ReadText(dir.File("KEYED.CFG"));
     const std::vector<uint8_t> cfg(cfgText.begin(), cfgText.end());

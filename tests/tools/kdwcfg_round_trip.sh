@@ -1,12 +1,11 @@
 #!/bin/sh
 # End to end with the real kdwcfg binary: build the example, verify it, dump it, build the dump
 # and compare the two files byte for byte; then show that a changed byte fails verification.
-# Usage: kdwcfg_round_trip.sh KDWCFG SOURCE.toml WORKDIR DISPLAY-NAME
+# Usage: kdwcfg_round_trip.sh KDWCFG SOURCE.toml WORKDIR
 set -eu
 kdwcfg=$1
 source=$2
 work=$3
-display_name=$4
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -17,7 +16,7 @@ mkdir -p "$work"
 "$kdwcfg" build "$work/dumped.toml" -o "$work/REBUILT.CFG"
 cmp "$work/KDWIZARD.CFG" "$work/REBUILT.CFG"
 
-# One changed byte in the middle of the file: verify must refuse it with status 1.
+# One changed byte in the middle of the file: verify must refuse it with status 1, saying why.
 cp "$work/KDWIZARD.CFG" "$work/DAMAGED.CFG"
 printf 'X' | dd of="$work/DAMAGED.CFG" bs=1 seek=1000 conv=notrunc 2>/dev/null
 status=0
@@ -26,7 +25,7 @@ if [ "$status" -ne 1 ]; then
     echo "verify of a damaged file exited with $status, expected 1" >&2
     exit 1
 fi
-grep -qF "The $display_name configuration file is invalid!" "$work/damaged.err"
+grep -qF "not a good configuration file: its digest does not match its content" "$work/damaged.err"
 
 # A wrong command line exits with 2.
 status=0

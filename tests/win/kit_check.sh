@@ -22,7 +22,7 @@ kit="$scratch/unpacked/$(basename "$zip" .zip)"
 for file in README.txt bin/x86/Kdw32.dll bin/x64/Kdw32.dll include/kdw32.h lib/kdw32.def \
             lib/x86/libKdw32.dll.a lib/x86/Kdw32.lib lib/x64/libKdw32.dll.a lib/x64/Kdw32.lib \
             tools/linux/kdwcfg tools/linux/orderd tools/windows/kdwcfg.exe examples/vendor.toml \
-            samples/host/sample_host.c docs/host-guide.md docs/vendor-guide.md docs/contributing.md; do
+            bin/x64/sample_host.exe samples/host/sample_host.c docs/host-guide.md docs/vendor-guide.md docs/contributing.md; do
   [ -s "$kit/$file" ] || fail "the kit lacks $file"
 done
 step "layout and checksum as expected"
@@ -40,7 +40,11 @@ i686-w64-mingw32-gcc-posix -Wall -I"$kit/include" "$kit/samples/host/sample_host
   -static -o "$scratch/host32/sample_host.exe" || fail "the sample host does not link against the 32-bit kit"
 "$source/tests/win/sample_tour.sh" "$kit/tools/linux/kdwcfg" "$wine_run" "$host64" "$kit/bin/x64/Kdw32.dll" "$kit" \
   >"$scratch/tour.log" 2>&1 || { cat "$scratch/tour.log"; fail "the sample host's tour against the kit failed"; }
-step "the sample host built against the kit ran every family under wine64"
+# The kit's own sample host, as the vendor's guide runs it: from bin/x64 beside the DLL.
+"$source/tests/win/sample_tour.sh" "$kit/tools/linux/kdwcfg" "$wine_run" "$kit/bin/x64/sample_host.exe" \
+  "$kit/bin/x64/Kdw32.dll" "$kit" >"$scratch/kit-tour.log" 2>&1 ||
+  { cat "$scratch/kit-tour.log"; fail "the kit's sample_host.exe failed its tour"; }
+step "the sample host built against the kit, and the kit's own, ran every family under wine64"
 
 # Microsoft import libraries: every export, under the names Microsoft's compiler calls them by.
 for arch in x64 x86; do
@@ -109,9 +113,8 @@ cp "$kit/bin/x64/Kdw32.dll" "$scratch/msvc/x64/"
 step "lld-link linked against both Kdw32.lib without a C runtime; the 64-bit program ran"
 
 # Version resources of the Windows binaries, the DLLs' visual-styles manifest.
-# The sample host is not in the kit as a program; the tree's build of it is checked too.
 for binary in "$kit/bin/x86/Kdw32.dll" "$kit/bin/x64/Kdw32.dll" "$kit/tools/windows/kdwcfg.exe" \
-              "$source/build/win64/bin/sample_host.exe"; do
+              "$kit/bin/x64/sample_host.exe"; do
   resources=$(llvm-readobj --coff-resources "$binary")
   grep -q 'Type: VERSIONINFO' <<<"$resources" || fail "$binary has no version resource"
   # The version strings of the resource are UTF-16.

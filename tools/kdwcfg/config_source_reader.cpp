@@ -54,7 +54,8 @@ std::string indexed(std::string_view tables, size_t index) {
 
 class SourceReader {
 public:
-    explicit SourceReader(const std::string& fileName) : file_(fileName) {}
+    SourceReader(std::string_view source, const std::string& fileName, SourceScope scope)
+        : source_(source), file_(fileName), scope_(scope) {}
 
     ConfigFile Read(const toml::table& doc) {
         for (auto&& [key, node] : doc) {
@@ -71,6 +72,7 @@ public:
             fail(doc.get(kCountryLinesKey)->source(), std::string(kCountryLinesKey),
                  "give either [[Country]] tables or CountryLines, not both");
         checkItemReferences();
+        if (scope_ == SourceScope::WholeProduct) checkWholeProduct(doc);
         return std::move(config_);
     }
 
@@ -80,6 +82,18 @@ private:
     }
     [[noreturn]] void fail(const toml::node& where, const std::string& field, const std::string& reason) const {
         fail(where.source(), field, reason);
+    }
+
+    // A key no table of this kind has; a text block among them stands after the first table.
+    [[noreturn]] void failUnknownKey(const toml::key& key, const std::string& field, const std::string& table) const {
+        const std::string_view name = key.str();
+        const bool textBlock = name == kCountryLinesKey ||
+                               std::any_of(kBlockKeys.begin(), kBlockKeys.end(), [&](const BlockKey& b) { return b.key == name; });
+        if (textBlock)
+            fail(key.source(), std::string(name),
+                 "a text block belongs at the top of the file, before the first table: move it above the first [...] "
+                 "line (here it reads as a key of " + table + ")");
+        fail(key.source(), field, "unknown key in " + table);
     }
 
     const toml::table& tableOf(const toml::node& node, const std::string& field) const {
@@ -134,9 +148,37 @@ private:
 
     std::string cp1252(const toml::node& node, const std::string& field, std::string_view utf8) const {
         Cp1252Conversion converted = Utf8ToCp1252(utf8);
-        if (converted.unmappable)
-            fail(node, field, "character " + CodePointName(*converted.unmappable) + " has no Windows-1252 code");
+        if (converted.unmappable) {
+            toml::source_region where = node.source();
+            where.begin.line = lineOfCharacter(where, *converted.unmappable);
+            fail(where, field, "character " + CodePointName(*converted.unmappable) + " has no Windows-1252 code");
+        }
         return std::move(converted.text);
+    }
+
+    // The line of a value's source that holds the character (a text of many lines names the line of
+    // its fault, not its first); the value's first line when it is written as an escape.
+    toml::source_index lineOfCharacter(const toml::source_region& where, char32_t character) const {
+        std::string encoded;
+        if (character < 0x80) encoded = {static_cast<char>(character)};
+        else if (character < 0x800) encoded = {static_cast<char>(0xC0 | character >> 6), static_cast<char>(0x80 | (character & 0x3F))};
+        else if (character < 0x10000)
+            encoded = {static_cast<char>(0xE0 | character >> 12), static_cast<char>(0x80 | (character >> 6 & 0x3F)),
+                       static_cast<char>(0x80 | (character & 0x3F))};
+        else
+            encoded = {static_cast<char>(0xF0 | character >> 18), static_cast<char>(0x80 | (character >> 12 & 0x3F)),
+                       static_cast<char>(0x80 | (character >> 6 & 0x3F)), static_cast<char>(0x80 | (character & 0x3F))};
+        size_t lineStart = 0;
+        for (toml::source_index line = 1; line < where.begin.line && lineStart != std::string_view::npos; ++line) {
+            lineStart = source_.find('\n', lineStart);
+            if (lineStart != std::string_view::npos) ++lineStart;
+        }
+        if (lineStart == std::string_view::npos) return where.begin.line;
+        const size_t found = source_.find(encoded, lineStart);
+        if (found == std::string_view::npos) return where.begin.line;
+        const toml::source_index line =
+            where.begin.line + static_cast<toml::source_index>(std::count(source_.begin() + lineStart, source_.begin() + found, '\n'));
+        return line <= where.end.line ? line : where.begin.line;
     }
 
     std::string text(const toml::node& node, const std::string& field, size_t maxLength) const {
@@ -210,7 +252,7 @@ private:
         for (auto&& [key, node] : record) {
             const std::string name(key.str());
             std::optional<ConfigField> field = FindConfigField(name);
-            if (!field) fail(key.source(), name, "unknown key in [record]");
+            if (!field) failUnknownKey(key, name, "[record]");
             const FieldInfo& info = FieldInfoOf(*field);
             switch (info.kind) {
                 case FieldKind::Text: config_.SetText(*field, text(node, name, info.maxLength)); break;
@@ -283,7 +325,7 @@ private:
                         fail(value, field, "a country name cannot contain a line break");
                     hasName = true;
                 } else {
-                    fail(key.source(), field, "unknown key in [[Country]]");
+                    failUnknownKey(key, field, "[[Country]]");
                 }
             }
             if (!hasId) fail(*table, where + ".Id", "missing (every country needs an Id and a Name)");
@@ -315,7 +357,7 @@ private:
                 } else if (key.str() == "Settings") {
                     hexBytes(value, field, kModuleSettingsSize, module.settings.data());
                 } else {
-                    fail(key.source(), field, "unknown key in [[Module]]");
+                    failUnknownKey(key, field, "[[Module]]");
                 }
             }
             if (!hasNumber) fail(*table, where + ".Number", "missing (every module needs a Number)");
@@ -338,7 +380,7 @@ private:
             bool hasData = false;
             for (auto&& [key, value] : *table) {
                 const std::string field = where + "." + std::string(key.str());
-                if (key.str() != "Data") fail(key.source(), field, "unknown key in [[OptionRecord]]");
+                if (key.str() != "Data") failUnknownKey(key, field, "[[OptionRecord]]");
                 hexBytes(value, field, kOptionRecordSize, record.data());
                 hasData = true;
             }
@@ -386,6 +428,43 @@ private:
         }
     }
 
+    // What a product cannot do without: its name, each item's name, the password the host starts
+    // the wizard with, and the one that enciphers orders once there are servers to send them to.
+    void checkWholeProduct(const toml::table& doc) const {
+        const toml::table* record = doc.get_as<toml::table>(kRecordTable);
+        const auto blank = [](std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; };
+        const auto required = [&](ConfigField field, const std::string& why) {
+            const std::string_view name = FieldInfoOf(field).name;
+            if (!blank(config_.Text(field))) return;
+            const toml::node* node = record ? record->get(name) : nullptr;
+            if (node) fail(*node, std::string(name), "empty; " + why);
+            missing(record, std::string(name), "[record]", why);
+        };
+        required(ConfigField::ProductName, "the wizard, the receipt and the order form name the product with it");
+        required(ConfigField::InitPassword,
+                 "set the password the host program passes to KDW_APP_Initialize (the wizard does not start without it)");
+        const std::vector<std::string> serverLines = SplitBlockLines(config_.Block(TextBlock::ServerList));
+        const bool servers = !std::all_of(serverLines.begin(), serverLines.end(), blank) ||
+                             !blank(config_.Text(ConfigField::FallbackServer));
+        if (servers)
+            required(ConfigField::TransactionPassword,
+                     "order servers are configured (ServerList, FallbackServer): set the password that enciphers every "
+                     "order, the one orderd is given");
+        for (size_t i = 0; i < itemTables_.size(); ++i) {
+            const auto& [table, where] = itemTables_[i];
+            if (!blank(config_.salesItems[i].ItemName)) continue;
+            const std::string why = "the customer chooses items by their names";
+            if (const toml::node* node = table->get("ItemName")) fail(*node, where + ".ItemName", "empty; " + why);
+            fail(*table, where + ".ItemName", "missing; " + why);
+        }
+    }
+
+    [[noreturn]] void missing(const toml::table* table, const std::string& field, const std::string& tableName,
+                              const std::string& why) const {
+        if (table) fail(*table, field, "missing; " + why);
+        throw ESourceError(file_ + ": " + field + ": missing; add a " + tableName + " table with it: " + why);
+    }
+
     TSalesItem salesItem(const toml::table& table, const std::string& where) const {
         TSalesItem item;
         const std::pair<std::string_view, float TSalesItem::*> prices[] = {
@@ -413,7 +492,7 @@ private:
                         isPrice = true;
                     }
                 }
-                if (!isPrice) fail(key.source(), field, "unknown key in [[SalesItem]]");
+                if (!isPrice) failUnknownKey(key, field, "[[SalesItem]]");
             }
         }
         if (!hasId) fail(table, where + ".ItemId", std::string("missing; ") + kItemIdRule);
@@ -427,26 +506,40 @@ private:
         return static_cast<int32_t>(id);
     }
 
+    std::string_view source_;
     const std::string& file_;
+    SourceScope scope_;
     ConfigFile config_;
     std::vector<std::pair<const toml::table*, std::string>> itemTables_;  // each item's table and name
 };
 
 }  // namespace
 
-ConfigFile ReadConfigSource(std::string_view source, const std::string& fileName) {
+ConfigFile ReadConfigSource(std::string_view source, const std::string& fileName, SourceScope scope) {
+    const auto place = [&](size_t line, size_t column) {
+        return fileName + ":" + std::to_string(line) + ":" + std::to_string(column);
+    };
+    if (LooksLikeUtf16(source)) throw ESourceError(fileName + ": the file is saved as UTF-16: save it as UTF-8");
+    if (const std::optional<TomlTextPosition> at = FindInvalidUtf8(source))
+        throw ESourceError(place(at->Line, at->Column) +
+                           ": this is not UTF-8 (was the file saved as Windows-1252 or in another code page?): save "
+                           "the file as UTF-8");
     if (const std::optional<TomlTextPosition> at = FindNonAsciiOutsideText(source))
-        throw ESourceError(fileName + ":" + std::to_string(at->Line) + ":" + std::to_string(at->Column) +
+        throw ESourceError(place(at->Line, at->Column) +
                            ": TOML syntax error: only quoted strings and comments may hold characters beyond ASCII");
     toml::table doc;
     try {
         doc = toml::parse(source, fileName);
     } catch (const toml::parse_error& e) {
         const toml::source_position& at = e.source().begin;
-        throw ESourceError(fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                           ": TOML syntax error: " + std::string(e.description()));
+        // The library notices an open string where it runs into the line's end or the file's:
+        // name where the string starts.
+        if (const std::optional<UnclosedString> open = FindUnclosedString(source); open && open->Start.Line <= at.line)
+            throw ESourceError(place(open->Start.Line, open->Start.Column) + ": TOML syntax error: the string starting on line " +
+                               std::to_string(open->Start.Line) + " has no closing " + std::string(open->Quote));
+        throw ESourceError(place(at.line, at.column) + ": TOML syntax error: " + std::string(e.description()));
     }
-    return SourceReader(fileName).Read(doc);
+    return SourceReader(source, fileName, scope).Read(doc);
 }
 
 }  // namespace kdw::kdwcfg

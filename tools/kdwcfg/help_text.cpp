@@ -30,7 +30,8 @@ std::string kindText(const FieldInfo& info) {
 constexpr const char* kSchema = R"(
 The source is TOML (UTF-8). Texts are stored in Windows-1252; a character that has no
 Windows-1252 code is an error. Keys left out keep their default: zero or empty,
-FormatVersion 1.08, PriceClass -1.
+FormatVersion 1.08, PriceClass -1. Required: ProductName, InitPassword, each ItemName, and
+TransactionPassword once ServerList or FallbackServer names a server.
 
 Top-level keys (they must come before the first [table] header):
   ServerList     = ["host", ...]   order and version servers, one per line
@@ -55,7 +56,7 @@ Top-level keys (they must come before the first [table] header):
   Data = "124 hexadecimal digits" (62 bytes)
 
 [[SalesItem]]    at most 16, numbered 0..15 in order
-  ItemId = 1..2147483647 (required, each once)   ItemName = string, max 32
+  ItemId = 1..2147483647 (required, each once)   ItemName = string, max 32 (required)
   ItemDescription = string, max 253
   PriceClass = 16-bit signed (default -1)
   DiscountPrice, ReBuyPrice, Price1, Price2, Price3, Price4 = US$, whole cents, not below zero
@@ -86,7 +87,8 @@ std::string HelpText() {
         << "\n"
            "  build   read a TOML set-up source and write the enciphered configuration file\n"
            "  dump    print (or write) a configuration file as a TOML source that build accepts\n"
-           "  verify  check envelope, digest and format version; exit 0 when good, 1 when not\n"
+           "  verify  check size, digest, header and format version; exit 0 when good, 1 with what\n"
+           "          is wrong when not\n"
            "  keygen  make the key pair that signs updates (ECDSA P-256, PEM files): the private\n"
            "          key file is readable by its owner only; neither file may exist yet. Prints\n"
            "          the UpdatePublicKey line for [record]\n"

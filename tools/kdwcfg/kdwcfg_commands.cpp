@@ -199,6 +199,9 @@ int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (line->command == "sign") return sign(*line, out);
         if (line->command == "pubkey") return pubkey(*line, out);
         return verify(*line, out);
+    } catch (const EConfigInvalid& e) {
+        // The wizard's message names no cause; the vendor needs the cause to mend the file.
+        err << line->inputs[0] << ": not a good configuration file: " << e.Reason() << "\n";
     } catch (const EKDWError& e) {
         // The reader's own message, as the wizard would report the file; it quotes the
         // file's Windows-1252 texts (vendor name, telephone numbers).

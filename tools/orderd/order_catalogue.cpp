@@ -44,7 +44,7 @@ void Catalogue::Add(const std::string& path) {
 void Catalogue::AddSource(std::string_view text, const std::string& path) {
     kdw::ConfigFile config;
     try {
-        config = kdw::kdwcfg::ReadConfigSource(text, path);
+        config = kdw::kdwcfg::ReadConfigSource(text, path, kdw::kdwcfg::SourceScope::Part);
     } catch (const std::exception& e) {
         throw ScriptError(std::string("--catalogue: ") + e.what());
     }
