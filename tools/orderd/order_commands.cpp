@@ -50,7 +50,9 @@ int RunDatabaseCommand(const Options& o, const std::function<std::string()>& now
         decision.decidedBy = o.decidedBy.empty() ? CurrentUser() : o.decidedBy;
         decision.decidedAt = now();
     }
-    const std::unique_ptr<OrderStore> opened = OpenOrderStore(o.database);
+    const bool onlyReads = o.command == Command::List || o.command == Command::Show;
+    const std::unique_ptr<OrderStore> opened =
+        OpenOrderStore(o.database, onlyReads ? StoreAccess::ReadOnly : StoreAccess::Existing);
     OrderStore& store = *opened;
     switch (o.command) {
         case Command::List:

@@ -41,6 +41,9 @@ struct Options {
     std::string merchantText;     // approve
 };
 
+// True when the command line runs a command on a database (list, show, ...), not the server.
+bool NamesACommand(const std::vector<std::string>& args);
+
 // Raises ScriptError with a message that names the flag.
 Options ParseOptions(const std::vector<std::string>& args);
 

@@ -11,8 +11,8 @@ namespace orderd {
 
 class SqliteOrderStore : public OrderStore {
 public:
-    // Opens or creates the database file and its table.
-    explicit SqliteOrderStore(const std::string& path);
+    // Opens the database file for `access`: Create makes a missing file and its table.
+    explicit SqliteOrderStore(const std::string& path, StoreAccess access = StoreAccess::Create);
     ~SqliteOrderStore() override;
 
     std::optional<int64_t> Insert(const StoredOrder& order) override;
@@ -32,6 +32,11 @@ private:
     void Commit() override { Execute("COMMIT"); }
     void Rollback() noexcept override;
     void Execute(const char* sql);
+    bool HoldsOrders();
+    bool HasColumn(const char* name);
+    // Creates the table or brings an older one up to the columns of today.
+    void Upgrade();
+    void ShowLaterColumns();
 
     sqlite3* db_ = nullptr;
 };
