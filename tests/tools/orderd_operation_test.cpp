@@ -1,5 +1,5 @@
 // orderd as a vendor runs it: refusals at start that say what to do, in log lines that carry
-// their time; commands that make no database.
+// their time; commands that make no database; backups taken while clients place orders.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -170,8 +170,10 @@ TEST_P(OrderdCommandsOn, ADatabaseWithoutOrdersIsRefusedAndLeftAsItWas) {
         {"approve", "1"},
         {"decline", "1", "--message", "Please call us."},
         {"error", "1", "--problem", "The card was refused."},
+        {"backup", dir_.File("backup.db")},
     };
     for (std::vector<std::string> args : commands) {
+        if (GetParam() == "postgres" && args[0] == "backup") continue;  // refused for PostgreSQL as such
         SCOPED_TRACE(args[0]);
         args.insert(args.end(), {"--db", db_});
         const CommandRun run = RunOrderd(dir_, args);
@@ -184,6 +186,136 @@ TEST_P(OrderdCommandsOn, ADatabaseWithoutOrdersIsRefusedAndLeftAsItWas) {
     }
     if (GetParam() == "missing_file") EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"command.out"});
     else EXPECT_EQ(Tables(), before);
+}
+
+// Backups taken while clients place orders on connections of their own: each holds every order
+// acknowledged before it began (while the server runs they stand in the write-ahead log, which
+// the server checkpoints into the file only after some thousand pages), in one file that needs no
+// other beside it and passes SQLite's integrity check. The live database is read beside the server.
+TEST(OrderdBackup, BackupsTakenWhileOrdersArriveHoldEveryAcknowledgedOrder) {
+    ScratchDir dir;
+    const std::string db = dir.File("orders.db");
+    OrderdProcess server(dir, {"--port", "0", "--db", db, "--password-file", dir.Write("password.txt", kPassword),
+                               "--reply", "approve"});
+    ASSERT_NE(server.Port(), 0) << server.Log();
+
+    constexpr int kClients = 4, kOrdersEach = 40;
+    std::mutex mutex;
+    std::set<int64_t> acknowledged;
+    std::vector<std::string> failures;
+    std::vector<std::thread> clients;
+    for (int n = 0; n < kClients; ++n)
+        clients.emplace_back([&] {
+            try {
+                Client c(server.Port());
+                for (int i = 0; i < kOrdersEach; ++i) {
+                    c.Send(ntOrder, Order(4701).Encode());
+                    const TNetToken reply = c.Receive();
+                    if (reply.Header.Type != ntReceipt) throw std::runtime_error("no receipt");
+                    const std::lock_guard lock(mutex);
+                    acknowledged.insert(TReceiptData::Decode(reply.Payload).Reference1);
+                }
+            } catch (const std::exception& e) {
+                const std::lock_guard lock(mutex);
+                failures.push_back(e.what());
+            }
+        });
+    const auto acknowledgedNow = [&] {
+        const std::lock_guard lock(mutex);
+        return acknowledged;
+    };
+
+    struct Backup {
+        std::string file;
+        std::set<int64_t> before;  // acknowledged when it began
+        std::string said;
+    };
+    std::vector<Backup> backups;
+    for (size_t after : {10u, 40u, 70u, 100u, 130u}) {
+        for (int tries = 0; tries < 1000 && acknowledgedNow().size() < after; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Backup b{dir.File("backup-" + std::to_string(after) + ".db"), acknowledgedNow(), ""};
+        const CommandRun run = RunOrderd(dir, {"backup", b.file, "--db", db});
+        EXPECT_EQ(run.code, 0) << run.output;
+        b.said = run.output;
+        backups.push_back(b);
+    }
+    const std::set<int64_t> beforeListing = acknowledgedNow();
+    const CommandRun live = RunOrderd(dir, {"list", "--db", db});
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    EXPECT_EQ(live.code, 0) << live.output;
+    for (const int64_t id : beforeListing)
+        EXPECT_NE(live.output.find("#" + std::to_string(id) + "  "), std::string::npos) << id;
+
+    for (const Backup& b : backups) {
+        SCOPED_TRACE(b.file);
+        EXPECT_FALSE(std::filesystem::exists(b.file + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(b.file + "-journal"));
+        // The file alone, away from anything beside it.
+        const std::string alone = dir.File("alone.db");
+        std::filesystem::copy_file(b.file, alone, std::filesystem::copy_options::overwrite_existing);
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(alone.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        std::string check;
+        std::set<int64_t> held;
+        auto first = [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        };
+        auto ids = [](void* out, int, char** values, char**) {
+            static_cast<std::set<int64_t>*>(out)->insert(std::stoll(values[0]));
+            return 0;
+        };
+        EXPECT_EQ(sqlite3_exec(handle, "PRAGMA integrity_check", first, &check, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(handle, "SELECT id FROM orders", ids, &held, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+        EXPECT_EQ(check, "ok");
+        for (const int64_t id : b.before) EXPECT_TRUE(held.contains(id)) << "order #" << id << " is missing";
+        EXPECT_NE(b.said.find("backed up " + db + " to " + b.file + ": " + std::to_string(held.size()) + " orders\n"),
+                  std::string::npos)
+            << b.said;
+
+        const CommandRun listed = RunOrderd(dir, {"list", "--db", alone});
+        EXPECT_EQ(listed.code, 0) << listed.output;
+        EXPECT_EQ(static_cast<size_t>(std::count(listed.output.begin(), listed.output.end(), '\n')), held.size());
+    }
+    EXPECT_EQ(server.Stop(), 0) << server.Log();
+    EXPECT_TRUE(EveryLineStartsWithItsTime(server.Log()));
+}
+
+// A backup that cannot be made whole where it is asked for is refused, says why, and leaves what
+// was there.
+TEST(OrderdBackup, RefusesWhatItCannotWriteAndKeepsWhatIsThere) {
+    ScratchDir dir;
+    const std::string db = dir.File("orders.db");
+    {
+        OrderdProcess made(dir, {"--port", "0", "--db", db, "--password-file", dir.Write("password.txt", kPassword)});
+        ASSERT_NE(made.Port(), 0) << made.Log();
+    }
+    const std::string taken = dir.Write("taken.db", "the vendor's own file");
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"backup", taken, "--db", db},
+         "orderd: " + taken + " exists already; backup writes a new file and replaces none: give another name"},
+        {{"backup", dir.File("new.db"), "--db", "postgresql://orderd:s3cret@db.example/orders"},
+         "orderd: backup copies a SQLite database; back up postgresql://orderd@db.example/orders with pg_dump"},
+        {{"backup", dir.File("new.db"), "--db", dir.File("nosuch.db")}, "orderd: there is no orders database at "},
+        {{"backup", dir.File("no-such-folder/new.db"), "--db", db},
+         "orderd: cannot write beside " + dir.File("no-such-folder/new.db") + ": No such file or directory"},
+        {{"backup", "--db", db}, "orderd: backup needs the name of the new file to write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const CommandRun run = RunOrderd(dir, c.args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(ReadText(taken), "the vendor's own file");
+    for (const std::string& name : dir.Entries()) EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.db")));
 }
 
 }  // namespace

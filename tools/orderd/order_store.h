@@ -138,7 +138,7 @@ enum class StoreAccess {
     // The decisions: a database the server made (upgraded when older), never a new one; an order
     // cannot be decided in an empty database.
     Existing,
-    // list, show: a database the server made, opened read-only; nothing is written.
+    // list, show, backup: a database the server made, opened read-only; nothing is written.
     ReadOnly,
 };
 

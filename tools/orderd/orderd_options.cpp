@@ -24,7 +24,10 @@ const char* const kUsage =
     "       orderd error ORDER --problem TEXT [--detail TEXT] [--by NAME] [--db FILE|URI]\n"
     "                                   decide a waiting order; the customer's next status request\n"
     "                                   gets the decision. These work while the server runs.\n"
-    "list and show only read the database; none of the commands makes a missing one.\n"
+    "       orderd backup NEWFILE [--db FILE]\n"
+    "                                   copy the SQLite database into the new file NEWFILE while the\n"
+    "                                   server runs (a PostgreSQL database: pg_dump)\n"
+    "list, show and backup only read the database; none of the commands makes a missing one.\n"
     "\n"
     "options of serve:\n"
     "  --listen ADDRESS        address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
@@ -99,7 +102,7 @@ const std::map<std::string, Options::Command>& CommandNames() {
     using Command = Options::Command;
     static const std::map<std::string, Command> kCommands{
         {"list", Command::List},       {"show", Command::Show},   {"approve", Command::Approve},
-        {"decline", Command::Decline}, {"error", Command::Error},
+        {"decline", Command::Decline}, {"error", Command::Error}, {"backup", Command::Backup},
     };
     return kCommands;
 }
@@ -146,10 +149,14 @@ void ParseCommand(Options& o, const std::vector<std::string>& args, size_t i) {
         else if (namesOrder && !orderGiven && !a.starts_with("-")) {
             o.order = OrderNumber(a);
             orderGiven = true;
-        } else throw ScriptError(name + " does not take " + a + " (orderd --help lists what it takes)");
+        } else if (o.command == Command::Backup && o.backupFile.empty() && !a.starts_with("-") && !a.empty())
+            o.backupFile = a;
+        else throw ScriptError(name + " does not take " + a + " (orderd --help lists what it takes)");
     }
     if (o.command == Command::Help) return;
     if (namesOrder && !orderGiven) throw ScriptError(name + " needs the number of the order");
+    if (o.command == Command::Backup && o.backupFile.empty())
+        throw ScriptError("backup needs the name of the new file to write: orderd backup NEWFILE [--db FILE]");
     if (o.command == Command::Decline && !messageGiven)
         throw ScriptError("decline needs --message TEXT: the text the customer reads");
     if (o.command == Command::Error && !problemGiven) throw ScriptError("error needs --problem TEXT");

@@ -171,6 +171,16 @@ void SqliteOrderStore::ShowLaterColumns() {
     if (!missing.empty()) Execute(("CREATE TEMP VIEW orders AS SELECT *" + missing + " FROM main.orders").c_str());
 }
 
+void SqliteOrderStore::CopyTo(sqlite3* destination) {
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", db_, "main");
+    if (!backup) throw StoreError(std::string("cannot copy the database: ") + sqlite3_errmsg(destination));
+    // Every page in one step, within one read transaction: the copy is the database as it stood
+    // at that moment, the orders still in the write-ahead log among them, while the server writes.
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) throw StoreError(std::string("cannot copy the database: ") + sqlite3_errstr(rc));
+}
+
 SqliteOrderStore::~SqliteOrderStore() { sqlite3_close(db_); }
 
 void SqliteOrderStore::Execute(const char* sql) {

@@ -25,6 +25,10 @@ public:
     std::optional<StoredOrder> FindLatestWaiting(int32_t netStamp1, int32_t netStamp2, int32_t productNumber) override;
     std::vector<StoredOrder> All(bool waitingOnly) override;
 
+    // Copies the whole database into the empty database `destination` as it stands at one moment,
+    // while other connections write on. Raises StoreError.
+    void CopyTo(sqlite3* destination);
+
 private:
     // BEGIN IMMEDIATE takes the write lock at once: a second server or command on the same file
     // waits at the start rather than failing halfway through.
