@@ -64,7 +64,7 @@ start_orderd() {
   peer_pids+=($!)
   orderd_port=
   for _ in $(seq 100); do
-    orderd_port=$(sed -n 's/^orderd listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/orderd.log")
+    orderd_port=$(sed -n 's/^[0-9T:Z-]* orderd listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/orderd.log")
     [ -n "$orderd_port" ] && return 0
     kill -0 "${peer_pids[-1]}" 2>/dev/null || break
     sleep 0.1

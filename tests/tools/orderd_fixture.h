@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -46,6 +48,22 @@ inline std::optional<uint16_t> ListeningPort(const std::string& log) {
     const size_t colon = log.find(':', at + says.size()), end = log.find('\n', at);
     if (colon == std::string::npos || end == std::string::npos || colon > end) return std::nullopt;
     return static_cast<uint16_t>(std::stoi(log.substr(colon + 1, end - colon - 1)));
+}
+
+// Every line of a server's log starts with its time, UTC, ISO 8601 ("2026-12-17T22:51:03Z ").
+inline ::testing::AssertionResult EveryLineStartsWithItsTime(const std::string& log) {
+    const std::string form = "dddd-dd-ddTdd:dd:ddZ ";  // d: a digit
+    const auto timed = [&](const std::string& line) {
+        if (line.size() < form.size()) return false;
+        for (size_t i = 0; i < form.size(); ++i)
+            if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != form[i]) return false;
+        return true;
+    };
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (!timed(line)) return ::testing::AssertionFailure() << "a line without its time: " << line;
+    if (!log.empty() && log.back() != '\n') return ::testing::AssertionFailure() << "a last line without its end";
+    return ::testing::AssertionSuccess();
 }
 
 // orderd started on port 0; its output goes to a file, where the port is read from.

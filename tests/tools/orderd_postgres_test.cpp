@@ -34,10 +34,13 @@ protected:
 
     // Instance `i` of orderd on the database, answering as `reply` says; its log in a folder of its own.
     OrderdProcess& Start(size_t i, const std::string& reply) {
-        servers_.push_back(std::make_unique<OrderdProcess>(
-            dirs_[i], std::vector<std::string>{"--port", "0", "--db", db_, "--password-file", password_, "--reply", reply}));
+        servers_.push_back(std::make_unique<OrderdProcess>(dirs_[i], Args(reply)));
         EXPECT_NE(servers_.back()->Port(), 0) << servers_.back()->Log();
         return *servers_.back();
+    }
+
+    std::vector<std::string> Args(const std::string& reply) const {
+        return {"--port", "0", "--db", db_, "--password-file", password_, "--reply", reply};
     }
 
     std::string db_;
@@ -128,22 +131,26 @@ TEST_F(OrderdPostgres, AnOrderTakenByOneInstanceIsFoundAndDecidedOnceAtEither) {
     }
 }
 
-// Several instances and commands starting at once on a new database: the schema is made once,
-// its version kept; a database a newer orderd upgraded is refused rather than written to.
+// Several instances starting at once on a new database: the schema is made once, its version
+// kept, and the commands read it; a database a newer orderd upgraded is refused rather than
+// written to.
 TEST_F(OrderdPostgres, TheSchemaIsMadeOnceAndANewerOneIsRefused) {
     std::vector<std::thread> starts;
-    CommandRun runs[3];
+    std::unique_ptr<OrderdProcess> started[3];
     std::barrier together(3);
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i)
         starts.emplace_back([&, i] {
             together.arrive_and_wait();
-            runs[i] = RunOrderd(dirs_[i], {"list", "--db", db_});
+            started[i] = std::make_unique<OrderdProcess>(dirs_[i], Args("approve"));
         });
     for (std::thread& t : starts) t.join();
-    for (const CommandRun& run : runs) {
-        EXPECT_EQ(run.code, 0) << run.output;
-        EXPECT_EQ(run.output, "no orders\n");
+    for (std::unique_ptr<OrderdProcess>& server : started) {
+        EXPECT_NE(server->Port(), 0) << server->Log();
+        servers_.push_back(std::move(server));
     }
+    const CommandRun listed = RunOrderd(dirs_[0], {"list", "--db", db_});
+    EXPECT_EQ(listed.code, 0) << listed.output;
+    EXPECT_EQ(listed.output, "no orders\n");
     const auto versions = postgres_testing::Select(db_, "SELECT version FROM schema_version");
     ASSERT_EQ(versions.size(), 1u);
     EXPECT_EQ(versions[0].at("version"), "1");
@@ -158,14 +165,13 @@ TEST_F(OrderdPostgres, TheSchemaIsMadeOnceAndANewerOneIsRefused) {
 // As on SQLite: when the NetStamp a first order is given cannot be stored, the order leaves no
 // row; an order that needs no NetStamp is stored.
 TEST_F(OrderdPostgres, AnOrderThatCannotBeStoredWholeLeavesNoRow) {
-    ASSERT_EQ(RunOrderd(dirs_[0], {"list", "--db", db_}).code, 0);
+    OrderdProcess& server = Start(0, "approve");
     pq::Connection(db_).Execute(R"sql(
 CREATE FUNCTION netstamp_fails() RETURNS trigger LANGUAGE plpgsql AS
   $$ BEGIN RAISE EXCEPTION 'disk I/O error'; END $$;
 CREATE TRIGGER netstamp_fails BEFORE UPDATE OF netstamp1 ON orders
   FOR EACH ROW EXECUTE FUNCTION netstamp_fails();
 )sql");
-    OrderdProcess& server = Start(0, "approve");
     {
         Client c(server.Port());
         c.Send(ntOrder, Order(kProduct).Encode());

@@ -117,6 +117,7 @@ protected:
     void TearDown() override {
         if (!server_) return;  // skipped
         EXPECT_EQ(server_->Stop(), 0) << server_->Log();
+        EXPECT_TRUE(EveryLineStartsWithItsTime(server_->Log()));
         // The full card number is in no file the server wrote: database, its journals, its log.
         for (const std::string& name : dir_.Entries())
             EXPECT_EQ(ReadText(dir_.File(name)).find(kCardNumber), std::string::npos) << name;
@@ -677,6 +678,7 @@ TEST(OrderdPayments, TheExampleProgramDecidesOrders) {
         }
     }
     EXPECT_EQ(server.Stop(), 0);
+    EXPECT_TRUE(EveryLineStartsWithItsTime(server.Log()));
     for (const std::string& name : dir.Entries())
         EXPECT_EQ(ReadText(dir.File(name)).find(kCardNumber), std::string::npos) << name;
 }
@@ -816,7 +818,8 @@ TEST(OrderdCatalogue, OrdersThatDisagreeWithThePriceListGetAnErrorReport) {
     EXPECT_EQ(rows[3].at("decided_by"), "price list");
 }
 
-// A database made before the order key: opened, it keeps its orders and gets the key's column.
+// A database made before the order key: the commands that only read show its orders and leave it
+// as it is; the server, opening it, keeps its orders and gives it the key's column.
 TEST(OrderdStart, ADatabaseFromBeforeTheOrderKeyKeepsItsOrders) {
     ScratchDir dir;
     const std::string db = dir.File("orders.db");
@@ -843,6 +846,13 @@ INSERT INTO orders (received, peer, product_code, product_number, netstamp1, net
 )sql";
     ASSERT_EQ(sqlite3_exec(handle, older, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(handle);
+
+    const CommandRun listed = RunOrderd(dir, {"list", "--db", db});
+    EXPECT_EQ(listed.code, 0) << listed.output;
+    EXPECT_NE(listed.output.find("#1  2026-12-01T10:00:00Z  approved"), std::string::npos) << listed.output;
+    const CommandRun shown = RunOrderd(dir, {"show", "1", "--db", db});
+    EXPECT_NE(shown.output.find("Older"), std::string::npos) << shown.output;
+    EXPECT_EQ(Rows(db).at(0).count("order_key"), 0u) << "read, not upgraded";
 
     const std::string script = dir.Write("script.toml", kScript);
     OrderdProcess server(dir, {"--port", "0", "--db", db, "--script", script});
@@ -884,6 +894,7 @@ TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
         {{"--port", "0", "--password-file", bad, "--catalogue", bad}, "--catalogue: " + bad + ":2: "},
         {{"--port", "0", "--script", beyondAscii},
          beyondAscii + ":2:3: only quoted strings and comments may hold characters beyond ASCII"},
+        {{"--listen", "localhost", "--password-file", bad}, "--listen wants an address of this machine in digits"},
     };
     for (const auto& c : cases) {
         OrderdProcess p(dir, c.args);

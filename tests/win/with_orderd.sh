@@ -24,7 +24,7 @@ printf '%s\n' "$password" > "$work/password"
 pid=$!
 port=
 for _ in $(seq 100); do
-  port=$(sed -n 's/^orderd listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/orderd.log")
+  port=$(sed -n 's/^[0-9T:Z-]* orderd listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/orderd.log")
   [ -n "$port" ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

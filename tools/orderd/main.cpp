@@ -1,7 +1,6 @@
 // orderd: a reference order server speaking net tokens, for vendors and for the tests.
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,44 +13,37 @@
 #include "order_store.h"
 #include "orderd_options.h"
 #include "payment_decisions.h"
+#include "timed_log.h"
 
 namespace {
 
-std::string UtcNow() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
-
-int Serve(const orderd::Options& options) {
+int Serve(const orderd::Options& options, std::ostream& log) {
     const orderd::ServerScript script = orderd::ScriptFrom(options);
     const std::unique_ptr<orderd::OrderStore> opened = orderd::OpenOrderStore(options.database);
     orderd::OrderStore& store = *opened;
     orderd::Catalogue catalogue;
     for (const std::string& source : options.catalogues) catalogue.Add(source);
-    orderd::OrderDesk desk(script, store, UtcNow);
+    orderd::OrderDesk desk(script, store, orderd::UtcNow);
     if (!catalogue.Empty()) desk.CheckPricesWith(catalogue);
     asio::io_context io;
     std::optional<orderd::PaymentDecisions> payments;
     if (options.decideWith) {
-        payments.emplace(io, store, *options.decideWith, std::chrono::seconds(options.decideSeconds), UtcNow, std::cout);
+        payments.emplace(io, store, *options.decideWith, std::chrono::seconds(options.decideSeconds), orderd::UtcNow,
+                         log);
         desk.SendNewOrdersTo([&](const orderd::StoredOrder& order, const kdw::TOrderMessage& message) {
             payments->Decide(order, message);
         });
     }
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen), options.port);
-    orderd::OrderServer server(io, endpoint, desk, script.password, options.limits, std::cout);
+    orderd::OrderServer server(io, endpoint, desk, script.password, options.limits, log);
     asio::signal_set stop(io, SIGINT, SIGTERM);
     stop.async_wait([&](const asio::error_code& ec, int) {
         if (ec) return;
-        std::cout << "orderd stopping" << std::endl;
+        log << "orderd stopping" << std::endl;
         server.Close();
         io.stop();
     });
-    std::cout << "orderd listening on " << options.listen << ":" << server.Port() << std::endl;
+    log << "orderd listening on " << options.listen << ":" << server.Port() << std::endl;
     io.run();
     return 0;
 }
@@ -61,15 +53,19 @@ int Serve(const orderd::Options& options) {
 int main(int argc, char** argv) {
     // A payment program that ends before reading its order must not end the server with it.
     std::signal(SIGPIPE, SIG_IGN);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    // The server's lines carry their time, its failure however early included; a command's do not.
+    orderd::TimedLog log(std::cout, orderd::UtcNow), serverErrors(std::cerr, orderd::UtcNow);
+    std::ostream& errors = orderd::NamesACommand(args) ? std::cerr : serverErrors;
     try {
-        const orderd::Options options = orderd::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        const orderd::Options options = orderd::ParseOptions(args);
         switch (options.command) {
             case orderd::Options::Command::Help: std::cout << orderd::kUsage; return 0;
-            case orderd::Options::Command::Serve: return Serve(options);
-            default: return orderd::RunDatabaseCommand(options, UtcNow, std::cout, std::cerr);
+            case orderd::Options::Command::Serve: return Serve(options, log);
+            default: return orderd::RunDatabaseCommand(options, orderd::UtcNow, std::cout, std::cerr);
         }
     } catch (const std::exception& e) {
-        std::cerr << "orderd: " << e.what() << std::endl;
+        errors << "orderd: " << e.what() << std::endl;
         return 1;
     }
     return 1;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "order_backup.h"
 #include "order_decision.h"
 #include "order_listing.h"
 #include "order_store.h"
@@ -50,7 +51,15 @@ int RunDatabaseCommand(const Options& o, const std::function<std::string()>& now
         decision.decidedBy = o.decidedBy.empty() ? CurrentUser() : o.decidedBy;
         decision.decidedAt = now();
     }
-    const std::unique_ptr<OrderStore> opened = OpenOrderStore(o.database);
+    if (o.command == Command::Backup) {
+        const int64_t orders = BackUpDatabase(o.database, o.backupFile);
+        out << "backed up " << DatabaseName(o.database) << " to " << o.backupFile << ": " << orders
+            << (orders == 1 ? " order" : " orders") << "\n";
+        return 0;
+    }
+    const bool onlyReads = o.command == Command::List || o.command == Command::Show;
+    const std::unique_ptr<OrderStore> opened =
+        OpenOrderStore(o.database, onlyReads ? StoreAccess::ReadOnly : StoreAccess::Existing);
     OrderStore& store = *opened;
     switch (o.command) {
         case Command::List:

@@ -1,5 +1,5 @@
-// orderd's commands on a database: list, show, and the decisions of a person (approve, decline,
-// error). They work while a server uses the same database.
+// orderd's commands on a database: list, show, backup, and the decisions of a person (approve,
+// decline, error). They work while a server uses the same database, and make no database.
 #pragma once
 
 #include <functional>

@@ -42,7 +42,7 @@ struct ProductScript {
 
 struct ServerScript {
     std::string password;  // the products' transaction password
-    bool passwordSet = false;  // an empty password is a valid one when it was given
+    bool passwordSet = false;  // given, if only as an empty text (which the server refuses)
     std::string merchant = "ORDERD-0001";
     ProductScript fallback;                    // products without their own entry
     std::map<int32_t, ProductScript> products;  // by ProductNumber

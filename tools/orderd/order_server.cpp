@@ -3,6 +3,9 @@
 #include "order_server.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sstream>
+#include <stdexcept>
 
 namespace orderd {
 
@@ -13,14 +16,40 @@ using asio::ip::tcp;
 constexpr std::chrono::milliseconds kFirstAcceptPause{10};
 constexpr std::chrono::milliseconds kLongestAcceptPause{1000};
 
+// Why the server cannot listen on `endpoint`, and what the vendor can do about it.
+std::string ListenProblem(const tcp::endpoint& endpoint, const asio::error_code& ec) {
+    std::ostringstream where;
+    where << endpoint;  // 127.0.0.1:4444, [::1]:4444
+    std::string text = "cannot listen on " + where.str() + ": " + ec.message();
+    const auto is = [&](int code) { return ec == asio::error_code(code, asio::system_category()); };
+    if (is(EADDRINUSE))
+        return text + "; another program (another orderd?) listens there: stop it, or give --port another port";
+    if (is(EACCES))
+        return text + "; ports below 1024 need privileges this user lacks: give --port 1024 or above";
+    if (is(EADDRNOTAVAIL))
+        return text + "; this machine has no such address: give --listen one of its addresses (0.0.0.0 for all)";
+    return text + "; check --listen and --port";
+}
+
 }  // namespace
 
 OrderServer::OrderServer(asio::io_context& io, const tcp::endpoint& endpoint, OrderDesk& desk, std::string password,
                          const ServerLimits& limits, std::ostream& log)
-    : acceptor_(io, endpoint), acceptPause_(io), checks_(io, desk),
+    : acceptor_(io), acceptPause_(io), checks_(io, desk),
       context_{desk, checks_, std::move(password), limits, log},
       counts_(std::make_shared<ConnectionCounts>(limits.maxConnections, limits.maxPerAddress)) {
+    Listen(endpoint);
     Accept();
+}
+
+void OrderServer::Listen(const tcp::endpoint& endpoint) {
+    // As the acceptor's own constructor does it, each step's failure kept to be told.
+    asio::error_code ec;
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) throw std::runtime_error(ListenProblem(endpoint, ec));
 }
 
 void OrderServer::Close() {

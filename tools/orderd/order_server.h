@@ -19,6 +19,7 @@ namespace orderd {
 
 class OrderServer {
 public:
+    // Listens on `endpoint`; raises std::runtime_error naming the address and port when it cannot.
     OrderServer(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, OrderDesk& desk,
                 std::string password, const ServerLimits& limits, std::ostream& log);
 
@@ -27,6 +28,7 @@ public:
     void Close();
 
 private:
+    void Listen(const asio::ip::tcp::endpoint& endpoint);
     void Accept();
     void Admit(asio::ip::tcp::socket socket);
     // After a failed accept (out of file descriptors, say): a pause that grows while accepting

@@ -27,9 +27,14 @@ bool IsPostgresUri(const std::string& db) { return db.starts_with("postgresql://
 
 std::string DatabaseName(const std::string& db) { return IsPostgresUri(db) ? pq::WithoutPassword(db) : db; }
 
-std::unique_ptr<OrderStore> OpenOrderStore(const std::string& db) {
-    if (IsPostgresUri(db)) return std::make_unique<PostgresOrderStore>(db);
-    return std::make_unique<SqliteOrderStore>(db);
+std::unique_ptr<OrderStore> OpenOrderStore(const std::string& db, StoreAccess access) {
+    if (IsPostgresUri(db)) return std::make_unique<PostgresOrderStore>(db, access);
+    return std::make_unique<SqliteOrderStore>(db, access);
+}
+
+std::string NoOrdersDatabase(const std::string& db, const std::string& why) {
+    return "there is no orders database at " + DatabaseName(db) + " (" + why +
+           "): give --db as the server has it; orderd serve makes the database when it starts";
 }
 
 }  // namespace orderd

@@ -131,8 +131,22 @@ bool IsPostgresUri(const std::string& db);
 // The database as messages name it: a URI without its password.
 std::string DatabaseName(const std::string& db);
 
-// Opens, and creates or upgrades, the database `db` names: a PostgreSQL connection URI or a
-// SQLite file. Raises StoreError with what went wrong.
-std::unique_ptr<OrderStore> OpenOrderStore(const std::string& db);
+// What a store is opened for.
+enum class StoreAccess {
+    // The server: a missing database is made, an older one upgraded.
+    Create,
+    // The decisions: a database the server made (upgraded when older), never a new one; an order
+    // cannot be decided in an empty database.
+    Existing,
+    // list, show, backup: a database the server made, opened read-only; nothing is written.
+    ReadOnly,
+};
+
+// Opens the database `db` names, a PostgreSQL connection URI or a SQLite file, for `access`.
+// Raises StoreError with what went wrong.
+std::unique_ptr<OrderStore> OpenOrderStore(const std::string& db, StoreAccess access = StoreAccess::Create);
+
+// The refusal of a database that holds no orders (`why`) where one was to be read or decided.
+std::string NoOrdersDatabase(const std::string& db, const std::string& why);
 
 }  // namespace orderd

@@ -1,6 +1,7 @@
 // Parsing orderd's command line and putting the flags over the script.
 #include "orderd_options.h"
 
+#include <asio/ip/address.hpp>
 #include <charconv>
 #include <climits>
 #include <map>
@@ -23,6 +24,10 @@ const char* const kUsage =
     "       orderd error ORDER --problem TEXT [--detail TEXT] [--by NAME] [--db FILE|URI]\n"
     "                                   decide a waiting order; the customer's next status request\n"
     "                                   gets the decision. These work while the server runs.\n"
+    "       orderd backup NEWFILE [--db FILE]\n"
+    "                                   copy the SQLite database into the new file NEWFILE while the\n"
+    "                                   server runs (a PostgreSQL database: pg_dump)\n"
+    "list, show and backup only read the database; none of the commands makes a missing one.\n"
     "\n"
     "options of serve:\n"
     "  --listen ADDRESS        address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
@@ -31,7 +36,7 @@ const char* const kUsage =
     "                          PostgreSQL connection URI postgresql://USER@HOST/DATABASE, which\n"
     "                          several orderd instances share (the commands take it too)\n"
     "  --script FILE           TOML script: password, merchant, behaviour per product\n"
-    "  --password-file FILE    file whose first line is the transaction password\n"
+    "  --password-file FILE    file whose first line is the transaction password (not empty)\n"
     "  --merchant TEXT         merchant number sent with receipts\n"
     "  --catalogue FILE        a product's set-up source (the TOML kdwcfg builds from): orders of\n"
     "                          that product whose items or extended price disagree with it get\n"
@@ -67,7 +72,8 @@ const char* const kUsage =
     "  --update-public-key PEM the vendor's public key: a signature that does not match the\n"
     "                          file when a reply is made is not sent (an error report instead)\n"
     "\n"
-    "It prints \"orderd listening on ADDRESS:PORT\" once it listens, and stops on SIGTERM or SIGINT.\n";
+    "It prints \"orderd listening on ADDRESS:PORT\" once it listens, and stops on SIGTERM or SIGINT.\n"
+    "Every line it logs starts with its time, UTC (2026-12-17T22:51:03Z).\n";
 
 namespace {
 
@@ -89,6 +95,28 @@ std::string FirstLine(const std::string& path) {
     return line;
 }
 
+// A password of nothing but blanks is a file or a script entry left unfilled, not a password.
+bool Blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+const std::map<std::string, Options::Command>& CommandNames() {
+    using Command = Options::Command;
+    static const std::map<std::string, Command> kCommands{
+        {"list", Command::List},       {"show", Command::Show},   {"approve", Command::Approve},
+        {"decline", Command::Decline}, {"error", Command::Error}, {"backup", Command::Backup},
+    };
+    return kCommands;
+}
+
+// An address to listen on, as given: IPv4 or IPv6 digits, not a host name.
+std::string Address(const std::string& flag, const std::string& text) {
+    asio::error_code ec;
+    asio::ip::make_address(text, ec);
+    if (ec)
+        throw ScriptError(flag + " wants an address of this machine in digits (127.0.0.1, 0.0.0.0 for all, ::1), not '" +
+                          text + "'");
+    return text;
+}
+
 // The order a command names: its number, as the list shows it ("12" or "#12").
 int64_t OrderNumber(const std::string& text) {
     const std::string digits = !text.empty() && text[0] == '#' ? text.substr(1) : text;
@@ -104,6 +132,7 @@ void ParseCommand(Options& o, const std::vector<std::string>& args, size_t i) {
         return args[++i];
     };
     const bool decides = o.command == Command::Approve || o.command == Command::Decline || o.command == Command::Error;
+    const bool namesOrder = decides || o.command == Command::Show;
     bool orderGiven = false, messageGiven = false, problemGiven = false;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -117,13 +146,17 @@ void ParseCommand(Options& o, const std::vector<std::string>& args, size_t i) {
         else if (o.command == Command::Decline && a == "--keep") o.keep = true;
         else if (o.command == Command::Error && a == "--problem") o.problem = value(a), problemGiven = true;
         else if (o.command == Command::Error && a == "--detail") o.detail = value(a);
-        else if (o.command != Command::List && !orderGiven && !a.starts_with("-")) {
+        else if (namesOrder && !orderGiven && !a.starts_with("-")) {
             o.order = OrderNumber(a);
             orderGiven = true;
-        } else throw ScriptError(name + " does not take " + a + " (orderd --help lists what it takes)");
+        } else if (o.command == Command::Backup && o.backupFile.empty() && !a.starts_with("-") && !a.empty())
+            o.backupFile = a;
+        else throw ScriptError(name + " does not take " + a + " (orderd --help lists what it takes)");
     }
     if (o.command == Command::Help) return;
-    if (o.command != Command::List && !orderGiven) throw ScriptError(name + " needs the number of the order");
+    if (namesOrder && !orderGiven) throw ScriptError(name + " needs the number of the order");
+    if (o.command == Command::Backup && o.backupFile.empty())
+        throw ScriptError("backup needs the name of the new file to write: orderd backup NEWFILE [--db FILE]");
     if (o.command == Command::Decline && !messageGiven)
         throw ScriptError("decline needs --message TEXT: the text the customer reads");
     if (o.command == Command::Error && !problemGiven) throw ScriptError("error needs --problem TEXT");
@@ -131,17 +164,17 @@ void ParseCommand(Options& o, const std::vector<std::string>& args, size_t i) {
 
 }  // namespace
 
+bool NamesACommand(const std::vector<std::string>& args) {
+    return !args.empty() && CommandNames().contains(args[0]);
+}
+
 Options ParseOptions(const std::vector<std::string>& args) {
     using Command = Options::Command;
-    static const std::map<std::string, Command> kCommands{
-        {"list", Command::List},       {"show", Command::Show},       {"approve", Command::Approve},
-        {"decline", Command::Decline}, {"error", Command::Error},
-    };
     Options o;
     size_t i = 0;
     if (i < args.size() && args[i] == "serve") ++i;
-    else if (i < args.size() && kCommands.contains(args[i])) {
-        o.command = kCommands.at(args[i]);
+    else if (NamesACommand(args)) {
+        o.command = CommandNames().at(args[i]);
         ParseCommand(o, args, i + 1);
         return o;
     }
@@ -153,7 +186,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") o.command = Command::Help;
         else if (a == "--db") o.database = value(a);
-        else if (a == "--listen") o.listen = value(a);
+        else if (a == "--listen") o.listen = Address(a, value(a));
         else if (a == "--port") o.port = static_cast<uint16_t>(Number(a, value(a), 0, 65535));
         else if (a == "--script") o.scriptFile = value(a);
         else if (a == "--password-file") o.passwordFile = value(a);
@@ -182,7 +215,14 @@ ServerScript ScriptFrom(const Options& options) {
     if (options.passwordFile) {
         script.password = FirstLine(*options.passwordFile);
         script.passwordSet = true;
-    }
+        if (Blank(script.password))
+            throw ScriptError("the password file " + *options.passwordFile +
+                              " has no password on its first line: write the products' transaction password "
+                              "(TransactionPassword of the configuration) there");
+    } else if (script.passwordSet && Blank(script.password))
+        throw ScriptError(*options.scriptFile +
+                          ": password is empty: set it to the products' transaction password (TransactionPassword "
+                          "of the configuration), or give --password-file");
     if (options.merchant) script.merchant = *options.merchant;
     ProductScript& d = script.fallback;
     for (const std::string& flag : options.behaviourFlags) {

@@ -1,5 +1,5 @@
 // orderd's command line: serve (the default) with its flags; the commands on a database (list,
-// show, approve, decline, error); help.
+// show, approve, decline, error, backup); help.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace orderd {
 
 struct Options {
-    enum class Command { Serve, List, Show, Approve, Decline, Error, Help } command = Command::Serve;
+    enum class Command { Serve, List, Show, Approve, Decline, Error, Backup, Help } command = Command::Serve;
     std::string listen = "127.0.0.1";
     uint16_t port = 4444;
     std::string database = "orders.db";
@@ -39,7 +39,11 @@ struct Options {
     bool keep = false;      // decline
     std::string problem, detail;  // error
     std::string merchantText;     // approve
+    std::string backupFile;       // backup: the new file
 };
+
+// True when the command line runs a command on a database (list, show, ...), not the server.
+bool NamesACommand(const std::vector<std::string>& args);
 
 // Raises ScriptError with a message that names the flag.
 Options ParseOptions(const std::vector<std::string>& args);

@@ -86,14 +86,41 @@ private:
     int column_ = 0;
 };
 
+// The refusal of a database a newer orderd upgraded.
+std::string NewerSchema(const std::string& uri, int stored) {
+    return "cannot use the database " + pq::WithoutPassword(uri) + ": its schema version is " + std::to_string(stored) +
+           ", this orderd knows up to " + std::to_string(static_cast<int>(std::size(kSteps))) +
+           "; use the newer orderd that upgraded it";
+}
+
 }  // namespace
 
 int PostgresOrderStore::SchemaVersion() { return static_cast<int>(std::size(kSteps)); }
 
-PostgresOrderStore::PostgresOrderStore(const std::string& uri) try : conn_(uri) {
-    Upgrade(uri);
+PostgresOrderStore::PostgresOrderStore(const std::string& uri, StoreAccess access) try : conn_(uri) {
+    if (access == StoreAccess::Create) {
+        Upgrade(uri);
+        return;
+    }
+    // Only read: every transaction of the session is read-only, so nothing is made or changed.
+    if (access == StoreAccess::ReadOnly) conn_.Execute("SET default_transaction_read_only = on");
+    const int stored = StoredVersion();
+    if (stored == 0) throw StoreError(NoOrdersDatabase(uri, "it holds no orderd tables"));
+    if (stored > SchemaVersion()) throw StoreError(NewerSchema(uri, stored));
+    if (stored == SchemaVersion()) return;
+    if (access == StoreAccess::Existing) Upgrade(uri);
+    else
+        throw StoreError("cannot read the database " + pq::WithoutPassword(uri) + ": its schema version is " +
+                         std::to_string(stored) + ", older than this orderd's " + std::to_string(SchemaVersion()) +
+                         "; start orderd serve on it once, which upgrades it");
 } catch (const pq::Error& e) {
     throw StoreError("cannot open the database " + pq::WithoutPassword(uri) + ": " + e.what());
+}
+
+int PostgresOrderStore::StoredVersion() {
+    if (conn_.Run("SELECT to_regclass('schema_version') IS NULL").Text(0, 0) == "t") return 0;
+    const pq::Result found = conn_.Run("SELECT max(version) FROM schema_version");
+    return found.IsNull(0, 0) ? 0 : std::atoi(found.Text(0, 0).c_str());
 }
 
 void PostgresOrderStore::Upgrade(const std::string& uri) {
@@ -102,12 +129,8 @@ void PostgresOrderStore::Upgrade(const std::string& uri) {
         conn_.Execute("BEGIN");
         conn_.Execute(kSchemaLock);
         conn_.Execute("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)");
-        const pq::Result found = conn_.Run("SELECT max(version) FROM schema_version");
-        const int stored = found.IsNull(0, 0) ? 0 : std::atoi(found.Text(0, 0).c_str());
-        if (stored > SchemaVersion())
-            throw StoreError("cannot use the database " + pq::WithoutPassword(uri) + ": its schema version is " +
-                             std::to_string(stored) + ", this orderd knows up to " +
-                             std::to_string(SchemaVersion()) + "; use the newer orderd that upgraded it");
+        const int stored = StoredVersion();
+        if (stored > SchemaVersion()) throw StoreError(NewerSchema(uri, stored));
         for (int step = stored; step < SchemaVersion(); ++step) conn_.Execute(kSteps[step]);
         if (stored < SchemaVersion()) {
             conn_.Execute("DELETE FROM schema_version");

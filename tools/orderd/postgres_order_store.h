@@ -11,8 +11,9 @@ namespace orderd {
 
 class PostgresOrderStore : public OrderStore {
 public:
-    // Connects to `uri` and creates or upgrades the tables.
-    explicit PostgresOrderStore(const std::string& uri);
+    // Connects to `uri` for `access`: Create makes or upgrades the tables; ReadOnly makes the
+    // session's transactions read-only.
+    explicit PostgresOrderStore(const std::string& uri, StoreAccess access = StoreAccess::Create);
 
     std::optional<int64_t> Insert(const StoredOrder& order) override;
     void SetNetStamp(int64_t id, int32_t netStamp1, int32_t netStamp2) override;
@@ -37,6 +38,8 @@ private:
     std::optional<StoredOrder> FindOne(const std::string& where, const std::vector<pq::Value>& values);
     // Creates or upgrades the schema to SchemaVersion().
     void Upgrade(const std::string& uri);
+    // The schema version the database holds; 0 when it holds none.
+    int StoredVersion();
 
     pq::Connection conn_;
     bool inTransaction_ = false;

@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "order_sql.h"
@@ -104,39 +106,79 @@ private:
 
 }  // namespace
 
-SqliteOrderStore::SqliteOrderStore(const std::string& path) {
-    // A new database is readable by its owner only: it holds customers' names and addresses.
-    // SQLite gives its write-ahead log and shared-memory files the mode of the database file. An
-    // existing file keeps the mode its owner gave it.
-    if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+SqliteOrderStore::SqliteOrderStore(const std::string& path, StoreAccess access) {
+    int flags = SQLITE_OPEN_READWRITE;
+    if (access == StoreAccess::Create) {
+        // A new database is readable by its owner only: it holds customers' names and addresses.
+        // SQLite gives its write-ahead log and shared-memory files the mode of the database file.
+        // An existing file keeps the mode its owner gave it.
+        if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+        flags |= SQLITE_OPEN_CREATE;
+    } else {
+        struct stat file {};
+        if (::stat(path.c_str(), &file) != 0 && errno == ENOENT)
+            throw StoreError(NoOrdersDatabase(path, "the file does not exist"));
+        if (access == StoreAccess::ReadOnly) flags = SQLITE_OPEN_READONLY;
+    }
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
         throw StoreError("cannot open the database " + path + ": " + reason);
     }
     sqlite3_busy_timeout(db_, 2000);
-    char* error = nullptr;
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string reason = error ? error : "unknown error";
-        sqlite3_free(error);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("cannot use the database " + path + ": " + reason);
-    }
+    std::string problem;
     try {
-        for (const auto& [name, type] : kLaterColumns) {
-            Statement s(db_, kHasColumn);
-            s.Bind(std::string(name));
-            if (s.Step() && s.Int() > 0) continue;
-            Execute((std::string("ALTER TABLE orders ADD COLUMN ") + name + " " + type).c_str());
-        }
-        Execute(sql::kOrderKeyIndex);
-    } catch (const StoreError& e) {
+        if (access != StoreAccess::Create && !HoldsOrders())
+            problem = NoOrdersDatabase(path, "the file holds no orders table");
+        else if (access == StoreAccess::ReadOnly) ShowLaterColumns();
+        else Upgrade();
+    } catch (const StoreError&) {
+        problem = "cannot use the database " + path + ": " + sqlite3_errmsg(db_);
+    }
+    if (!problem.empty()) {
         sqlite3_close(db_);
         db_ = nullptr;
-        throw StoreError("cannot use the database " + path + ": " + e.what());
+        throw StoreError(problem);
     }
+}
+
+bool SqliteOrderStore::HoldsOrders() {
+    Statement s(db_, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'orders'");
+    return s.Step() && s.Int() > 0;
+}
+
+bool SqliteOrderStore::HasColumn(const char* name) {
+    Statement s(db_, kHasColumn);
+    s.Bind(std::string(name));
+    return s.Step() && s.Int() > 0;
+}
+
+void SqliteOrderStore::Upgrade() {
+    Execute(kSchema);
+    for (const auto& [name, type] : kLaterColumns)
+        if (!HasColumn(name)) Execute((std::string("ALTER TABLE orders ADD COLUMN ") + name + " " + type).c_str());
+    Execute(sql::kOrderKeyIndex);
+}
+
+void SqliteOrderStore::ShowLaterColumns() {
+    // A database from before some columns cannot get them while it is only read: a view of the
+    // same name in the connection's own temporary schema, which look-ups find first, shows them
+    // without a value, as the upgrade would have added them.
+    std::string missing;
+    for (const auto& [name, type] : kLaterColumns)
+        if (!HasColumn(name)) missing += std::string(", NULL AS ") + name;
+    if (!missing.empty()) Execute(("CREATE TEMP VIEW orders AS SELECT *" + missing + " FROM main.orders").c_str());
+}
+
+void SqliteOrderStore::CopyTo(sqlite3* destination) {
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", db_, "main");
+    if (!backup) throw StoreError(std::string("cannot copy the database: ") + sqlite3_errmsg(destination));
+    // Every page in one step, within one read transaction: the copy is the database as it stood
+    // at that moment, the orders still in the write-ahead log among them, while the server writes.
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) throw StoreError(std::string("cannot copy the database: ") + sqlite3_errstr(rc));
 }
 
 SqliteOrderStore::~SqliteOrderStore() { sqlite3_close(db_); }

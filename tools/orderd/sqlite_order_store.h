@@ -11,8 +11,8 @@ namespace orderd {
 
 class SqliteOrderStore : public OrderStore {
 public:
-    // Opens or creates the database file and its table.
-    explicit SqliteOrderStore(const std::string& path);
+    // Opens the database file for `access`: Create makes a missing file and its table.
+    explicit SqliteOrderStore(const std::string& path, StoreAccess access = StoreAccess::Create);
     ~SqliteOrderStore() override;
 
     std::optional<int64_t> Insert(const StoredOrder& order) override;
@@ -25,6 +25,10 @@ public:
     std::optional<StoredOrder> FindLatestWaiting(int32_t netStamp1, int32_t netStamp2, int32_t productNumber) override;
     std::vector<StoredOrder> All(bool waitingOnly) override;
 
+    // Copies the whole database into the empty database `destination` as it stands at one moment,
+    // while other connections write on. Raises StoreError.
+    void CopyTo(sqlite3* destination);
+
 private:
     // BEGIN IMMEDIATE takes the write lock at once: a second server or command on the same file
     // waits at the start rather than failing halfway through.
@@ -32,6 +36,11 @@ private:
     void Commit() override { Execute("COMMIT"); }
     void Rollback() noexcept override;
     void Execute(const char* sql);
+    bool HoldsOrders();
+    bool HasColumn(const char* name);
+    // Creates the table or brings an older one up to the columns of today.
+    void Upgrade();
+    void ShowLaterColumns();
 
     sqlite3* db_ = nullptr;
 };
