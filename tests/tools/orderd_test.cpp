@@ -875,7 +875,7 @@ INSERT INTO orders (received, peer, product_code, product_number, netstamp1, net
 TEST(OrderdStart, BadScriptOrFlagIsRefusedWithItsPlace) {
     ScratchDir dir;
     const std::string bad = dir.Write("bad.toml", "password = \"x\"\n[default]\nreply = \"maybe\"\n");
-    const std::string beyondAscii = dir.Write("accent.toml", "password = \"x\"\n[d\xC3\xA9fault]\n");
+    const std::string beyondAscii = dir.Write("accent.toml", "password = \"x\"\n[d\xC3\xA9" "fault]\n");
     const struct {
         std::vector<std::string> args;
         std::string message;
