@@ -417,5 +417,26 @@ TEST_F(RegWizard, AgreementOnlyShowsTheAgreementReadOnly) {
     EXPECT_EQ(seen, "&Finish");
 }
 
+// The read-only agreement is no acceptance: after a decline, reading it and pressing Finish leaves
+// it declined, and the next wizard opens on the agreement with I Agree, not on the customer page.
+TEST_F(RegWizard, ReadingTheAgreementAfterDecliningDoesNotAcceptIt) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false});
+    Run(0, [&](HWND w) {
+        Press(w, ids::Back);
+        Answer(IDOK);
+    });
+    Run(5, [&](HWND w) { Press(w, ids::Next); });
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasShown"), 0);
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasDeclined"), 1);
+    std::string opened;
+    Run(0, [&](HWND w) {
+        opened = Title(w) + "|" + Caption(w, ids::Next);
+        Press(w, ids::Back);
+        Answer(IDOK);
+    });
+    EXPECT_EQ(opened, "LICENSE AGREEMENT|I &Agree");
+}
+
 }  // namespace
 }  // namespace kdw

@@ -373,8 +373,8 @@ KDW_RESULT WINAPI KDW_RW_ShowRegWizard(short ShowType, short ModuleNum) {
         TKDWizard& wizard = Wizard();
         const WizardEntry entry = RegWizardEntry(wizard, ShowType);
         HWND owner = GetActiveWindow();
-        const WizardResult result = ShowMainForm(owner, wizard, entry, ModuleNum);
-        switch (FinishRegWizard(wizard, result, entry)) {
+        const WizardClose closed = ShowMainForm(owner, wizard, entry, ModuleNum);
+        switch (FinishRegWizard(wizard, closed, entry)) {
         case AfterWizard::PrintOrderForm: PrintOrderFormStep(owner, wizard); return 0;
         case AfterWizard::UploadPending: {
             // 1 only for an order completed now: one the server refused or discarded is not.

@@ -72,9 +72,9 @@ TMainForm::~TMainForm() {
     if (editMenu_) DestroyMenu(editMenu_);
 }
 
-WizardResult TMainForm::ShowModal(HWND owner) {
+WizardClose TMainForm::ShowModal(HWND owner) {
     if (TCodeBuiltDialog::ShowModal(owner) == -1) throw EKDWError("The ordering wizard's window could not be created");
-    return flow_.Result();
+    return flow_.Outcome();
 }
 
 HWND TMainForm::AddPageControl(int page, const char* cls, const char* caption, DWORD style, DWORD exStyle, int id,
@@ -416,8 +416,8 @@ bool TMainForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& res
     }
 }
 
-WizardResult ShowMainForm(HWND owner, TKDWizard& wizard, const WizardEntry& entry, int moduleNum) {
-    WizardResult result = WizardResult::None;
+WizardClose ShowMainForm(HWND owner, TKDWizard& wizard, const WizardEntry& entry, int moduleNum) {
+    WizardClose result;
     WithHourglass([&] {
         TMainForm form(wizard, entry, moduleNum);
         result = form.ShowModal(owner);
