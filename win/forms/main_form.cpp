@@ -8,7 +8,6 @@
 
 #include "common/format.h"
 #include "config/config_fields.h"
-#include "core/library_version.h"
 #include "win/forms/about_form.h"
 #include "win/forms/demo_download.h"
 #include "win/forms/order_pages.h"
@@ -87,7 +86,7 @@ HWND TMainForm::AddPageControl(int page, const char* cls, const char* caption, D
 }
 
 void TMainForm::CreateControls() {
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, wizard_.Caption().c_str());
     SetClientSize(window_, kClientWidth, kClientHeight);
     // The frame comes first so that it lies below every control drawn inside it.
     HWND frame = AddChild(window_, "BUTTON", "", BS_GROUPBOX, 0, kFrameId, kFrameX, kFrameY, kFrameWidth, kFrameHeight);
