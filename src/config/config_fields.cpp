@@ -18,6 +18,9 @@ constexpr std::array kFields{
     FieldInfo{F::VendorPhone, "VendorPhone", 106, K::Text, 12, "technical support telephone"},
     FieldInfo{F::VendorNumber, "VendorNumber", 123, K::I32, 0, "vendor's number"},
     FieldInfo{F::VendorName, "VendorName", 127, K::Text, 64, "vendor (company) name"},
+    // Kept in bytes of the product block that nothing else uses: all zero (empty) when unset.
+    FieldInfo{F::WindowTitle, "WindowTitle", 192, K::Text, 64,
+              "title of every window and message box (empty: the wizard's own name and version)"},
     FieldInfo{F::AcceptedCards, "AcceptedCards", 416, K::U8, 0,
               "cards accepted: 0x01 Amex, 0x02 Discover, 0x04 MasterCard, 0x08 Visa"},
     FieldInfo{F::InitPassword, "InitPassword", 418, K::Text, 32, "password the host passes to KDW_APP_Initialize"},

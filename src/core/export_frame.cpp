@@ -3,6 +3,7 @@
 
 #include "common/text.h"
 #include "config/config_messages.h"
+#include "core/library_version.h"
 
 namespace kdw {
 
@@ -13,6 +14,11 @@ constexpr const char* kInvalidPasswordMessage = "A valid initialization Password
 LibraryState& Library() {
     static LibraryState state;
     return state;
+}
+
+std::string WindowTitle() {
+    const LibraryState& lib = Library();
+    return lib.ActiveWizard ? lib.ActiveWizard->Caption() : WizardCaption();
 }
 
 void SetLastErrorText(std::string_view message) {

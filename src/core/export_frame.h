@@ -29,6 +29,10 @@ struct LibraryState {
 
 LibraryState& Library();
 
+// The title of the library's windows and message boxes: the active wizard's caption (the
+// vendor's WindowTitle when its configuration sets one), the library's own before that.
+std::string WindowTitle();
+
 // Stores a message as the last error, cut to 255 characters.
 void SetLastErrorText(std::string_view message);
 

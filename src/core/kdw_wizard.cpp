@@ -55,6 +55,8 @@ void TKDWizard::LoadConfig(const std::string& fileName, const std::function<void
 
     config_ = DecodeConfigFile(environment_.ReadFile(path), BuildConfigKey());
     if (accept) accept(config_);
+    const std::string title = config_.Text(ConfigField::WindowTitle);
+    caption_ = title.empty() ? WizardCaption() : title;
 
     for (size_t i = 0; i < kContactDefaults.size(); ++i) contactDefaults_[i] = config_.Text(kContactDefaults[i]);
     quantityTiers_ = config_.Tiers();

@@ -40,6 +40,8 @@ public:
 
     const std::string& ConfigFileName() const { return configFileName_; }
     void SetConfigFileName(std::string name) { configFileName_ = std::move(name); }
+    // The title of every window and message box: the configuration's WindowTitle once one is
+    // loaded and sets it, else the library's own name and version.
     const std::string& Caption() const { return caption_; }
     const std::string& HelpFile() const { return helpFile_; }
     // Directory of the host program, with its trailing separator: where its files lie.

@@ -20,12 +20,6 @@ int HelpContextOf(WizardPage page, OrderSubPage subPage) {
     return 0;
 }
 
-StateFlagChange AgreementFlagsAfterClose(WizardResult result) {
-    if (result == WizardResult::Declined) return {sfAgreementDeclined, sfAgreementShown};
-    if (result == WizardResult::None) return {};
-    return {sfAgreementShown, 0};
-}
-
 PageFlow::PageFlow(WizardEntry entry, PageHooks& hooks)
     : entry_(std::move(entry)),
       hooks_(hooks),
@@ -148,7 +142,8 @@ void PageFlow::EnterOrder() {
 bool PageFlow::ValidateCurrent() {
     switch (view_.page) {
     case WizardPage::License:
-        agreementAccepted_ = true;
+        // The read-only agreement's Finish only closes it; accepting is I Agree's alone.
+        if (!entry_.AgreementOnly) agreementAccepted_ = true;
         view_.timerRunning = false;
         return true;
     case WizardPage::UserInfo:
@@ -227,6 +222,12 @@ void PageFlow::Back() {
         [[fallthrough]];
     case WizardPage::Survey1: return Select(WizardPage::UserInfo);
     }
+}
+
+StateFlagChange PageFlow::AgreementMarks() const {
+    if (result_ == WizardResult::Declined) return {sfAgreementDeclined, sfAgreementShown};
+    if (result_ == WizardResult::None || entry_.AgreementOnly || !agreementAccepted_) return {};
+    return {sfAgreementShown, sfAgreementDeclined};
 }
 
 std::optional<WizardMessage> PageFlow::CancelQuestion() const {

@@ -75,7 +75,12 @@ struct StateFlagChange {
     uint32_t clear = 0;
     bool operator==(const StateFlagChange&) const = default;
 };
-StateFlagChange AgreementFlagsAfterClose(WizardResult result);
+
+// How the form ended: its code and the agreement marks that the customer's choices call for.
+struct WizardClose {
+    WizardResult result = WizardResult::None;
+    StateFlagChange agreementMarks;
+};
 
 class PageFlow {
 public:
@@ -103,6 +108,10 @@ public:
     WizardResult Result() const { return result_; }
     bool Closed() const { return result_ != WizardResult::None; }
     bool AgreementAccepted() const { return agreementAccepted_; }
+    // Only the customer's choice on the agreement page marks it: I Agree accepts (and ends an
+    // earlier decline), I Decline declines. The read-only agreement's Finish changes neither.
+    StateFlagChange AgreementMarks() const;
+    WizardClose Outcome() const { return {result_, AgreementMarks()}; }
     bool SurveyDone() const { return surveyDone_; }
     // Country and province changes recalculate the order only when the order pages can follow.
     bool RecalculatesOnCustomerChange() const { return !(entry_.CanReturn || entry_.InfoOnly); }

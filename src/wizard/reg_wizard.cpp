@@ -24,7 +24,9 @@ bool OrderMustComplete(const TKDWizard& wizard) { return wizard.HasStateFlag(sfA
 WizardEntry RegWizardEntry(const TKDWizard& wizard, int showType) {
     WizardEntry entry;
     entry.ApplyPayOptions(static_cast<uint32_t>(wizard.Config().Number(ConfigField::PayOptions)));
-    entry.AgreementAccepted = wizard.HasStateFlag(sfAgreementShown);
+    // A state that holds both marks (left by earlier releases, where reading the agreement
+    // read-only marked it shown) has no acceptance in it: the agreement is shown again.
+    entry.AgreementAccepted = wizard.HasStateFlag(sfAgreementShown) && !wizard.HasStateFlag(sfAgreementDeclined);
     entry.SurveyDone = wizard.State().Survey.SurveyDone;
     entry.OrderMustComplete = OrderMustComplete(wizard);
     entry.ProductName = wizard.Config().Text(ConfigField::ProductName);
@@ -35,10 +37,10 @@ WizardEntry RegWizardEntry(const TKDWizard& wizard, int showType) {
     return entry;
 }
 
-AfterWizard FinishRegWizard(TKDWizard& wizard, WizardResult result, const WizardEntry& entry) {
-    const StateFlagChange change = AgreementFlagsAfterClose(result);
+AfterWizard FinishRegWizard(TKDWizard& wizard, const WizardClose& close, const WizardEntry& entry) {
+    const StateFlagChange change = close.agreementMarks;
     if (change.set || change.clear) wizard.SetStateFlags(change.set, change.clear);
-    if (result != WizardResult::Finished) return AfterWizard::Nothing;
+    if (close.result != WizardResult::Finished) return AfterWizard::Nothing;
     // A form that collected only the customer's details (CanReturn) leaves any order pending
     // where it was; the upload step then sends what still waits.
     const std::optional<TPendingOrder>& order = wizard.PendingOrder();

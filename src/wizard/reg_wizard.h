@@ -40,10 +40,10 @@ WizardEntry RegWizardEntry(const TKDWizard& wizard, int showType);
 // What follows a closed form.
 enum class AfterWizard { Nothing, PrintOrderForm, UploadPending };
 
-// Records the agreement flags for the code the form closed with (writing the state) and says
-// which step follows: the printed order form for a finished order paid on paper, otherwise the
-// upload step (which finds nothing to do when no order waits), nothing for other codes.
-AfterWizard FinishRegWizard(TKDWizard& wizard, WizardResult result, const WizardEntry& entry);
+// Records the agreement marks of the closed form (writing the state) and says which step
+// follows: the printed order form for a finished order paid on paper, otherwise the upload step
+// (which finds nothing to do when no order waits), nothing for other codes.
+AfterWizard FinishRegWizard(TKDWizard& wizard, const WizardClose& close, const WizardEntry& entry);
 
 // The warning the upload step shows while orders are not sent online yet: the order is kept and
 // will be sent later. Empty when no order waits for its upload.

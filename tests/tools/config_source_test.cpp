@@ -421,6 +421,17 @@ TEST(SourceWriter, AbsentUpdateKeyIsAnEmptyString) {
     EXPECT_EQ(r.first, partBytes("", "empty.toml"));
 }
 
+// The vendor's window title goes into the file and comes back in the dump; left out or empty, the
+// file is the one a source without it gives.
+TEST(SourceWriter, WindowTitleRoundTripsAndEmptyChangesNoByte) {
+    const RoundTrip r = roundTrip("[record]\nWindowTitle = \"Ledgerly Home Budget 4 \u00C9dition\"\n");
+    EXPECT_EQ(r.first, r.second);
+    EXPECT_NE(r.dumped.find("\nWindowTitle = \"Ledgerly Home Budget 4 "), std::string::npos) << r.dumped;
+    EXPECT_EQ(DecodeConfigFile(r.first, BuildConfigKey()).Text(ConfigField::WindowTitle),
+              "Ledgerly Home Budget 4 \xC9" "dition");
+    EXPECT_EQ(roundTrip("[record]\nWindowTitle = \"\"\n").first, BuildConfigBytes("", "empty.toml"));
+}
+
 TEST(SourceWriter, NanSurvivesAsTheDefaultQuietNan) {
     ConfigFile config;
     config.SetSingle(ConfigField::TaxRate, std::numeric_limits<float>::quiet_NaN());

@@ -215,6 +215,23 @@ TEST(ConfigFile, UpdateKeyRoundTripsAndIsAbsentByDefault) {
     EXPECT_EQ(original.UpdateKey(), key);
 }
 
+// The window title sits in product-block bytes nothing else uses: unset, they stay zero, so a
+// file without a title has the bytes it always had; set, it survives the file.
+TEST(ConfigFile, WindowTitleRoundTripsAndLeavesItsBytesZeroWhenUnset) {
+    const ConfigFile plain = test::SampleConfig();
+    const FieldInfo& info = FieldInfoOf(ConfigField::WindowTitle);
+    for (size_t i = info.offset; i < info.offset + FieldSize(info); ++i) EXPECT_EQ(plain.record[i], 0) << i;
+    EXPECT_EQ(DecodeConfigFile(EncodeConfigFile(plain, kKey), kKey).Text(ConfigField::WindowTitle), "");
+
+    ConfigFile titled = test::SampleConfig();
+    const std::string title(64, 'T');
+    titled.SetText(ConfigField::WindowTitle, title);
+    const ConfigFile read = DecodeConfigFile(EncodeConfigFile(titled, kKey), kKey);
+    EXPECT_EQ(read.Text(ConfigField::WindowTitle), title);
+    EXPECT_EQ(read.Text(ConfigField::VendorName), plain.Text(ConfigField::VendorName));
+    EXPECT_THROW(titled.SetText(ConfigField::WindowTitle, title + "T"), EKDWError);
+}
+
 TEST(ConfigFields, TableIsConsistent) {
     // Fields never overlap each other, the signature or the counts at the end of the record.
     size_t end = 3;

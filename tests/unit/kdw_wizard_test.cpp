@@ -29,6 +29,22 @@ TEST(Wizard, CaptionAndDefaults) {
     EXPECT_EQ(l.wizard->HelpFile(), "C:\\Programs\\Host\\KDWIZARD.HLP");
 }
 
+// The vendor's WindowTitle titles the windows once its configuration is loaded; without one the
+// library's own name and version do.
+TEST(Wizard, WindowTitleReplacesTheCaptionWhenSet) {
+    const struct { const char* title; std::string caption; } cases[] = {
+        {"", WizardCaption()},
+        {"Ledgerly Home Budget 4", "Ledgerly Home Budget 4"},
+    };
+    for (const auto& c : cases) {
+        ConfigFile config = test::SampleConfig();
+        config.SetText(ConfigField::WindowTitle, c.title);
+        Loaded l(config);
+        l.wizard->LoadConfig();
+        EXPECT_EQ(l.wizard->Caption(), c.caption) << c.title;
+    }
+}
+
 TEST(Wizard, LoadConfigFillsEveryList) {
     ConfigFile config = test::SampleConfig();
     config.salesItems[0].PriceClass = 7;  // a stored price class does not carry into the wizard

@@ -3,6 +3,8 @@
 
 #include "core/export_frame.h"
 #include "wizard/reg_wizard.h"
+#include "wizard/wizard_texts.h"
+#include "fake_page_hooks.h"
 #include "sample_config.h"
 
 namespace kdw {
@@ -99,21 +101,24 @@ TEST(RegWizard, AnOrderKeptForItsUploadIsAnnounced) {
 }
 
 TEST(RegWizard, ResultsSetTheAgreementFlagsAndChooseTheNextStep) {
-    const struct { WizardResult result; int showType; uint8_t payKind; uint32_t flagsAfter; AfterWizard next; } cases[] = {
-        {WizardResult::Returned, 4, 0, sfAgreementShown, AfterWizard::Nothing},
-        {WizardResult::Cancelled, 0, 0, sfAgreementShown, AfterWizard::Nothing},
-        {WizardResult::Declined, 0, 0, sfAgreementDeclined, AfterWizard::Nothing},
-        {WizardResult::Finished, 0, ptfCheck, sfAgreementShown, AfterWizard::PrintOrderForm},
-        {WizardResult::Finished, 0, ptfPurchaseOrder, sfAgreementShown, AfterWizard::PrintOrderForm},
-        {WizardResult::Finished, 0, ptfCardByInternet, sfAgreementShown, AfterWizard::UploadPending},
-        {WizardResult::Finished, 4, ptfCheck, sfAgreementShown, AfterWizard::UploadPending},
-        {WizardResult::Finished, 6, ptfCheck, sfAgreementShown, AfterWizard::UploadPending},
+    const StateFlagChange accepted{sfAgreementShown, sfAgreementDeclined};
+    const StateFlagChange declined{sfAgreementDeclined, sfAgreementShown};
+    const struct { WizardResult result; StateFlagChange marks; int showType; uint8_t payKind; uint32_t flagsAfter; AfterWizard next; } cases[] = {
+        {WizardResult::Returned, accepted, 4, 0, sfAgreementShown, AfterWizard::Nothing},
+        {WizardResult::Cancelled, accepted, 0, 0, sfAgreementShown, AfterWizard::Nothing},
+        {WizardResult::Cancelled, {}, 5, 0, sfAgreementShown, AfterWizard::Nothing},
+        {WizardResult::Declined, declined, 0, 0, sfAgreementDeclined, AfterWizard::Nothing},
+        {WizardResult::Finished, accepted, 0, ptfCheck, sfAgreementShown, AfterWizard::PrintOrderForm},
+        {WizardResult::Finished, accepted, 0, ptfPurchaseOrder, sfAgreementShown, AfterWizard::PrintOrderForm},
+        {WizardResult::Finished, accepted, 0, ptfCardByInternet, sfAgreementShown, AfterWizard::UploadPending},
+        {WizardResult::Finished, accepted, 4, ptfCheck, sfAgreementShown, AfterWizard::UploadPending},
+        {WizardResult::Finished, accepted, 6, ptfCheck, sfAgreementShown, AfterWizard::UploadPending},
     };
     for (const auto& c : cases) {
         Opened o;
         o.wizard->SetStateFlags(sfAgreementShown, 0);
         o.SetPayKind(c.payKind);
-        const AfterWizard next = FinishRegWizard(*o.wizard, c.result, RegWizardEntry(*o.wizard, c.showType));
+        const AfterWizard next = FinishRegWizard(*o.wizard, {c.result, c.marks}, RegWizardEntry(*o.wizard, c.showType));
         EXPECT_EQ(next, c.next) << static_cast<int>(c.result) << "/" << c.showType;
         EXPECT_EQ(o.wizard->State().StateFlags & (sfAgreementShown | sfAgreementDeclined), c.flagsAfter);
         // The flags reached the store, not only the wizard's copy.
@@ -122,6 +127,56 @@ TEST(RegWizard, ResultsSetTheAgreementFlagsAndChooseTheNextStep) {
         ASSERT_TRUE(o.store.Load(stored, notice));
         EXPECT_EQ(stored.StateFlags, o.wizard->State().StateFlags);
     }
+}
+
+// The wizard opened for a show type, worked through its page flow by the customer's presses and
+// closed; the wizard core then records what the form ended with.
+WizardClose WorkWizard(TKDWizard& wizard, int showType, const std::vector<void (*)(PageFlow&)>& presses) {
+    test::FakeHooks hooks;
+    const WizardEntry entry = RegWizardEntry(wizard, showType);
+    PageFlow flow(entry, hooks);
+    flow.FormShow(true);
+    for (auto press : presses) press(flow);
+    FinishRegWizard(wizard, flow.Outcome(), entry);
+    return flow.Outcome();
+}
+void PressNext(PageFlow& f) { f.Next(); }
+void PressBack(PageFlow& f) { f.Back(); }
+void PressCancelYes(PageFlow& f) { f.Cancel(true); }
+
+uint32_t AgreementMarksOf(const TKDWizard& wizard) {
+    return wizard.State().StateFlags & (sfAgreementShown | sfAgreementDeclined);
+}
+
+// Only I Agree accepts the agreement: reading it read-only after declining it leaves it declined,
+// and the next wizard opens on the agreement again, not on the customer page.
+TEST(RegWizard, ReadingTheAgreementReadOnlyDoesNotAcceptIt) {
+    Opened o;
+    EXPECT_EQ(WorkWizard(*o.wizard, swOrder, {PressBack}).result, WizardResult::Declined);
+    EXPECT_EQ(AgreementMarksOf(*o.wizard), sfAgreementDeclined);
+    EXPECT_EQ(WorkWizard(*o.wizard, swAgreementOnly, {PressNext}).result, WizardResult::Cancelled);
+    EXPECT_EQ(AgreementMarksOf(*o.wizard), sfAgreementDeclined) << "the read-only Finish changes neither mark";
+
+    test::FakeHooks hooks;
+    PageFlow again(RegWizardEntry(*o.wizard, swOrder), hooks);
+    again.FormShow(true);
+    EXPECT_EQ(again.View().page, WizardPage::License);
+    EXPECT_EQ(again.View().nextCaption, wizard_text::kAgree);
+
+    // Agreeing now accepts it and ends the decline; a later read-only view keeps that.
+    WorkWizard(*o.wizard, swOrder, {PressNext, PressCancelYes});
+    EXPECT_EQ(AgreementMarksOf(*o.wizard), sfAgreementShown);
+    WorkWizard(*o.wizard, swAgreementOnly, {PressNext});
+    EXPECT_EQ(AgreementMarksOf(*o.wizard), sfAgreementShown);
+    EXPECT_TRUE(RegWizardEntry(*o.wizard, swOrder).AgreementAccepted);
+}
+
+// A state saved with both marks (reading the agreement read-only once marked it shown even after
+// a decline) holds no acceptance: the wizard shows the agreement again.
+TEST(RegWizard, BothMarksTogetherShowTheAgreementAgain) {
+    Opened o;
+    o.wizard->SetStateFlags(sfAgreementShown | sfAgreementDeclined, 0);
+    EXPECT_FALSE(RegWizardEntry(*o.wizard, swOrder).AgreementAccepted);
 }
 
 }  // namespace

@@ -2,42 +2,18 @@
 // flags, page entry (titles, help, buttons, focus), the agreement page and the close rules.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "state/wizard_state.h"
 #include "wizard/page_flow.h"
 #include "wizard/wizard_texts.h"
+#include "fake_page_hooks.h"
 
 namespace kdw {
 namespace {
 
-// Page routines with scripted outcomes; every check passes unless told otherwise.
-struct FakeHooks : PageHooks {
-    bool customerOk = true;
-    bool survey1Ok = true;
-    bool survey2Ok = true;
-    std::deque<PageCheck> modules, payment;
-    bool firstNameEmpty = true;
-    int stored = 0, recalculated = 0, customerChecks = 0;
-    std::vector<std::string> entered;
-
-    bool CheckCustomer() override { ++customerChecks; return customerOk; }
-    void StoreCustomer() override { ++stored; }
-    void RecalculateOrder() override { ++recalculated; }
-    bool CheckSurvey1() override { return survey1Ok; }
-    bool CheckSurvey2() override { return survey2Ok; }
-    static PageCheck Take(std::deque<PageCheck>& q) {
-        if (q.empty()) return PageCheck::Passed;
-        PageCheck c = q.front();
-        q.pop_front();
-        return c;
-    }
-    PageCheck CheckModules() override { return Take(modules); }
-    PageCheck CheckPayment() override { return Take(payment); }
-    bool FirstNameEmpty() const override { return firstNameEmpty; }
-};
+using test::FakeHooks;
 
 std::string Where(const PageFlow& f) {
     if (f.Closed()) return "closed";
@@ -97,7 +73,7 @@ struct PathCase {
 };
 
 using A = Act;
-const StateFlagChange kAccepted{sfAgreementShown, 0};
+const StateFlagChange kAccepted{sfAgreementShown, sfAgreementDeclined};
 const StateFlagChange kDeclined{sfAgreementDeclined, sfAgreementShown};
 const StateFlagChange kNone{};
 
@@ -136,11 +112,12 @@ const PathCase kPaths[] = {
     {"SurveyBackWithinSurvey", {.accepted = true, .s1 = true, .s2 = true}, true,
      {A::Next, A::Next, A::Back, A::Back}, {"UserInfo", "Survey1", "Survey2", "Survey1", "UserInfo"},
      WizardResult::None, kNone, 1},
+    // Reading the agreement read-only neither accepts nor declines it.
     {"AgreementOnlyFinishClosesAsCancelled", {.agreementOnly = true}, false, {A::Next},
-     {"License", "closed"}, WizardResult::Cancelled, kAccepted, 0},
+     {"License", "closed"}, WizardResult::Cancelled, kNone, 0},
     {"AgreementOnlyOpensOnAgreementEvenWhenAccepted", {.agreementOnly = true, .accepted = true}, false,
      {A::Back, A::CancelYes, A::Next}, {"License", "License", "License", "closed"}, WizardResult::Cancelled,
-     kAccepted, 0},
+     kNone, 0},
     {"InfoOnlyWithoutSurvey", {.infoOnly = true}, true, {A::Next, A::Next},
      {"License", "UserInfo", "closed"}, WizardResult::Finished, kAccepted, 1},
     {"InfoOnlyWithSurvey", {.infoOnly = true, .accepted = true, .s1 = true, .s2 = true}, true,
@@ -174,7 +151,7 @@ TEST_P(WizardPaths, EndWithTheirResultAndFlags) {
     }
     EXPECT_EQ(trail, c.trail);
     EXPECT_EQ(flow.Result(), c.result);
-    EXPECT_EQ(AgreementFlagsAfterClose(flow.Result()), c.flags);
+    EXPECT_EQ(flow.AgreementMarks(), c.flags);
     EXPECT_EQ(hooks.stored, c.stored);
 }
 

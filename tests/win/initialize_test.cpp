@@ -2,7 +2,10 @@
 // readiness rule, and the last-error text as a host sees it.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,31 @@ TEST_F(Dll, LongMessagesAreCutTo255Characters) {
     std::string expected = "The " + UpperCase(test::ProgramDirectory()) + name + ".CFG configuration file is missing!";
     ASSERT_GT(expected.size(), 255u);
     EXPECT_EQ(lib.LastError(), expected.substr(0, 255));
+}
+
+// The sized call writes at most Size bytes, the text cut to fit and always ended by a zero, and
+// leaves every byte beyond them alone; without a buffer or room it writes nothing.
+TEST_F(Dll, SizedLastErrorWritesWhatFitsAndNoMore) {
+    auto text = lib.Get(&KDW_APP_GetLastErrorText, "KDW_APP_GetLastErrorText");
+    ASSERT_NE(text, nullptr);
+    const std::string name(240, 'N');
+    ASSERT_EQ(lib.Initialize(name.c_str(), kPassword), -1);
+    const std::string message = lib.LastError();
+    ASSERT_EQ(message.size(), 255u);
+    for (int size : {1, 2, 40, 255, 256, 300}) {
+        std::vector<char> buffer(400, '#');
+        EXPECT_EQ(text(buffer.data(), size), 1) << size;
+        const size_t copied = std::min<size_t>(static_cast<size_t>(size) - 1, 255);
+        EXPECT_EQ(std::string(buffer.data()), message.substr(0, copied)) << size;
+        EXPECT_EQ(std::count(buffer.begin() + static_cast<long>(copied) + 1, buffer.end(), '#'),
+                  static_cast<long>(buffer.size() - copied - 1)) << "bytes beyond the text, size " << size;
+    }
+    char untouched[4] = {'#', '#', '#', '#'};
+    EXPECT_EQ(text(nullptr, 256), 0);
+    EXPECT_EQ(text(untouched, 0), 0);
+    EXPECT_EQ(text(untouched, -1), 0);
+    EXPECT_EQ(std::string(untouched, 4), "####");
+    EXPECT_EQ(lib.LastError(), message) << "reading the text must not change it";
 }
 
 TEST(DllLifetime, UnloadReleasesTheWizard) {

@@ -417,5 +417,53 @@ TEST_F(RegWizard, AgreementOnlyShowsTheAgreementReadOnly) {
     EXPECT_EQ(seen, "&Finish");
 }
 
+// The read-only agreement is no acceptance: after a decline, reading it and pressing Finish leaves
+// it declined, and the next wizard opens on the agreement with I Agree, not on the customer page.
+TEST_F(RegWizard, ReadingTheAgreementAfterDecliningDoesNotAcceptIt) {
+    ASSERT_TRUE(lib.Loaded());
+    Initialise({.longAgreement = false});
+    Run(0, [&](HWND w) {
+        Press(w, ids::Back);
+        Answer(IDOK);
+    });
+    Run(5, [&](HWND w) { Press(w, ids::Next); });
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasShown"), 0);
+    EXPECT_EQ(Flag("KDW_RW_GetLicenseWasDeclined"), 1);
+    std::string opened;
+    Run(0, [&](HWND w) {
+        opened = Title(w) + "|" + Caption(w, ids::Next);
+        Press(w, ids::Back);
+        Answer(IDOK);
+    });
+    EXPECT_EQ(opened, "LICENSE AGREEMENT|I &Agree");
+}
+
+// A vendor's WindowTitle titles the wizard and its message boxes instead of the library's name
+// and version.
+TEST_F(RegWizard, VendorsWindowTitleTitlesTheWizardAndItsBoxes) {
+    ASSERT_TRUE(lib.Loaded());
+    const std::string vendorTitle = "Ledgerly Home Budget 4 - Order";
+    Initialise({.longAgreement = false,
+                .configure = [&](ConfigFile& c) { c.SetText(ConfigField::WindowTitle, vendorTitle); }});
+    auto show = lib.Get(&KDW_RW_ShowRegWizard, "KDW_RW_ShowRegWizard");
+    ASSERT_NE(show, nullptr);
+    bool wizardFound = false;
+    std::string notice;
+    std::thread driver([&] {
+        HWND wizard = WaitForOwnDialog(vendorTitle, IsWizardDialog);
+        wizardFound = wizard != nullptr;
+        if (!wizard) return;
+        Settle(wizard);
+        Press(wizard, ids::Back);
+        HWND box = WaitForOwnDialog(vendorTitle, [](HWND d) { return !IsWizardDialog(d); });
+        notice = box ? MessageBoxText(box) : "(no box titled so)";
+        if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(show(0, -1), 0);
+    driver.join();
+    EXPECT_TRUE(wizardFound) << "no wizard titled " << vendorTitle;
+    EXPECT_NE(notice.find("declined"), std::string::npos) << notice;
+}
+
 }  // namespace
 }  // namespace kdw

@@ -3,6 +3,7 @@
 #define KDW_API
 #include "kdw32.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/kdw_error.h"
@@ -34,6 +35,14 @@ constexpr int kSalesItemBound = 15;
 
 // A host's text argument, copied at once; NULL counts as empty.
 std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
+
+// The last-error text and its zero into a buffer of `size` bytes, cut to fit.
+void CopyLastError(char* buffer, size_t size) {
+    const std::string& text = Library().LastErrorText;
+    const size_t n = std::min({text.size(), kLastErrorMax, size - 1});
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
 }  // namespace
 
 extern "C" {
@@ -45,10 +54,14 @@ KDW_RESULT WINAPI KDW_APP_Initialize(const char* ConfigFileName, const char* Ini
 KDW_RESULT WINAPI KDW_APP_GetLastError(char** Buffer) {
     // Reports its own failure only through the result; the last-error text stays as it is.
     if (Buffer == nullptr || *Buffer == nullptr) return 0;
-    const std::string& text = Library().LastErrorText;
-    const size_t n = text.size() < kLastErrorMax ? text.size() : kLastErrorMax;
-    std::memcpy(*Buffer, text.data(), n);
-    (*Buffer)[n] = '\0';
+    CopyLastError(*Buffer, kLastErrorMax + 1);
+    return 1;
+}
+
+KDW_RESULT WINAPI KDW_APP_GetLastErrorText(char* Buffer, int Size) {
+    // As KDW_APP_GetLastError, with the caller's buffer size instead of an assumed one.
+    if (Buffer == nullptr || Size < 1) return 0;
+    CopyLastError(Buffer, static_cast<size_t>(Size));
     return 1;
 }
 
@@ -373,8 +386,8 @@ KDW_RESULT WINAPI KDW_RW_ShowRegWizard(short ShowType, short ModuleNum) {
         TKDWizard& wizard = Wizard();
         const WizardEntry entry = RegWizardEntry(wizard, ShowType);
         HWND owner = GetActiveWindow();
-        const WizardResult result = ShowMainForm(owner, wizard, entry, ModuleNum);
-        switch (FinishRegWizard(wizard, result, entry)) {
+        const WizardClose closed = ShowMainForm(owner, wizard, entry, ModuleNum);
+        switch (FinishRegWizard(wizard, closed, entry)) {
         case AfterWizard::PrintOrderForm: PrintOrderFormStep(owner, wizard); return 0;
         case AfterWizard::UploadPending: {
             // 1 only for an order completed now: one the server refused or discarded is not.

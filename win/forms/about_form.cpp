@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "config/config_file.h"
-#include "core/library_version.h"
+#include "core/export_frame.h"
 
 namespace kdw {
 
@@ -41,7 +41,7 @@ void TAboutForm::CreateControls() {
 
 void TAboutForm::FormShow() {
     CentreOver(window_, Opener());
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, WindowTitle().c_str());
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 

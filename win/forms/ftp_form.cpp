@@ -7,6 +7,7 @@
 
 #include "common/format.h"
 #include "common/text.h"
+#include "core/export_frame.h"
 #include "core/library_version.h"
 #include "ftp/ftp_progress.h"
 #include "ftp/ftp_texts.h"
@@ -65,7 +66,7 @@ void TFTPForm::CreateControls() {
 }
 
 void TFTPForm::FormShow() {
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, WindowTitle().c_str());
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 

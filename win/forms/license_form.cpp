@@ -1,7 +1,7 @@
 // The licence agreement dialog: a read-only memo in a bold frame, Print and Close.
 #include "win/forms/license_form.h"
 
-#include "core/library_version.h"
+#include "core/export_frame.h"
 #include "win/print/print_agreement.h"
 
 namespace kdw {
@@ -22,7 +22,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 void TLicenseForm::CreateControls() {
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, WindowTitle().c_str());
     SetClientSize(window_, kClientWidth, kClientHeight);
 
     HWND group = AddChild(window_, "BUTTON", kGroupCaption, BS_GROUPBOX, 0, kGroupId, 8, 6, 413, 212);

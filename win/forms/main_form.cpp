@@ -8,7 +8,6 @@
 
 #include "common/format.h"
 #include "config/config_fields.h"
-#include "core/library_version.h"
 #include "win/forms/about_form.h"
 #include "win/forms/demo_download.h"
 #include "win/forms/order_pages.h"
@@ -72,9 +71,9 @@ TMainForm::~TMainForm() {
     if (editMenu_) DestroyMenu(editMenu_);
 }
 
-WizardResult TMainForm::ShowModal(HWND owner) {
+WizardClose TMainForm::ShowModal(HWND owner) {
     if (TCodeBuiltDialog::ShowModal(owner) == -1) throw EKDWError("The ordering wizard's window could not be created");
-    return flow_.Result();
+    return flow_.Outcome();
 }
 
 HWND TMainForm::AddPageControl(int page, const char* cls, const char* caption, DWORD style, DWORD exStyle, int id,
@@ -87,7 +86,7 @@ HWND TMainForm::AddPageControl(int page, const char* cls, const char* caption, D
 }
 
 void TMainForm::CreateControls() {
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, wizard_.Caption().c_str());
     SetClientSize(window_, kClientWidth, kClientHeight);
     // The frame comes first so that it lies below every control drawn inside it.
     HWND frame = AddChild(window_, "BUTTON", "", BS_GROUPBOX, 0, kFrameId, kFrameX, kFrameY, kFrameWidth, kFrameHeight);
@@ -416,8 +415,8 @@ bool TMainForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& res
     }
 }
 
-WizardResult ShowMainForm(HWND owner, TKDWizard& wizard, const WizardEntry& entry, int moduleNum) {
-    WizardResult result = WizardResult::None;
+WizardClose ShowMainForm(HWND owner, TKDWizard& wizard, const WizardEntry& entry, int moduleNum) {
+    WizardClose result;
     WithHourglass([&] {
         TMainForm form(wizard, entry, moduleNum);
         result = form.ShowModal(owner);

@@ -61,7 +61,7 @@ public:
     TMainForm(TKDWizard& wizard, WizardEntry entry, int moduleNum = -1);
     ~TMainForm() override;
     // Shows the wizard modally over `owner` (may be NULL) and returns the code it closed with.
-    WizardResult ShowModal(HWND owner);
+    WizardClose ShowModal(HWND owner);
 
     TKDWizard& Wizard() { return wizard_; }
     CustomerPage& Customer() { return customer_; }
@@ -180,6 +180,6 @@ private:
 };
 
 // The whole of showing the wizard: hourglass while it is made, the dialog, the cursor back.
-WizardResult ShowMainForm(HWND owner, TKDWizard& wizard, const WizardEntry& entry, int moduleNum);
+WizardClose ShowMainForm(HWND owner, TKDWizard& wizard, const WizardEntry& entry, int moduleNum);
 
 }  // namespace kdw

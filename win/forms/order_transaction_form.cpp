@@ -2,6 +2,7 @@
 #include "win/forms/order_transaction_form.h"
 
 #include "common/format.h"
+#include "core/export_frame.h"
 #include "core/library_version.h"
 #include "win/ui/form_building.h"
 #include "wizard/transaction_texts.h"
@@ -26,7 +27,7 @@ TOrderTransactionForm::TOrderTransactionForm(OrderExchange& exchange)
     : TExchangeForm(exchange, TransactionConnection(exchange)) {}
 
 void TOrderTransactionForm::CreateControls() {
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, WindowTitle().c_str());
     SetClientSize(window_, 380, 250);
     AddChild(window_, "BUTTON", tt::kFrameCaption, BS_GROUPBOX, 0, -1, 8, 6, 364, 200);
     SetLogMemo(AddChild(window_, "EDIT", "", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER,

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/format.h"
+#include "core/export_frame.h"
 #include "core/library_version.h"
 #include "mail/smtp_texts.h"
 #include "win/forms/smtp_client.h"
@@ -50,7 +51,7 @@ void TSMTPForm::CreateControls() {
     CentreOnScreen(window_);
 }
 
-void TSMTPForm::FormShow() { SetWindowTextA(window_, WizardCaption().c_str()); }
+void TSMTPForm::FormShow() { SetWindowTextA(window_, WindowTitle().c_str()); }
 
 void TSMTPForm::ConnectionMade() {
     // Every connection starts the dialogue afresh: the greeting, whatever its code, brings HELO.

@@ -2,6 +2,7 @@
 #include "win/forms/version_check_form.h"
 
 #include "common/format.h"
+#include "core/export_frame.h"
 #include "core/library_version.h"
 #include "update/version_check_texts.h"
 
@@ -21,7 +22,7 @@ TVersionCheckForm::TVersionCheckForm(VersionExchange& exchange)
     : TExchangeForm(exchange, VersionConnection(exchange)) {}
 
 void TVersionCheckForm::CreateControls() {
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, WindowTitle().c_str());
     SetClientSize(window_, 380, 250);
     HWND frame = AddChild(window_, "BUTTON", vt::kFrameCaption, BS_GROUPBOX, 0, kFrameId, 8, 6, 364, 200);
     DrawClassic(frame);
@@ -34,7 +35,7 @@ void TVersionCheckForm::CreateControls() {
 }
 
 void TVersionCheckForm::FormShow() {
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, WindowTitle().c_str());
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 

@@ -1,7 +1,7 @@
 // The abort dialog: document and printer in a frame, and an Abort button.
 #include "win/print/abort_form.h"
 
-#include "core/library_version.h"
+#include "core/export_frame.h"
 #include "report/print_abort.h"
 #include "report/report_messages.h"
 #include "win/ui/form_building.h"
@@ -44,7 +44,7 @@ void TAbortForm::CreateControls() {
 
 void TAbortForm::Show(const std::string& frameCaption, const std::string& document, const std::string& printer) {
     if (!window_) return;
-    SetWindowTextA(window_, WizardCaption().c_str());
+    SetWindowTextA(window_, WindowTitle().c_str());
     SetFrameCaption(frameCaption);
     SetDlgItemTextA(window_, kDocumentId, document.c_str());
     SetDlgItemTextA(window_, kPrinterNameId, printer.c_str());

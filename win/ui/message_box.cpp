@@ -1,7 +1,7 @@
 // Warning and question boxes: modal, centred over the owner and kept inside its monitor.
 #include "win/ui/message_box.h"
 
-#include "core/library_version.h"
+#include "core/export_frame.h"
 #include "win/ui/visual_styles.h"
 
 namespace kdw {
@@ -45,7 +45,7 @@ LRESULT CALLBACK CentringHook(int code, WPARAM wParam, LPARAM lParam) {
 int ShowBox(HWND owner, std::string_view message, UINT type) {
     VisualStylesScope styles;
     const std::string text = MessageBoxText(message);
-    const std::string caption = WizardCaption();
+    const std::string caption = WindowTitle();
     t_owner = owner;
     t_hook = SetWindowsHookExA(WH_CBT, CentringHook, nullptr, GetCurrentThreadId());
     int answer = MessageBoxA(owner, text.c_str(), caption.c_str(), type);

@@ -1,0 +1,2 @@
+// The same host source as strict C++.
+#include "header_before_windows.c"
