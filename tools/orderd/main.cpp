@@ -14,6 +14,7 @@
 #include "order_store.h"
 #include "orderd_options.h"
 #include "payment_decisions.h"
+#include "update_signature_source.h"
 
 namespace {
 
@@ -34,6 +35,13 @@ int Serve(const orderd::Options& options) {
     for (const std::string& source : options.catalogues) catalogue.Add(source);
     orderd::OrderDesk desk(script, store, UtcNow);
     if (!catalogue.Empty()) desk.CheckPricesWith(catalogue);
+    if (options.withoutUpdates) {
+        desk.OfferNoUpdates();
+        std::cout << "orderd: updates switched off (--without-updates): no version reply offers a newer version"
+                  << std::endl;
+    } else {
+        orderd::CheckUpdatesAtStart(script);  // an update that cannot be offered stops the start
+    }
     asio::io_context io;
     std::optional<orderd::PaymentDecisions> payments;
     if (options.decideWith) {
