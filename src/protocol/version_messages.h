@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,7 +28,10 @@ struct TUpdateVersionPart {
     float Version = 0;
     uint16_t Release = 0;
 
-    bool operator==(const TUpdateVersionPart&) const = default;
+    // The same bytes: a NaN the server sent equals itself, so a decoded reply equals its encoding.
+    bool operator==(const TUpdateVersionPart& other) const {
+        return std::bit_cast<uint32_t>(Version) == std::bit_cast<uint32_t>(other.Version) && Release == other.Release;
+    }
 };
 
 struct TVersionRequest {
