@@ -35,8 +35,14 @@ if [ -f "$host/$update" ]; then
   else
     missing+=("an update equal to the published one")
   fi
-  if /usr/bin/python3 "$here/signature_der.py" "$published.sig" "$peers/update-signature.der" &&
-     openssl dgst -sha256 -verify "$peers/vendor-update.pub" -signature "$peers/update-signature.der" "$host/$update"; then
+  # The signature covers the statement of the file's digest, name and version (the .sig's first
+  # four lines); the statement must name the digest of the file on disk.
+  digest=$(sha256sum "$host/$update" | cut -c1-64 | tr a-f A-F)
+  if /usr/bin/python3 "$here/signature_der.py" "$published.sig" "$peers/update-signature.der" \
+       "$peers/update-statement.txt" &&
+     grep -qx "sha256 $digest" "$peers/update-statement.txt" &&
+     openssl dgst -sha256 -verify "$peers/vendor-update.pub" -signature "$peers/update-signature.der" \
+       "$peers/update-statement.txt"; then
     echo "(the DLL checked the same signature before it kept the file)"
   else
     missing+=("an update whose signature holds")

@@ -47,7 +47,8 @@ step() { printf '\n== %s\n' "$*"; }
 step "The vendor's update, signed"
 "$python" "$here/make_update.py" "$peers/ftp/pub/ledgerly/$update"
 "$native/kdwcfg" keygen "$peers/vendor-update.pem" "$peers/vendor-update.pub" >/dev/null
-"$native/kdwcfg" sign "$peers/vendor-update.pem" "$peers/ftp/pub/ledgerly/$update" >/dev/null
+# Version 4.30.0: above the example's PublishedVersion 4.2 and PublishedRelease 3.
+"$native/kdwcfg" sign "$peers/vendor-update.pem" "$peers/ftp/pub/ledgerly/$update" --version 4.30.0 >/dev/null
 key_line=$("$native/kdwcfg" pubkey "$peers/vendor-update.pub" | grep "^UpdatePublicKey = ")
 echo "$update ($(stat -c %s "$peers/ftp/pub/ledgerly/$update") bytes), signature in $update.sig"
 

@@ -34,6 +34,22 @@ bool IsUsableFileName(std::string_view name) {
     return !NamesDevice(name);
 }
 
+bool LoadsAsCodeBesideProgram(std::string_view name, std::string_view hostExecutable) {
+    // Windows opens "X.DLL. " as "X.DLL": what counts is the name it would open.
+    const auto opened = [](std::string_view n) {
+        while (!n.empty() && (n.back() == '.' || n.back() == ' ')) n.remove_suffix(1);
+        return UpperCase(n);
+    };
+    const std::string upper = opened(name);
+    if (upper.empty()) return false;
+    if (!hostExecutable.empty() && upper == opened(hostExecutable)) return true;
+    static constexpr std::array<std::string_view, 10> kLoadedEndings{
+        ".DLL", ".OCX", ".CPL", ".DRV", ".SYS", ".AX", ".SCR", ".EXE.LOCAL", ".MANIFEST", ".CONFIG"};
+    for (std::string_view ending : kLoadedEndings)
+        if (upper.ends_with(ending)) return true;
+    return false;
+}
+
 std::string ShownFileName(std::string_view name) {
     std::string shown(name);
     for (char& c : shown)

@@ -1,5 +1,6 @@
 // Whether a text from outside can be one file name in a directory on Windows: the one check
-// behind the download's local file name and the state file's name.
+// behind the download's local file name and the state file's name, and whether a file of that
+// name beside the host program could be loaded as part of it.
 #pragma once
 
 #include <string>
@@ -18,6 +19,14 @@ bool NamesDevice(std::string_view name);
 // reads it); none of \ / : * ? " < > | (separators, drive and stream colons, wildcards); no
 // trailing blank or dot (Windows drops them, so "." and ".." are refused too); no device name.
 bool IsUsableFileName(std::string_view name);
+
+// True when Windows may load a file of this name from the host program's folder as code or
+// as the program's own settings: libraries, controls, control panel items, drivers, filters,
+// screen savers (.dll .ocx .cpl .drv .sys .ax .scr), the redirection and settings files
+// (.exe.local .manifest .config), and the program's own executable `hostExecutable` (a file
+// name without folder). Letters in any case; trailing dots and blanks, which Windows drops,
+// are dropped first.
+bool LoadsAsCodeBesideProgram(std::string_view name, std::string_view hostExecutable);
 
 // The name as a message may show it: control characters become '?', so that a NUL does not
 // cut the message short and a line break does not break it.

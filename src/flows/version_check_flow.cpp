@@ -1,7 +1,10 @@
 // The version check's questions and the ends of its exchange.
 #include "flows/version_check_flow.h"
 
+#include "common/format.h"
+#include "ftp/ftp_texts.h"
 #include "ftp/ftp_url.h"
+#include "update/update_texts.h"
 #include "update/version_check.h"
 #include "update/version_check_texts.h"
 
@@ -11,8 +14,46 @@ namespace vt = version_text;
 
 namespace {
 
+std::string VendorToAsk(const TKDWizard& wizard) {
+    const std::string name = wizard.Config().Text(ConfigField::VendorName);
+    return name.empty() ? ftp_text::kTheVendor : name;
+}
+
+// With the vendor's key configured: the signature the update must carry, or why the offer is
+// refused before anything is fetched. A reply without a signature gets an all-zero one, which
+// no file matches.
+std::optional<UpdateSignature> SignatureToCheck(const TKDWizard& wizard, const UpdatePublicKey& key,
+                                                const TVersionReply& reply, std::string& refusal) {
+    UpdateSignature s{key, reply.UpdateSignature.value_or(UpdateSignatureBytes{}), {}, {}};
+    if (!reply.UpdateSignature) return s;
+    // A signature without the version it is for is of the first format: it cannot bind one.
+    if (!reply.UpdateVersion) {
+        refusal = Format(kUpdateSignedOldWayText, {VendorToAsk(wizard)});
+        return std::nullopt;
+    }
+    s.Version = VersionOf(reply.UpdateVersion->Version, reply.UpdateVersion->Release);
+    const UpdateVersion installed = VersionOf(wizard.PublishedVersion(), wizard.PublishedRelease());
+    if (s.Version <= installed) {
+        refusal = Format(kUpdateNotNewerText, {VersionText(s.Version), VersionText(installed)});
+        return std::nullopt;
+    }
+    return s;
+}
+
 // A newer version exists: offered, and downloaded into the program's directory when wanted.
 int16_t OfferNewerVersion(FlowPrompts& prompts, const TKDWizard& wizard, const TVersionReply& reply, bool showResult) {
+    // With the vendor's key configured, the update must carry the vendor's signature for its
+    // name and for a version above the installed one.
+    const UpdatePublicKey key = wizard.Config().UpdateKey();
+    std::optional<UpdateSignature> signature;
+    if (IsUpdateKeySet(key)) {
+        std::string refusal;
+        signature = SignatureToCheck(wizard, key, reply, refusal);
+        if (!signature) {
+            prompts.Warn(refusal);
+            return vsNoCheck;
+        }
+    }
     if (!prompts.Ask(vt::kDownloadQuestion)) return vsNoCheck;
     const FtpLogon logon = SplitUrlCredentials(reply.DownloadUrl, wizard.Config().Text(ConfigField::ServiceEMail));
     UpdateDownload download;
@@ -22,11 +63,7 @@ int16_t OfferNewerVersion(FlowPrompts& prompts, const TKDWizard& wizard, const T
     download.ShowResult = showResult;
     download.Port = vt::kFtpPort;
     download.PostDownloadMessage = reply.PostDownloadMessage;
-    // With the vendor's key configured, the update must carry the vendor's signature; one the
-    // server did not send counts as all zero and fails.
-    const UpdatePublicKey key = wizard.Config().UpdateKey();
-    if (IsUpdateKeySet(key))
-        download.Signature = UpdateSignature{key, reply.UpdateSignature.value_or(UpdateSignatureBytes{})};
+    download.Signature = std::move(signature);
     return NewerVersionStatus(reply.UpdateStatus, prompts.Download(download));
 }
 

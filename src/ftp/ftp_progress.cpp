@@ -27,7 +27,8 @@ FtpProgress ProgressOf(uint64_t bytesReceived, uint64_t bytesExpected, uint64_t 
             true, bytesReceived};
 }
 
-std::string ClosingMessage(std::string_view localPath, bool isSoftware, std::string_view postDownloadMessage) {
+std::string ClosingMessage(std::string_view localPath, bool isSoftware, std::string_view postDownloadMessage,
+                           bool verified, std::string_view vendorName) {
     if (isSoftware && !postDownloadMessage.empty()) return std::string(postDownloadMessage);
     const std::string path = UpperCase(localPath);
     const size_t dot = path.rfind('.');
@@ -37,7 +38,11 @@ std::string ClosingMessage(std::string_view localPath, bool isSoftware, std::str
         for (char c : path.substr(dot)) extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
     if (isSoftware && (extension == ".zip" || extension == ".lzh")) return Format(ftp_text::kInstallArchive, {path});
-    if (isSoftware && (extension == ".exe" || extension == ".bat")) return Format(ftp_text::kInstallProgram, {path});
+    if (isSoftware && (extension == ".exe" || extension == ".bat")) {
+        if (verified) return Format(ftp_text::kInstallProgram, {path});
+        return Format(ftp_text::kUnverifiedProgram,
+                      {path, vendorName.empty() ? std::string(ftp_text::kTheVendor) : std::string(vendorName)});
+    }
     return Format(ftp_text::kDownloaded, {path});
 }
 

@@ -24,7 +24,10 @@ FtpProgress ProgressOf(uint64_t bytesReceived, uint64_t bytesExpected, uint64_t 
 
 // The closing message: the version reply's post-download message for software when there is
 // one, else the install hint for archives and programs, else the plain notice. `localPath` is
-// the downloaded file's full path.
-std::string ClosingMessage(std::string_view localPath, bool isSoftware, std::string_view postDownloadMessage);
+// the downloaded file's full path. A program whose signature was not checked (`verified`
+// false) is not to be run on this program's word: the message says so and names the vendor
+// (`vendorName`, "the vendor" when empty) to ask.
+std::string ClosingMessage(std::string_view localPath, bool isSoftware, std::string_view postDownloadMessage,
+                           bool verified, std::string_view vendorName);
 
 }  // namespace kdw

@@ -21,6 +21,10 @@ inline constexpr const char* kInstallArchive =
     "instructions in the enclosed README.TXT file.";
 inline constexpr const char* kInstallProgram = "To install the software, exit this program then execute %s.";
 inline constexpr const char* kDownloaded = "%s was successfully downloaded.";
+// A program no signature vouches for (no update key configured): not to be run on our word.
+inline constexpr const char* kUnverifiedProgram =
+    "%s was downloaded, but it was not verified.|Before you run it, ask %s whether this file is genuine.";
+inline constexpr const char* kTheVendor = "the vendor";
 
 // What the dialogue cannot go on with: said instead of stalling, cutting or keeping a bad file.
 inline constexpr const char* kReplyTooLong =
@@ -42,5 +46,10 @@ inline constexpr const char* kNoDataAddress =
 inline constexpr const char* kBadFileName =
     "The file name \"%s\" of the download address cannot be used:|it could leave the program's directory, name a "
     "device|or hold characters that no file name may hold.";
+// Libraries, drivers, controls, program settings and the program itself: Windows could load
+// such a file from the program's directory as part of the program.
+inline constexpr const char* kCodeFileName =
+    "The file \"%s\" of the download address is refused:|Windows could load a file of that name beside this "
+    "program|as part of it. Nothing was downloaded or changed.";
 
 }  // namespace kdw::ftp_text

@@ -50,9 +50,11 @@ FtpLogon SplitUrlCredentials(std::string_view url, std::string_view anonymousPas
     return logon;
 }
 
-std::optional<std::string> LocalFileNameProblem(std::string_view fileName) {
-    if (IsUsableFileName(fileName)) return std::nullopt;
-    return Format(ftp_text::kBadFileName, {ShownFileName(fileName)});
+std::optional<std::string> LocalFileNameProblem(std::string_view fileName, std::string_view hostExecutable) {
+    if (!IsUsableFileName(fileName)) return Format(ftp_text::kBadFileName, {ShownFileName(fileName)});
+    if (LoadsAsCodeBesideProgram(fileName, hostExecutable))
+        return Format(ftp_text::kCodeFileName, {ShownFileName(fileName)});
+    return std::nullopt;
 }
 
 }  // namespace kdw

@@ -35,7 +35,9 @@ FtpLogon SplitUrlCredentials(std::string_view url, std::string_view anonymousPas
 
 // The message that refuses a file name which IsUsableFileName refuses: it could leave the
 // application directory, name a device, or hold a control character (a NUL would make the
-// part file the final file). No value for a usable name.
-std::optional<std::string> LocalFileNameProblem(std::string_view fileName);
+// part file the final file); or a name that LoadsAsCodeBesideProgram refuses: beside the host
+// program `hostExecutable` (its file name without folder) Windows could load it as part of
+// the program. No value for a usable name.
+std::optional<std::string> LocalFileNameProblem(std::string_view fileName, std::string_view hostExecutable);
 
 }  // namespace kdw

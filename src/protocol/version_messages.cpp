@@ -46,10 +46,23 @@ TVersionRequest TVersionRequest::Decode(std::span<const uint8_t> p) {
     return DecodeFields<TVersionRequest>(p, kVersionRequestSize, kRequestFields);
 }
 
-std::vector<uint8_t> TVersionReply::Encode() const { return EncodeFields(*this, kVersionReplySize, kReplyFields); }
+std::vector<uint8_t> TVersionReply::Encode() const {
+    std::vector<uint8_t> payload = EncodeFields(*this, kVersionReplySize, kReplyFields);
+    if (UpdateVersion) {
+        payload.resize(kVersionReplySize + kUpdateVersionPartSize);
+        PutSingle(payload.data(), payload.size(), kVersionReplySize, UpdateVersion->Version);
+        PutU16(payload.data(), payload.size(), kVersionReplySize + 4, UpdateVersion->Release);
+    }
+    return payload;
+}
 
 TVersionReply TVersionReply::Decode(std::span<const uint8_t> p) {
-    return DecodeFields<TVersionReply>(p, kVersionReplySize, kReplyFields);
+    TVersionReply reply = DecodeFields<TVersionReply>(p, kVersionReplySize, kReplyFields);
+    // Further bytes of a longer variable part belong to later formats and are not read.
+    if (p.size() >= kVersionReplySize + kUpdateVersionPartSize)
+        reply.UpdateVersion = TUpdateVersionPart{GetSingle(p.data(), p.size(), kVersionReplySize),
+                                                 GetU16(p.data(), p.size(), kVersionReplySize + 4)};
+    return reply;
 }
 
 }  // namespace kdw

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +19,20 @@ inline constexpr size_t kVersionReplySize = 575;
 
 inline constexpr size_t kDownloadUrlMax = 64;
 inline constexpr size_t kUpdateSignatureSize = 64;  // ECDSA P-256: r then s, 32 bytes each
+// The variable part after a version reply's fixed part that names the version a signed update
+// installs: a 32-bit float as the request's PublishedVersion, then a 16-bit release.
+inline constexpr size_t kUpdateVersionPartSize = 6;
+
+// The version a signed update installs, in the request's own two fields.
+struct TUpdateVersionPart {
+    float Version = 0;
+    uint16_t Release = 0;
+
+    // The same bytes: a NaN the server sent equals itself, so a decoded reply equals its encoding.
+    bool operator==(const TUpdateVersionPart& other) const {
+        return std::bit_cast<uint32_t>(Version) == std::bit_cast<uint32_t>(other.Version) && Release == other.Release;
+    }
+};
 
 struct TVersionRequest {
     std::array<int32_t, 2> NetStamp{};  // 0 and 0 before the first reply
@@ -45,6 +60,9 @@ struct TVersionReply {
     // The signature of the file the URL names, over its SHA-256 digest; all zero bytes on the
     // wire mean none.
     std::optional<std::array<uint8_t, kUpdateSignatureSize>> UpdateSignature;
+    // The version the signed update installs: the variable part after the fixed 575 bytes,
+    // sent with a signature only (a reply without it keeps the fixed length).
+    std::optional<TUpdateVersionPart> UpdateVersion;
 
     bool NewerVersion() const { return UpdateStatus != 0; }
 

@@ -1,12 +1,14 @@
 // Fuzzes the readers of the vendor's update files that orderd and kdwcfg take: PEM keys and the
-// signature text of .sig files. A key either reads as a P-256 key or fails with an error; a
-// signature text that reads is written back to the same 128 digits.
+// .sig files, of the first format (128 digits) and the current one (statement and signature). A
+// key either reads as a P-256 key or fails with an error; a signature that reads is written back
+// to a text that reads the same.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
 
 #include "fuzz_support.h"
+#include "update_signature_file.h"
 #include "update_signature_text.h"
 #include "update_signing.h"
 
@@ -22,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string again = signing::SignatureText(*signature);
         KDW_FUZZ_CHECK(again.size() == 128);
         KDW_FUZZ_CHECK(signing::ParseSignatureText(again) == signature);
+    }
+    const signing::SignatureFileReading reading = signing::ReadSignatureFile(text);
+    KDW_FUZZ_CHECK(reading.File.has_value() == (reading.Problem == signing::SignatureFileProblem::None));
+    KDW_FUZZ_CHECK(reading.File.has_value() == reading.Message.empty());
+    if (reading.File) {
+        const std::string again = signing::SignatureFileText(*reading.File);
+        const signing::SignatureFileReading back = signing::ReadSignatureFile(again);
+        KDW_FUZZ_CHECK(back.File && back.File->Statement == reading.File->Statement &&
+                       back.File->Signature == reading.File->Signature);
+        KDW_FUZZ_CHECK(again.find('\0') == std::string::npos);
     }
     return 0;
 }

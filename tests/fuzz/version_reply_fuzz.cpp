@@ -48,8 +48,9 @@ void CheckAddress(const std::string& address) {
                    again->RemotePath == url->RemotePath && again->FileName == url->FileName);
     // A name that passes the check stays inside the program's directory, names no device and
     // is the whole name the system will use (no control character, no trailing dot or blank).
-    if (!LocalFileNameProblem(url->FileName)) {
+    if (!LocalFileNameProblem(url->FileName, "HOST.EXE")) {
         const std::string& name = url->FileName;
+        KDW_FUZZ_CHECK(!LoadsAsCodeBesideProgram(name, "HOST.EXE"));
         KDW_FUZZ_CHECK(!name.empty() && name.find_first_of("\\/:") == std::string::npos);
         KDW_FUZZ_CHECK(!name.ends_with('.') && !name.ends_with(' ') && !NamesDevice(name));
         for (char c : name) KDW_FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);

@@ -429,7 +429,7 @@ TEST(SourceWriter, WindowTitleRoundTripsAndEmptyChangesNoByte) {
     EXPECT_NE(r.dumped.find("\nWindowTitle = \"Ledgerly Home Budget 4 "), std::string::npos) << r.dumped;
     EXPECT_EQ(DecodeConfigFile(r.first, BuildConfigKey()).Text(ConfigField::WindowTitle),
               "Ledgerly Home Budget 4 \xC9" "dition");
-    EXPECT_EQ(roundTrip("[record]\nWindowTitle = \"\"\n").first, BuildConfigBytes("", "empty.toml"));
+    EXPECT_EQ(roundTrip("[record]\nWindowTitle = \"\"\n").first, partBytes("", "empty.toml"));
 }
 
 TEST(SourceWriter, NanSurvivesAsTheDefaultQuietNan) {

@@ -10,6 +10,7 @@
 #include "core/library_version.h"
 #include "kdwcfg_commands.h"
 #include "scratch_dir.h"
+#include "update_signature_file.h"
 #include "update_signature_text.h"
 #include "update_signing.h"
 
@@ -214,7 +215,16 @@ TEST_F(KdwcfgCommands, WrongCommandLinesGiveUsageAndStatus2) {
         {"keygen", "private.pem"},
         {"keygen", "private.pem", "public.pem", "-o", "x"},
         {"sign", "private.pem"},
-        {"sign", "private.pem", "a", "b"},
+        {"sign", "private.pem", "a", "b", "--version", "1.00.0"},
+        {"sign", "private.pem", "setup.exe"},  // no version
+        {"sign", "private.pem", "setup.exe", "--version"},
+        {"sign", "private.pem", "setup.exe", "--version", "1.00.0", "--version", "1.00.1"},
+        {"sign", "private.pem", "setup.exe", "--version", "1.00.0", "--key", "k.pem"},
+        {"verify-update", "setup.exe"},  // no key
+        {"verify-update", "setup.exe", "--config", "K.CFG", "--key", "k.pem"},
+        {"verify-update", "--key", "k.pem"},
+        {"verify-update", "setup.exe", "--key", "k.pem", "-o", "x"},
+        {"verify", "K.CFG", "--name", "x"},
         {"pubkey"},
         {"pubkey", "public.pem", "-o", "x"},
     };
@@ -265,21 +275,95 @@ TEST_F(KdwcfgCommands, KeygenSignAndTheConfigurationAgree) {
               std::string::npos);
     EXPECT_NE(run({"verify", buildExample()}).out.find("no update key"), std::string::npos);
 
-    // sign prints the signature and writes it beside the file; it matches the configured key.
+    // sign prints the signature file and writes it beside the file: the name defaults to the
+    // file's own, the version is given; it matches the configured key.
     const std::string update = dir.Write("setup.exe", std::string(100000, 'u') + "end");
-    const Outcome signedUpdate = run({"sign", privatePath, update});
+    const Outcome signedUpdate = run({"sign", privatePath, update, "--version", "2.36.7"});
     ASSERT_EQ(signedUpdate.status, 0) << signedUpdate.err;
     const std::string sigText = ReadText(update + ".sig");
     EXPECT_TRUE(signedUpdate.out.starts_with(sigText)) << signedUpdate.out;
-    const auto signature = signing::ParseSignatureText(sigText);
-    ASSERT_TRUE(signature) << sigText;
-    EXPECT_TRUE(signing::UpdateSignatureMatches(configured, signing::DigestOfFile(update), *signature));
-    dir.Write("setup.exe", std::string(100000, 'u') + "enD");
-    EXPECT_FALSE(signing::UpdateSignatureMatches(configured, signing::DigestOfFile(update), *signature));
+    const UpdateStatement expected{"setup.exe", {2, 36, 7}, signing::DigestOfFile(update)};
+    EXPECT_TRUE(sigText.starts_with(UpdateStatementText(expected) + "signature ")) << sigText;
+    const signing::SignatureFileReading reading = signing::ReadSignatureFile(sigText);
+    ASSERT_TRUE(reading.File) << reading.Message;
+    EXPECT_EQ(reading.File->Statement, expected);
+    EXPECT_TRUE(signing::UpdateStatementSigned(configured, expected, reading.File->Signature));
+    // The signature binds the name and the version as well as the bytes.
+    for (const UpdateStatement& other : {UpdateStatement{"SETUP.EXE", {2, 36, 7}, expected.FileDigest},
+                                         UpdateStatement{"setup.exe", {2, 36, 8}, expected.FileDigest},
+                                         UpdateStatement{"setup.exe", {2, 36, 7}, signing::DigestOfText("other")}})
+        EXPECT_FALSE(signing::UpdateStatementSigned(configured, other, reading.File->Signature)) << other.Name;
 
-    // -o puts the signature elsewhere.
-    ASSERT_EQ(run({"sign", privatePath, update, "-o", dir.File("other.sig")}).status, 0);
-    EXPECT_TRUE(signing::ParseSignatureText(ReadText(dir.File("other.sig"))));
+    // -o puts the signature elsewhere, --name signs for the name it is published under.
+    ASSERT_EQ(run({"sign", privatePath, update, "--version", "2.36.7", "--name", "Setup-2.36.exe", "-o",
+                   dir.File("other.sig")})
+                  .status,
+              0);
+    const signing::SignatureFileReading named = signing::ReadSignatureFile(ReadText(dir.File("other.sig")));
+    ASSERT_TRUE(named.File) << named.Message;
+    EXPECT_EQ(named.File->Statement.Name, "Setup-2.36.exe");
+}
+
+// verify-update says good, or the first thing that is wrong, with exit status 0 or 1.
+TEST_F(KdwcfgCommands, VerifyUpdateSaysWhyASignatureDoesNotHold) {
+    const std::string privatePath = dir.File("vendor.pem"), publicPath = dir.File("vendor.pub");
+    ASSERT_EQ(run({"keygen", privatePath, publicPath}).status, 0);
+    ASSERT_EQ(run({"keygen", dir.File("other.pem"), dir.File("other.pub")}).status, 0);
+    const std::string keyHex = sourceLineKey(run({"pubkey", publicPath}).out);
+    const std::string keyed =
+        dir.Write("keyed.toml", "[record]\nProductName = \"Signed\"\nUpdatePublicKey = \"" + keyHex + "\"\n");
+    ASSERT_EQ(run({"build", keyed, "-o", dir.File("KEYED.CFG")}).status, 0);
+    const std::string update = dir.Write("setup.exe", std::string(70001, 'u'));
+    ASSERT_EQ(run({"sign", privatePath, update, "--version", "2.36.7"}).status, 0);
+    const std::string sig = update + ".sig";
+    const std::string sigText = ReadText(sig);
+    const std::string changed = dir.Write("changed.exe", std::string(70000, 'u') + "v");
+    // The same file signed under another name and in the first format.
+    const std::string renamed = dir.Write("renamed.sig", sigText);
+    const std::string oldFormat = dir.Write("old.sig", signing::SignatureText(signing::SignUpdateDigest(
+                                                           ReadText(privatePath), signing::DigestOfFile(update))) +
+                                                           "\n");
+    std::string damaged = sigText;
+    damaged[damaged.size() - 10] = damaged[damaged.size() - 10] == '0' ? '1' : '0';
+    const std::string damagedSig = dir.Write("damaged.sig", damaged);
+    const std::string garbled = dir.Write("garbled.sig", "Kdw32 update signature 2\nname setup.exe\nversion 2.36\n");
+    const std::string future = dir.Write("future.sig", "Kdw32 update signature 3\nname setup.exe\n");
+    const std::string cfg = dir.File("KEYED.CFG");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string said;  // in the output when good, in the message otherwise
+    } cases[] = {
+        {{"verify-update", update, "--config", cfg}, 0, update + ": good: signed for \"setup.exe\" version 2.36.7 with key " + keyHex.substr(0, 16)},
+        {{"verify-update", update, "--key", publicPath, "--version", "2.36.7", "--name", "setup.exe"}, 0, ": good: "},
+        {{"verify-update", update, "--key", dir.File("other.pub")}, 1, sig + ": wrong key: "},
+        {{"verify-update", update, "--key", publicPath, "--sig", damagedSig}, 1, damagedSig + ": wrong key: "},
+        {{"verify-update", changed, "--key", publicPath, "--sig", sig, "--name", "setup.exe"}, 1,
+         sig + ": digest differs: the file is not the one that was signed"},
+        {{"verify-update", changed, "--key", publicPath, "--sig", renamed}, 1,
+         renamed + ": name differs: signed for \"setup.exe\", not \"changed.exe\""},
+        {{"verify-update", update, "--key", publicPath, "--name", "setup2.exe"}, 1, "name differs"},
+        {{"verify-update", update, "--key", publicPath, "--version", "2.36.8"}, 1,
+         sig + ": version differs: signed for 2.36.7, not 2.36.8"},
+        {{"verify-update", update, "--key", publicPath, "--sig", oldFormat}, 1,
+         oldFormat + ": a signature of the first format, which binds neither the file's name nor its version: sign "
+                     "the update again with the current kdwcfg"},
+        {{"verify-update", update, "--key", publicPath, "--sig", garbled}, 1, garbled + ": a signature file has five lines"},
+        {{"verify-update", update, "--key", publicPath, "--sig", future}, 1,
+         future + ": a signature format this kdwcfg does not know (\"Kdw32 update signature 3\")"},
+        {{"verify-update", update, "--key", publicPath, "--sig", dir.File("keyed.toml")}, 1, "not an update signature file"},
+        {{"verify-update", update, "--key", publicPath, "--sig", dir.File("none.sig")}, 1, dir.File("none.sig") + ": cannot open"},
+        {{"verify-update", update, "--key", dir.File("keyed.toml")}, 1, dir.File("keyed.toml") + ": not a PEM"},
+        {{"verify-update", update, "--config", buildExample()}, 1, "has no UpdatePublicKey"},
+        {{"verify-update", update, "--config", keyed}, 1, keyed + ": "},
+        {{"verify-update", update, "--key", publicPath, "--version", "2.36"}, 1, "MAJOR.MINOR.RELEASE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.said), std::string::npos) << r.out << r.err;
+    }
 }
 
 TEST_F(KdwcfgCommands, KeygenAndSignRefuseWhatTheyCannotUse) {
@@ -296,10 +380,15 @@ TEST_F(KdwcfgCommands, KeygenAndSignRefuseWhatTheyCannotUse) {
         {{"keygen", privatePath, dir.File("new.pub")}, privatePath + ": already exists; it is left as it is"},
         {{"keygen", dir.File("new.pem"), publicPath}, publicPath + ": already exists; it is left as it is"},
         {{"keygen", dir.File("same.pem"), dir.File("same.pem")}, "two different files"},
-        {{"sign", publicPath, update}, publicPath + ": not a PEM private key without a passphrase"},
-        {{"sign", notAKey, update}, notAKey + ": not a PEM private key without a passphrase"},
-        {{"sign", privatePath, dir.File("missing.exe")}, dir.File("missing.exe") + ": cannot open"},
-        {{"sign", dir.File("missing.pem"), update}, dir.File("missing.pem") + ": cannot open"},
+        {{"sign", publicPath, update, "--version", "1.00.0"}, publicPath + ": not a PEM private key without a passphrase"},
+        {{"sign", notAKey, update, "--version", "1.00.0"}, notAKey + ": not a PEM private key without a passphrase"},
+        {{"sign", privatePath, dir.File("missing.exe"), "--version", "1.00.0"}, dir.File("missing.exe") + ": cannot open"},
+        {{"sign", dir.File("missing.pem"), update, "--version", "1.00.0"}, dir.File("missing.pem") + ": cannot open"},
+        {{"sign", privatePath, update, "--version", "1.5.0"}, "--version 1.5.0: give PublishedVersion and PublishedRelease"},
+        {{"sign", privatePath, update, "--version", "1.00.0", "--name", "sub/setup.exe"}, "--name sub/setup.exe: not a file name"},
+        {{"sign", privatePath, update, "--version", "1.00.0", "--name", "Setup.DLL"},
+         "--name Setup.DLL: the wizard refuses to download a library"},
+        {{"sign", privatePath, update, "--version", "1.00.0", "--name", "app.exe.manifest"}, "the wizard refuses"},
         {{"pubkey", notAKey}, notAKey + ": not a PEM public or private key"},
     };
     for (const auto& c : cases) {

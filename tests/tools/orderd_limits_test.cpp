@@ -28,7 +28,7 @@
 #include "protocol/version_messages.h"
 #include "sample_order.h"
 #include "scratch_dir.h"
-#include "update_signature_text.h"
+#include "update_signature_file.h"
 #include "update_signing.h"
 
 namespace kdw {
@@ -293,10 +293,7 @@ TEST(OrderdLimits, WhenAcceptingFailsItTriesAgainAndServesOnceADescriptorIsFree)
 }
 
 UpdateSignatureBytes SignatureIn(const TNetToken& reply) {
-    UpdateSignatureBytes s{};
-    EXPECT_EQ(reply.Payload.size(), kVersionReplySize);
-    if (reply.Payload.size() == kVersionReplySize) std::copy_n(reply.Payload.begin() + 511, s.size(), s.begin());
-    return s;
+    return TVersionReply::Decode(reply.Payload).UpdateSignature.value_or(UpdateSignatureBytes{});
 }
 
 // The update is checked off the server's one I/O thread: many version checks at once all wait
@@ -309,9 +306,10 @@ TEST(OrderdLimits, ManyVersionChecksOfALargeSignedUpdateAtOnceAreAllAnswered) {
     const UpdatePublicKey key = signing::ReadUpdatePublicKey(pair.PublicKeyPem);
     const std::string update = dir.File("setup.exe");
     const auto build = [&](char fill) { dir.Write("setup.exe", std::string(std::size_t{16} << 20, fill)); };
+    const auto statement = [&] { return UpdateStatement{"setup.exe", {1, 0, 1}, signing::DigestOfFile(update)}; };
     const auto sign = [&] {
-        const UpdateSignatureBytes s = signing::SignUpdateDigest(pair.PrivateKeyPem, signing::DigestOfFile(update));
-        dir.Write("setup.exe.sig", signing::SignatureText(s) + "\n");
+        dir.Write("setup.exe.sig",
+                  signing::SignatureFileText({statement(), signing::SignUpdateStatement(pair.PrivateKeyPem, statement())}));
     };
     build('1');
     sign();
@@ -334,7 +332,7 @@ TEST(OrderdLimits, ManyVersionChecksOfALargeSignedUpdateAtOnceAreAllAnswered) {
         const auto expectAnswer = [&](const TNetToken& reply) {
             if (offered) {
                 ASSERT_EQ(reply.Header.Type, ntVersionReply);
-                EXPECT_TRUE(signing::UpdateSignatureMatches(key, signing::DigestOfFile(update), SignatureIn(reply)));
+                EXPECT_TRUE(signing::UpdateStatementSigned(key, statement(), SignatureIn(reply)));
             } else {
                 ASSERT_EQ(reply.Header.Type, ntErrorReport);
                 const TErrorReport e = TErrorReport::Decode(reply.Payload);

@@ -33,6 +33,7 @@
 #include "orderd_fixture.h"
 #include "sample_order.h"
 #include "scratch_dir.h"
+#include "update_signature_file.h"
 #include "update_signature_text.h"
 #include "update_signing.h"
 
@@ -928,14 +929,15 @@ TEST(OrderdStart, FlagsScriptTheDefaultBehaviour) {
 
 // The signature sent with a newer version is the one beside the file, checked against the
 // vendor's key when the reply is made: a file replaced without signing it again is not offered.
+// The version the signature is for follows the fixed reply.
 TEST(OrderdSigning, NewerVersionCarriesTheSignatureOfTheFileAsItIsNow) {
     ScratchDir dir;
     const signing::UpdateKeyPair pair = signing::MakeUpdateKeyPair();
     const UpdatePublicKey key = signing::ReadUpdatePublicKey(pair.PublicKeyPem);
     const std::string update = dir.Write("setup.exe", "first build");
+    const auto statement = [&] { return UpdateStatement{"setup.exe", {2, 36, 7}, signing::DigestOfFile(update)}; };
     const auto signUpdate = [&] {
-        const UpdateSignatureBytes s = signing::SignUpdateDigest(pair.PrivateKeyPem, signing::DigestOfFile(update));
-        dir.Write("setup.exe.sig", signing::SignatureText(s) + "\n");
+        dir.Write("setup.exe.sig", signing::SignatureFileText({statement(), signing::SignUpdateStatement(pair.PrivateKeyPem, statement())}));
     };
     signUpdate();
     OrderdProcess server(dir, {"--port", "0", "--db", dir.File("orders.db"), "--password-file",
@@ -948,29 +950,83 @@ TEST(OrderdSigning, NewerVersionCarriesTheSignatureOfTheFileAsItIsNow) {
         c.Send(ntVersionRequest, TVersionRequest{}.Encode());
         return c.Receive(kVersionReplyTypes);
     };
-    const auto signatureAt511 = [](const TNetToken& reply) {
-        UpdateSignatureBytes s{};
-        EXPECT_EQ(reply.Payload.size(), kVersionReplySize);
-        if (reply.Payload.size() == kVersionReplySize) std::copy_n(reply.Payload.begin() + 511, s.size(), s.begin());
-        return s;
+    const auto expectSigned = [&](const TNetToken& reply) {
+        ASSERT_EQ(reply.Header.Type, ntVersionReply);
+        EXPECT_EQ(reply.Payload.size(), kVersionReplySize + kUpdateVersionPartSize);
+        const TVersionReply v = TVersionReply::Decode(reply.Payload);
+        ASSERT_TRUE(v.UpdateSignature && v.UpdateVersion);
+        EXPECT_TRUE(signing::UpdateStatementSigned(key, statement(), *v.UpdateSignature));
+        EXPECT_EQ(VersionOf(v.UpdateVersion->Version, v.UpdateVersion->Release), (UpdateVersion{2, 36, 7}));
     };
 
-    const TNetToken first = ask();
-    ASSERT_EQ(first.Header.Type, ntVersionReply);
-    EXPECT_TRUE(signing::UpdateSignatureMatches(key, signing::DigestOfFile(update), signatureAt511(first)));
+    expectSigned(ask());
 
     dir.Write("setup.exe", "second build");
     const TNetToken stale = ask();
     ASSERT_EQ(stale.Header.Type, ntErrorReport);
     EXPECT_EQ(TErrorReport::Decode(stale.Payload).Problem, "The update cannot be offered at this time.");
-    EXPECT_NE(server.Log().find("newer version not offered: " + update + ".sig does not sign"), std::string::npos)
+    EXPECT_NE(server.Log().find("newer version not offered: " + update + ".sig: digest differs"), std::string::npos)
         << server.Log();
 
     signUpdate();
-    const TNetToken again = ask();
-    ASSERT_EQ(again.Header.Type, ntVersionReply);
-    EXPECT_TRUE(signing::UpdateSignatureMatches(key, signing::DigestOfFile(update), signatureAt511(again)));
-    EXPECT_NE(server.Log().find("newer version, status 1, signed"), std::string::npos) << server.Log();
+    expectSigned(ask());
+    EXPECT_NE(server.Log().find("newer version, status 1, signed for version 2.36.7"), std::string::npos) << server.Log();
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// An update that cannot be offered stops the start with the reason; --without-updates starts
+// anyway and tells version checks that no update is offered.
+TEST(OrderdSigning, StartRefusesAnUpdateItCannotOfferUnlessUpdatesAreSwitchedOff) {
+    ScratchDir dir;
+    const signing::UpdateKeyPair pair = signing::MakeUpdateKeyPair();
+    const std::string publicKey = dir.Write("vendor.pub", pair.PublicKeyPem);
+    const std::string otherKey = dir.Write("other.pub", signing::MakeUpdateKeyPair().PublicKeyPem);
+    const std::string update = dir.Write("setup.exe", "the update");
+    const auto sign = [&](const std::string& name, const std::string& sigName) {
+        const UpdateStatement s{name, {2, 36, 7}, signing::DigestOfFile(update)};
+        return dir.Write(sigName, signing::SignatureFileText({s, signing::SignUpdateStatement(pair.PrivateKeyPem, s)}));
+    };
+    const std::string password = dir.Write("password.txt", kPassword);
+    const auto flags = [&](const std::string& file, const std::string& url, const std::string& pub) {
+        return std::vector<std::string>{"--port", "0", "--db", dir.File("orders.db"), "--password-file", password,
+                                        "--version-reply", "newer", "--download-url", url, "--update-file", file,
+                                        "--update-public-key", pub};
+    };
+    sign("setup.exe", "setup.exe.sig");
+    dir.Write("old.exe", "the update");
+    dir.Write("old.exe.sig", signing::SignatureText(signing::SignUpdateDigest(pair.PrivateKeyPem, signing::DigestOfFile(update))) + "\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {flags(dir.File("missing.exe"), "ftp.example/missing.exe", publicKey), "cannot read " + dir.File("missing.exe") + ".sig"},
+        {flags(update, "ftp.example/setup.exe", otherKey), update + ".sig: wrong key"},
+        {flags(update, "ftp.example/update.exe", publicKey),
+         "the signature is for \"setup.exe\" but the download_url names \"update.exe\""},
+        {flags(dir.File("old.exe"), "ftp.example/old.exe", publicKey),
+         dir.File("old.exe") + ".sig: a signature of the first format, which binds neither the file's name nor its version: sign "
+         "the update again with the current kdwcfg"},
+    };
+    for (const auto& c : cases) {
+        OrderdProcess refused(dir, c.args);
+        EXPECT_EQ(refused.Port(), 0);
+        EXPECT_EQ(refused.Stop(), 1);
+        EXPECT_NE(refused.Log().find("orderd: [default]: the newer version cannot be offered: " + c.message),
+                  std::string::npos)
+            << refused.Log();
+        EXPECT_NE(refused.Log().find("or start with --without-updates"), std::string::npos) << refused.Log();
+    }
+
+    std::vector<std::string> without = cases[0].args;
+    without.push_back("--without-updates");
+    OrderdProcess server(dir, without);
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    Client c(server.Port());
+    c.Send(ntVersionRequest, TVersionRequest{}.Encode());
+    const TNetToken reply = c.Receive(kVersionReplyTypes);
+    ASSERT_EQ(reply.Header.Type, ntMessage);
+    EXPECT_EQ(TServerMessage::Decode(reply.Payload).Text, "No update is offered at this time. Please try again later.");
+    EXPECT_NE(server.Log().find("updates switched off (--without-updates)"), std::string::npos) << server.Log();
     EXPECT_EQ(server.Stop(), 0);
 }
 

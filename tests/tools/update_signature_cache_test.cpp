@@ -13,7 +13,7 @@
 
 #include "scratch_dir.h"
 #include "update_signature_cache.h"
-#include "update_signature_text.h"
+#include "update_signature_file.h"
 #include "update_signing.h"
 
 namespace orderd {
@@ -39,9 +39,10 @@ protected:
         key_ = kdw::signing::ReadUpdatePublicKey(pair_.PublicKeyPem);
     }
     void Sign() {
-        const kdw::UpdateSignatureBytes s =
-            kdw::signing::SignUpdateDigest(pair_.PrivateKeyPem, kdw::signing::DigestOfFile(update_));
-        dir_.Write("setup.exe.sig", kdw::signing::SignatureText(s) + "\n");
+        kdw::signing::UpdateSignatureFile file;
+        file.Statement = {"setup.exe", {2, 36, 7}, kdw::signing::DigestOfFile(update_)};
+        file.Signature = kdw::signing::SignUpdateStatement(pair_.PrivateKeyPem, file.Statement);
+        dir_.Write("setup.exe.sig", kdw::signing::SignatureFileText(file));
     }
     // Runs the check the cache asks for, if any; whether there was one.
     bool CheckedAgain() {

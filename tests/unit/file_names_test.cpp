@@ -72,6 +72,54 @@ TEST(FileNames, UsableNamesAndEveryWayANameCanMislead) {
     }
 }
 
+// What Windows may load from the host program's folder as part of the program, whatever the
+// key setting: a download never takes such a name.
+TEST(FileNames, NamesWindowsLoadsBesideTheProgram) {
+    const struct {
+        const char* name;
+        bool loaded;
+    } cases[] = {
+        {"version.dll", true},
+        {"VERSION.DLL", true},
+        {"Setup.Dll", true},
+        {"x.dll.", true},  // Windows drops trailing dots and blanks
+        {"x.dll .", true},
+        {"x.DLL  ", true},
+        {"ctl.ocx", true},
+        {"panel.cpl", true},
+        {"old.drv", true},
+        {"drv.sys", true},
+        {"filter.ax", true},
+        {"saver.SCR", true},
+        {"host.exe.local", true},
+        {"OTHER.EXE.LOCAL", true},
+        {"host.exe.manifest", true},
+        {"any.Manifest", true},
+        {"host.exe.config", true},
+        {"app.CONFIG", true},
+        {"HOST.EXE", true},  // the program itself
+        {"host.exe", true},
+        {"Host.Exe. ", true},
+        {"setup.zip", false},
+        {"setup.exe", false},
+        {"go.bat", false},
+        {"readme.txt", false},
+        {"dll", false},
+        {"x.dllx", false},
+        {"x.dll.zip", false},
+        {"x.local", false},
+        {"ax", false},
+        {"host.exe.zip", false},
+        {"host.ex", false},
+        {"", false},
+        {". .", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoadsAsCodeBesideProgram(c.name, "HOST.EXE"), c.loaded) << c.name;
+    // Without a known program name only the kinds of file count.
+    EXPECT_FALSE(LoadsAsCodeBesideProgram("host.exe", ""));
+    EXPECT_TRUE(LoadsAsCodeBesideProgram("x.dll", ""));
+}
+
 TEST(FileNames, ShownNameHasNoControlCharacters) {
     using namespace std::string_literals;
     EXPECT_EQ(ShownFileName("setup.exe\0.zip"s), "setup.exe?.zip");

@@ -53,15 +53,22 @@ TEST(FtpUrl, CredentialsOfAVersionReply) {
 // which must show a name with a NUL whole.
 TEST(FtpUrl, LocalFileNameThatCannotBeUsedIsRefusedWithItsName) {
     using namespace std::string_literals;
-    EXPECT_FALSE(LocalFileNameProblem("setup.zip"));
-    EXPECT_EQ(*LocalFileNameProblem("CON"),
+    EXPECT_FALSE(LocalFileNameProblem("setup.zip", "HOST.EXE"));
+    EXPECT_FALSE(LocalFileNameProblem("setup.exe", "HOST.EXE"));
+    EXPECT_EQ(*LocalFileNameProblem("CON", "HOST.EXE"),
               "The file name \"CON\" of the download address cannot be used:|it could leave the program's directory, "
               "name a device|or hold characters that no file name may hold.");
-    const std::optional<std::string> nul = LocalFileNameProblem("setup.exe\0.zip"s);
+    const std::optional<std::string> nul = LocalFileNameProblem("setup.exe\0.zip"s, "HOST.EXE");
     ASSERT_TRUE(nul);
     EXPECT_TRUE(nul->starts_with("The file name \"setup.exe?.zip\" of the download address")) << *nul;
     for (const std::string& name : {"..\\evil.exe"s, "COM\xB9.zip"s, "CONOUT$"s, "a\nb"s})
-        EXPECT_TRUE(LocalFileNameProblem(name)) << name;
+        EXPECT_TRUE(LocalFileNameProblem(name, "HOST.EXE")) << name;
+    // A usable name that Windows could load beside the program has its own message.
+    EXPECT_EQ(*LocalFileNameProblem("Version.dll", "host.exe"),
+              "The file \"Version.dll\" of the download address is refused:|Windows could load a file of that name "
+              "beside this program|as part of it. Nothing was downloaded or changed.");
+    EXPECT_TRUE(LocalFileNameProblem("HOST.exe", "host.exe"));
+    EXPECT_FALSE(LocalFileNameProblem("HOST.exe", "other.exe"));
 }
 
 TEST(FtpProgress, GaugeTextWithAndWithoutAKnownSize) {
@@ -90,21 +97,34 @@ TEST(FtpProgress, ClosingMessages) {
         const char* path;
         bool software;
         const char* postMessage;
+        bool verified;
         std::string shown;
     } cases[] = {
-        {"C:\\App\\setup.zip", true, "", "To install the software, exit this program then extract C:\\APP\\SETUP.ZIP "
-                                         "into its own directory then follow the instructions in the enclosed "
-                                         "README.TXT file."},
-        {"C:\\App\\v2.LZH", true, "", "To install the software, exit this program then extract C:\\APP\\V2.LZH into "
-                                      "its own directory then follow the instructions in the enclosed README.TXT file."},
-        {"C:\\App\\setup.exe", true, "", "To install the software, exit this program then execute C:\\APP\\SETUP.EXE."},
-        {"C:\\App\\go.bat", true, "", "To install the software, exit this program then execute C:\\APP\\GO.BAT."},
-        {"C:\\App\\setup.zip", false, "", "C:\\APP\\SETUP.ZIP was successfully downloaded."},
-        {"C:\\App.v2\\readme", true, "", "C:\\APP.V2\\README was successfully downloaded."},
-        {"C:\\App\\setup.zip", true, "Run SETUP.EXE from the new folder.", "Run SETUP.EXE from the new folder."},
-        {"C:\\App\\demo.txt", false, "Run SETUP.EXE", "C:\\APP\\DEMO.TXT was successfully downloaded."},
+        {"C:\\App\\setup.zip", true, "", true, "To install the software, exit this program then extract C:\\APP\\SETUP.ZIP "
+                                               "into its own directory then follow the instructions in the enclosed "
+                                               "README.TXT file."},
+        {"C:\\App\\v2.LZH", true, "", false, "To install the software, exit this program then extract C:\\APP\\V2.LZH into "
+                                             "its own directory then follow the instructions in the enclosed README.TXT file."},
+        {"C:\\App\\setup.exe", true, "", true, "To install the software, exit this program then execute C:\\APP\\SETUP.EXE."},
+        {"C:\\App\\go.bat", true, "", true, "To install the software, exit this program then execute C:\\APP\\GO.BAT."},
+        // Nothing vouches for a program that no signature was checked for.
+        {"C:\\App\\setup.exe", true, "", false,
+         "C:\\APP\\SETUP.EXE was downloaded, but it was not verified.|Before you run it, ask Ferngate Ltd whether this file "
+         "is genuine."},
+        {"C:\\App\\go.Bat", true, "", false,
+         "C:\\APP\\GO.BAT was downloaded, but it was not verified.|Before you run it, ask Ferngate Ltd whether this file is "
+         "genuine."},
+        {"C:\\App\\setup.zip", false, "", true, "C:\\APP\\SETUP.ZIP was successfully downloaded."},
+        {"C:\\App\\setup.exe", false, "", false, "C:\\APP\\SETUP.EXE was successfully downloaded."},
+        {"C:\\App.v2\\readme", true, "", true, "C:\\APP.V2\\README was successfully downloaded."},
+        {"C:\\App\\setup.zip", true, "Run SETUP.EXE from the new folder.", true, "Run SETUP.EXE from the new folder."},
+        {"C:\\App\\demo.txt", false, "Run SETUP.EXE", true, "C:\\APP\\DEMO.TXT was successfully downloaded."},
     };
-    for (const auto& c : cases) EXPECT_EQ(ClosingMessage(c.path, c.software, c.postMessage), c.shown) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(ClosingMessage(c.path, c.software, c.postMessage, c.verified, "Ferngate Ltd"), c.shown) << c.path;
+    EXPECT_EQ(ClosingMessage("C:\\App\\setup.exe", true, "", false, ""),
+              "C:\\APP\\SETUP.EXE was downloaded, but it was not verified.|Before you run it, ask the vendor whether this "
+              "file is genuine.");
 }
 
 }  // namespace

@@ -58,9 +58,12 @@ public:
     }
     bool Download(const UpdateDownload& d) override {
         calls.push_back("download " + d.Url + " " + d.UserName + " " + d.Password);
+        lastDownload = d;
         return downloaded;
     }
     std::string LocalDateTime() override { return "12/17/2026 10:00:00"; }
+
+    std::optional<UpdateDownload> lastDownload;
 };
 
 // An order server that takes the connection and sends `replies`, then does `after` (nothing

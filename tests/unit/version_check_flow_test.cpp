@@ -102,5 +102,78 @@ TEST(VersionCheckFlow, APendingOrderKeepsItsServer) {
     EXPECT_EQ(shop.W().State().LastServer, "orders2.example");
 }
 
+// With the vendor's key configured, a signed offer must name the version it installs, above the
+// installed one, before anything is asked or fetched; a good one goes to the download with the
+// signature and that version for the window's check.
+TEST(VersionCheckFlow, SignedOfferIsCheckedBeforeTheDownload) {
+    const std::string connected = "ask " + std::string(vt::kConnectedQuestion);
+    const std::string offer = "ask " + std::string(vt::kDownloadQuestion);
+    const std::string download = "download ftp.example/pub/ql.exe anonymous pay@service.example";
+    UpdatePublicKey key{};
+    key.fill(0x11);
+    UpdateSignatureBytes signature{};
+    signature.fill(0x22);
+    const struct {
+        const char* name;
+        bool keyConfigured;
+        bool signatureSent;
+        std::optional<TUpdateVersionPart> version;  // the installed one is 2.36.7
+        std::vector<std::string> calls;
+        int16_t status;
+    } cases[] = {
+        {"Newer release", true, true, TUpdateVersionPart{2.36f, 8}, {connected, "version window", offer, download}, vsDownloaded},
+        {"Newer version, lower release", true, true, TUpdateVersionPart{2.4f, 0}, {connected, "version window", offer, download},
+         vsDownloaded},
+        {"Same version", true, true, TUpdateVersionPart{2.36f, 7},
+         {connected, "version window",
+          "warn The update offered installs version 2.36.7, which is not newer than|the version 2.36.7 you have. It was "
+          "not downloaded."},
+         vsNoCheck},
+        {"Downgrade", true, true, TUpdateVersionPart{2.3f, 9},
+         {connected, "version window",
+          "warn The update offered installs version 2.30.9, which is not newer than|the version 2.36.7 you have. It was "
+          "not downloaded."},
+         vsNoCheck},
+        {"Signed the old way", true, true, std::nullopt,
+         {connected, "version window",
+          "warn The update offered is signed in an older way that does not say which file|and version it is for, so it "
+          "cannot be checked and was not downloaded.|Please ask Harrow Software to sign it again with the current kdwcfg."},
+         vsNoCheck},
+        // No signature at all: fetched, and refused by the window's check of the all-zero one.
+        {"No signature", true, false, std::nullopt, {connected, "version window", offer, download}, vsDownloaded},
+        // Without a key nothing is checked, whatever the reply carries.
+        {"No key, old version", false, true, TUpdateVersionPart{1.0f, 0}, {connected, "version window", offer, download},
+         vsDownloaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigFile config = test::ExchangeConfig();
+        config.SetSingle(ConfigField::PublishedVersion, 2.36f);
+        config.SetNumber(ConfigField::PublishedRelease, 7);
+        config.SetText(ConfigField::VendorName, "Harrow Software");
+        if (c.keyConfigured) config.SetBytes(ConfigField::UpdatePublicKey, key);
+        test::Shop shop(config);
+        TVersionReply reply = test::SampleVersionReply(1);
+        if (c.signatureSent) reply.UpdateSignature = signature;
+        reply.UpdateVersion = c.version;
+        const std::vector<uint8_t> payload = reply.Encode();
+        TNetTokenHeader header = MakeNetTokenHeader(ntVersionReply, test::kExchangeProductCode);
+        header.DataLength = static_cast<uint16_t>(payload.size());
+        test::ScriptedPrompts prompts;
+        prompts.answers = {true, true};
+        prompts.versionServer = Serving<X>({BuildNetToken(header, test::kExchangePassword, payload)});
+
+        EXPECT_EQ(CheckForNewerVersion(prompts, shop.W(), false, true).Status, c.status);
+        EXPECT_EQ(prompts.calls, c.calls);
+        if (!prompts.lastDownload) continue;
+        ASSERT_EQ(prompts.lastDownload->Signature.has_value(), c.keyConfigured);
+        if (!c.keyConfigured) continue;
+        EXPECT_EQ(prompts.lastDownload->Signature->PublicKey, key);
+        EXPECT_EQ(prompts.lastDownload->Signature->Signature, c.signatureSent ? signature : UpdateSignatureBytes{});
+        if (c.version)
+            EXPECT_EQ(prompts.lastDownload->Signature->Version, VersionOf(c.version->Version, c.version->Release));
+    }
+}
+
 }  // namespace
 }  // namespace kdw

@@ -86,5 +86,26 @@ TEST(VersionReply, ZeroSignatureBytesMeanNoSignature) {
     EXPECT_THROW(TVersionReply::Decode(std::vector<uint8_t>(574)), ENetTokenError);
 }
 
+// The version a signed update installs follows the fixed reply as its variable part; a reply
+// without it keeps the design's 575 bytes, and a reader takes only the six bytes it knows.
+TEST(VersionReply, UpdateVersionIsTheVariablePartAfterTheFixedReply) {
+    TVersionReply r;
+    r.UpdateStatus = 1;
+    r.DownloadUrl = "ftp.example.com/setup.exe";
+    r.UpdateSignature.emplace().fill(0x5A);
+    EXPECT_EQ(r.Encode().size(), 575u);
+    r.UpdateVersion = TUpdateVersionPart{2.36f, 7};
+    std::vector<uint8_t> b = r.Encode();
+    ASSERT_EQ(b.size(), 581u);
+    EXPECT_EQ(U32At(b, 575), std::bit_cast<uint32_t>(2.36f));
+    EXPECT_EQ(b[579], 7);
+    EXPECT_EQ(b[580], 0);
+    EXPECT_EQ(TVersionReply::Decode(b), r);
+    b.push_back(0xEE);  // a longer part of a later format
+    EXPECT_EQ(TVersionReply::Decode(b), r);
+    b.resize(580);  // too short to hold the version: none
+    EXPECT_FALSE(TVersionReply::Decode(b).UpdateVersion);
+}
+
 }  // namespace
 }  // namespace kdw

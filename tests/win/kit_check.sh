@@ -138,7 +138,7 @@ printf 'update body\r\n' >"$work/setup.exe"
     "$wine_run" kdwcfg.exe build vendor.toml -o KDWIZARD.CFG >build.log 2>&1 || { cat build.log; exit 1; }
   done
   "$wine_run" kdwcfg.exe keygen update.pem update.pub >keygen.log 2>&1 || { cat keygen.log; exit 1; }
-  "$wine_run" kdwcfg.exe sign update.pem setup.exe >sign.log 2>&1 || { cat sign.log; exit 1; }
+  "$wine_run" kdwcfg.exe sign update.pem setup.exe --version 1.00.1 >sign.log 2>&1 || { cat sign.log; exit 1; }
 ) || fail "kdwcfg.exe failed under wine64"
 "$kit/tools/linux/kdwcfg" verify "$work/KDWIZARD.CFG" >/dev/null || fail "the Linux kdwcfg rejects kdwcfg.exe's configuration"
 grep -q 'PRIVATE KEY' "$work/keygen.log" && fail "kdwcfg.exe printed the private key"
@@ -149,7 +149,7 @@ windows_line=$(tr -d '\r' <"$work/keygen.log" | grep '^UpdatePublicKey')
 # Windows tool's private key used by the Linux tool.
 der_signature() {
   python3 -c 'import sys
-raw = bytes.fromhex(open(sys.argv[1]).read().strip())
+raw = bytes.fromhex(open(sys.argv[1]).read().split("\nsignature ")[1].strip())
 def integer(x):
     x = x.lstrip(b"\0") or b"\0"
     x = b"\0" + x if x[0] & 0x80 else x
@@ -157,13 +157,20 @@ def integer(x):
 body = integer(raw[:32]) + integer(raw[32:])
 sys.stdout.buffer.write(b"\x30" + bytes([len(body)]) + body)' "$1"
 }
+# The signature covers the .sig's first four lines: the file's digest, name and version.
 der_signature "$work/setup.exe.sig" >"$work/windows.der"
-openssl dgst -sha256 -verify "$work/update.pub" -signature "$work/windows.der" "$work/setup.exe" >/dev/null ||
+head -n 4 "$work/setup.exe.sig" >"$work/windows.statement"
+grep -qx "sha256 $(sha256sum "$work/setup.exe" | cut -c1-64 | tr a-f A-F)" "$work/windows.statement" ||
+  fail "kdwcfg.exe's signature file does not name the file's digest"
+openssl dgst -sha256 -verify "$work/update.pub" -signature "$work/windows.der" "$work/windows.statement" >/dev/null ||
   fail "OpenSSL does not accept the signature kdwcfg.exe made"
-"$kit/tools/linux/kdwcfg" sign "$work/update.pem" "$work/setup.exe" -o "$work/linux.sig" >/dev/null ||
+"$kit/tools/linux/kdwcfg" verify-update "$work/setup.exe" --key "$work/update.pub" --version 1.00.1 >/dev/null ||
+  fail "the Linux kdwcfg does not accept the signature kdwcfg.exe made"
+"$kit/tools/linux/kdwcfg" sign "$work/update.pem" "$work/setup.exe" --version 1.00.1 -o "$work/linux.sig" >/dev/null ||
   fail "the Linux kdwcfg cannot use kdwcfg.exe's private key"
 der_signature "$work/linux.sig" >"$work/linux.der"
-openssl dgst -sha256 -verify "$work/update.pub" -signature "$work/linux.der" "$work/setup.exe" >/dev/null ||
+head -n 4 "$work/linux.sig" >"$work/linux.statement"
+openssl dgst -sha256 -verify "$work/update.pub" -signature "$work/linux.der" "$work/linux.statement" >/dev/null ||
   fail "the Linux kdwcfg's signature with kdwcfg.exe's key does not match its public key"
 step "kdwcfg.exe built a configuration, a key and a signature the Linux kdwcfg accepts"
 echo "the kit is complete and works from its own files"

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,20 @@ protected:
         WriteAll(AppDataFolder() + "\\" + SafeFileNamePart(product_, "Product") + "\\" + ProgramBaseName() + ".kds",
                  EncodeState(state, dpapi));
         Reconfigure([](ConfigFile&) {});
+    }
+
+    // The error report form's problem and handler texts, once it shows; the form is closed and
+    // the boxes after it are answered into `more`.
+    static std::pair<std::string, std::string> ReadAndCloseErrorForm(std::vector<std::string>& more) {
+        HWND form = WaitForOwnDialog(WizardCaption(), [](HWND d) { return GetDlgItem(d, kErrorFormText) != nullptr; });
+        if (!form) return {};
+        std::pair<std::string, std::string> texts{TextOf(GetDlgItem(form, kErrorFormText)),
+                                                  TextOf(GetDlgItem(form, kErrorFormHandler))};
+        PostMessageA(form, WM_COMMAND, IDCANCEL, 0);
+        // Gone first: a closing form is no box to answer.
+        WaitFor([form] { return !IsWindow(form) || !IsWindowVisible(form); });
+        more = AnswerRemainingBoxes();
+        return texts;
     }
 
     long CheckCount() {
@@ -179,12 +195,7 @@ TEST_F(VersionCheck, ErrorReportIsShown) {
     std::vector<std::string> boxes;
     const CheckOutcome outcome = Check(false, [&] {
         AnswerBox(IDYES);
-        HWND form = WaitForOwnDialog(WizardCaption(), [](HWND d) { return GetDlgItem(d, kErrorFormText) != nullptr; });
-        if (!form) return;
-        problem = TextOf(GetDlgItem(form, kErrorFormText));
-        detail = TextOf(GetDlgItem(form, kErrorFormHandler));
-        PostMessageA(form, WM_COMMAND, IDCANCEL, 0);
-        boxes = AnswerRemainingBoxes();
+        std::tie(problem, detail) = ReadAndCloseErrorForm(boxes);
     });
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.status, 0);
@@ -294,7 +305,25 @@ protected:
         ASSERT_EQ(hex.size(), 128u) << "run through with_ftpd.sh --signed-update";
         UpdatePublicKey key{};
         for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-        InitialiseForServer(ServerPort(), 0x10, [&](ConfigFile& c) { c.SetBytes(ConfigField::UpdatePublicKey, key); });
+        // Installed: 2.00.0; with_ftpd.sh signed the release for 2.00.1.
+        InitialiseForServer(ServerPort(), 0x10, [&](ConfigFile& c) {
+            c.SetBytes(ConfigField::UpdatePublicKey, key);
+            c.SetSingle(ConfigField::PublishedVersion, 2.0f);
+            c.SetNumber(ConfigField::PublishedRelease, 0);
+        });
+    }
+
+    // The check with the connection question answered Yes and the download offer as `download`
+    // says; the boxes that follow, the earlier local file `local` left in place before.
+    std::vector<std::string> CheckOverEarlierFile(const std::string& local, CheckOutcome& outcome, bool download = true) {
+        WriteFileText(local, "the earlier file");
+        std::vector<std::string> boxes;
+        outcome = Check(false, [&] {
+            AnswerBox(IDYES);  // connected
+            if (download) AnswerBox(IDYES);
+            boxes = AnswerRemainingBoxes();
+        });
+        return boxes;
     }
 };
 
@@ -339,6 +368,65 @@ TEST_F(VersionDownload, SignedUpdateIsKeptAndAChangedOneDeleted) {
     EXPECT_EQ(ReadFileText(Local()), "the earlier version");
     EXPECT_FALSE(FileExists(Local() + ".part"));
     DeleteFileA(Local().c_str());
+    ExpectListing("version request product 4711: newer version, status 1, signed for version 2.00.1\n");
+}
+
+// A genuine signature for an older version is refused before anything is asked or fetched; the
+// earlier file stays as it was.
+TEST_F(VersionDownload, SignedDowngradeIsRefused) {
+    InitialiseWithUpdateKey();
+    CheckOutcome outcome;
+    const std::vector<std::string> boxes = CheckOverEarlierFile(Local(), outcome, false);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(OneLine(boxes[0]), "The update offered installs version 1.00.0, which is not newer than the version "
+                                 "2.00.0 you have. It was not downloaded.");
+    EXPECT_EQ(ReadFileText(Local()), "the earlier file");
+    DeleteFileA(Local().c_str());
+    ExpectListing("version request product 4711: newer version, status 1, signed for version 1.00.0\n");
+}
+
+// The release's signature replaced by one the vendor made for another name, while the server
+// runs: the server no longer offers it, and nothing is fetched.
+TEST_F(VersionDownload, UpdateSignedForAnotherNameIsNotOffered) {
+    InitialiseWithUpdateKey();
+    const std::string work = Environment("KDW_TEST_FTP_WORK");
+    ASSERT_TRUE(CopyFileA((work + "\\renamed.sig").c_str(), (work + "\\release\\setup.zip.sig").c_str(), FALSE));
+    WriteFileText(Local(), "the earlier file");
+    std::string problem;
+    std::vector<std::string> boxes;
+    const CheckOutcome outcome = Check(false, [&] {
+        AnswerBox(IDYES);  // connected
+        problem = ReadAndCloseErrorForm(boxes).first;
+    });
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(problem, "The update cannot be offered at this time.");
+    for (const std::string& box : boxes) ADD_FAILURE() << "a further box: " << box;
+    EXPECT_EQ(ReadFileText(Local()), "the earlier file");
+    DeleteFileA(Local().c_str());
+    ExpectListing("newer version not offered: the signature is for \"other.zip\" but the download_url names "
+                  "\"setup.zip\"\n");
+}
+
+// Whatever the key setting, a name that Windows could load beside the program as part of it is
+// refused before anything is fetched, and a file of that name stays as it was (the names one by
+// one are the engine's table).
+TEST_F(VersionDownload, NameWindowsLoadsBesideTheProgramIsRefused) {
+    InitialiseWithInterval(7);
+    const std::string local = HostDirectory() + "version.dll";
+    WriteFileText(Served("version.dll"), "a library from the server");
+    CheckOutcome outcome;
+    const std::vector<std::string> boxes = CheckOverEarlierFile(local, outcome);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.status, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(OneLine(boxes[0]), "The file \"version.dll\" of the download address is refused: Windows could load a "
+                                 "file of that name beside this program as part of it. Nothing was downloaded or "
+                                 "changed.");
+    EXPECT_EQ(ReadFileText(local), "the earlier file");
+    DeleteFileA(local.c_str());
     ExpectListing("version request product 4711: newer version, status 1\n");
 }
 

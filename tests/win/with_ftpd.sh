@@ -10,8 +10,11 @@
 # the folder's path as the server names it) and "@FTPWORK@" the server's work folder, so that an
 # order server started by the command can name the download. With --signed-update, the native
 # kdwcfg makes a vendor key pair (@FTPWORK@/vendor.pem, .pub; the public key in hexadecimal in
-# KDW_TEST_UPDATE_KEY), the vendor's signed release (@FTPWORK@/release/setup.zip and its .sig),
-# the same file served as setup.zip, and a copy with one byte changed served as tampered/setup.zip.
+# KDW_TEST_UPDATE_KEY), the vendor's signed release (@FTPWORK@/release/setup.zip and its .sig,
+# for setup.zip version 2.00.1), the same file served as setup.zip, a copy with one byte changed
+# served as tampered/setup.zip, the same file signed for version 1.00.0
+# (@FTPWORK@/downgrade/setup.zip and its .sig) and a signature of it for the name other.zip
+# (@FTPWORK@/renamed.sig); the work folder as Wine sees it is in KDW_TEST_FTP_WORK.
 #   with_ftpd.sh [--signed-update KDWCFG] pyftpdlib|vsftpd COMMAND [ARGUMENT...]
 set -euo pipefail
 kdwcfg=
@@ -83,10 +86,14 @@ done
 
 if [ -n "$kdwcfg" ]; then
   [ -x "$kdwcfg" ] || { echo "kdwcfg is not built ($kdwcfg): build the native preset first" >&2; exit 1; }
-  mkdir -p "$work/release" "$work/root/tampered"
+  mkdir -p "$work/release" "$work/downgrade" "$work/root/tampered"
   "$kdwcfg" keygen "$work/vendor.pem" "$work/vendor.pub" > /dev/null
   head -c 300007 /dev/urandom > "$work/release/setup.zip"
-  "$kdwcfg" sign "$work/vendor.pem" "$work/release/setup.zip" > /dev/null
+  "$kdwcfg" sign "$work/vendor.pem" "$work/release/setup.zip" --version 2.00.1 > /dev/null
+  cp "$work/release/setup.zip" "$work/downgrade/setup.zip"
+  "$kdwcfg" sign "$work/vendor.pem" "$work/downgrade/setup.zip" --version 1.00.0 > /dev/null
+  "$kdwcfg" sign "$work/vendor.pem" "$work/release/setup.zip" --version 2.00.1 --name other.zip \
+    -o "$work/renamed.sig" > /dev/null
   cp "$work/release/setup.zip" "$work/root/setup.zip"
   cp "$work/release/setup.zip" "$work/root/tampered/setup.zip"
   printf 'X' | dd of="$work/root/tampered/setup.zip" bs=1 seek=123456 conv=notrunc 2>/dev/null
@@ -100,7 +107,7 @@ for a in "$@"; do
   args+=("${a//@FTPWORK@/$work}")
 done
 
-export KDW_TEST_FTP_PORT=$port KDW_TEST_FTP_ROOT="Z:$work/root" KDW_TEST_FTP_PATH=$served_path KDW_TEST_FTP_SERVER=$kind
+export KDW_TEST_FTP_PORT=$port KDW_TEST_FTP_ROOT="Z:$work/root" KDW_TEST_FTP_WORK="Z:$work" KDW_TEST_FTP_PATH=$served_path KDW_TEST_FTP_SERVER=$kind
 status=0
 "${args[@]}" || status=$?
 [ "$status" -eq 0 ] || { echo "$kind log:" >&2; tail -n 40 "$work/ftpd.log" >&2 || true; }

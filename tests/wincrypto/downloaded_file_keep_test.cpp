@@ -40,6 +40,8 @@ protected:
         ASSERT_TRUE(key && signature) << "run through with_signed_files.sh";
         signature_.PublicKey = *key;
         signature_.Signature = *signature;
+        signature_.Name = "update.exe";  // as with_signed_files.sh signed it
+        signature_.Version = {2, 36, 7};
         signed_ = ReadBytes(Env("KDW_TEST_UPDATE"));
         changed_ = ReadBytes(Env("KDW_TEST_CHANGED"));
         ASSERT_FALSE(signed_.empty());

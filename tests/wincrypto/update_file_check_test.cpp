@@ -1,5 +1,5 @@
-// The update signature check with the system's cryptography: a file signed by kdwcfg passes,
-// and every way it can be wrong is refused.
+// The update signature check with the system's cryptography: a file signed by kdwcfg for its
+// name and version passes, and every way it can be wrong is refused.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -22,6 +22,8 @@ protected:
         ASSERT_TRUE(key && other && signature) << "run through with_signed_files.sh";
         signed_.PublicKey = *key;
         signed_.Signature = *signature;
+        signed_.Name = "update.exe";
+        signed_.Version = {2, 36, 7};
         otherKey_ = *other;
     }
 
@@ -40,6 +42,13 @@ TEST_F(UpdateFileCheck, SignedFileIsAcceptedAndEveryFaultRefused) {
     noKey.PublicKey = {};
     UpdateSignature flipped = signed_;
     flipped.Signature[40] ^= 0x01;
+    // The same file and signature offered under another name or for another version.
+    UpdateSignature renamed = signed_;
+    renamed.Name = "setup.exe";
+    UpdateSignature otherCase = signed_;
+    otherCase.Name = "UPDATE.EXE";
+    UpdateSignature otherVersion = signed_;
+    otherVersion.Version = {2, 36, 8};
 
     const std::string update = Env("KDW_TEST_UPDATE");
     const struct {
@@ -54,6 +63,9 @@ TEST_F(UpdateFileCheck, SignedFileIsAcceptedAndEveryFaultRefused) {
         {"one bit of the signature changed", update, flipped, false},
         {"another vendor's key", update, wrongKey, false},
         {"key off the curve", update, offCurve, false},
+        {"another name", update, renamed, false},
+        {"the name in other letter case", update, otherCase, false},
+        {"another version", update, otherVersion, false},
         {"no key", update, noKey, false},
         {"missing file", Env("KDW_TEST_MISSING"), signed_, false},
     };

@@ -3,21 +3,11 @@
 
 #include <cstddef>
 
+#include "update/update_statement.h"
+
 namespace kdw::signing {
 
 namespace {
-
-constexpr char kDigits[] = "0123456789ABCDEF";
-
-std::string hex(const uint8_t* data, size_t count) {
-    std::string out;
-    out.reserve(2 * count);
-    for (size_t i = 0; i < count; ++i) {
-        out += kDigits[data[i] >> 4];
-        out += kDigits[data[i] & 0x0F];
-    }
-    return out;
-}
 
 int digitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -28,9 +18,9 @@ int digitValue(char c) {
 
 }  // namespace
 
-std::string SignatureText(const UpdateSignatureBytes& signature) { return hex(signature.data(), signature.size()); }
+std::string SignatureText(const UpdateSignatureBytes& signature) { return HexDigits(signature.data(), signature.size()); }
 
-std::string PublicKeyText(const UpdatePublicKey& key) { return hex(key.data(), key.size()); }
+std::string PublicKeyText(const UpdatePublicKey& key) { return HexDigits(key.data(), key.size()); }
 
 std::optional<UpdateSignatureBytes> ParseSignatureText(std::string_view text) {
     constexpr std::string_view kBlank = " \t\r\n";
@@ -38,13 +28,18 @@ std::optional<UpdateSignatureBytes> ParseSignatureText(std::string_view text) {
     if (first == std::string_view::npos) return std::nullopt;
     text = text.substr(first, text.find_last_not_of(kBlank) - first + 1);
     UpdateSignatureBytes signature{};
-    if (text.size() != 2 * signature.size()) return std::nullopt;
-    for (size_t i = 0; i < signature.size(); ++i) {
-        const int high = digitValue(text[2 * i]), low = digitValue(text[2 * i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        signature[i] = static_cast<uint8_t>(high << 4 | low);
-    }
+    if (!ParseHexDigits(text, signature.data(), signature.size())) return std::nullopt;
     return signature;
+}
+
+bool ParseHexDigits(std::string_view digits, uint8_t* bytes, size_t count) {
+    if (digits.size() != 2 * count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const int high = digitValue(digits[2 * i]), low = digitValue(digits[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return true;
 }
 
 }  // namespace kdw::signing

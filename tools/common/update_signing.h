@@ -44,6 +44,8 @@ bool IsUpdatePublicKeyUsable(const UpdatePublicKey& key);
 
 // The SHA-256 digest of a whole file, read in pieces.
 UpdateDigest DigestOfFile(const std::string& path);
+// The SHA-256 digest of a text (a signature's statement).
+UpdateDigest DigestOfText(std::string_view text);
 
 // ECDSA P-256 over the digest with a PEM private key: r then s, 32 big-endian bytes each.
 UpdateSignatureBytes SignUpdateDigest(std::string_view privateKeyPem, const UpdateDigest& digest);

@@ -109,32 +109,64 @@ UpdatePublicKey ReadUpdatePublicKey(std::string_view pem) { return ReadPublicKey
 
 bool IsUpdatePublicKeyUsable(const UpdatePublicKey& key) { return IsPointOnP256(key); }
 
+namespace {
+
+// A SHA-256 hash in progress. The hash object's memory is ours to give: older systems do not
+// allocate it themselves.
+class Sha256 {
+public:
+    Sha256() : algorithm_(BCRYPT_SHA256_ALGORITHM) {
+        DWORD objectSize = 0;
+        ULONG got = 0;
+        NTSTATUS status = BCryptGetProperty(algorithm_.Handle(), BCRYPT_OBJECT_LENGTH,
+                                            reinterpret_cast<PUCHAR>(&objectSize), sizeof objectSize, &got, 0);
+        if (!BCRYPT_SUCCESS(status)) fail("cannot start SHA-256", status);
+        object_.resize(objectSize);
+        status = BCryptCreateHash(algorithm_.Handle(), &hash_, object_.data(), objectSize, nullptr, 0, 0);
+        if (!BCRYPT_SUCCESS(status)) fail("cannot start SHA-256", status);
+    }
+    ~Sha256() { BCryptDestroyHash(hash_); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void Add(const char* bytes, size_t count) {
+        const NTSTATUS status =
+            BCryptHashData(hash_, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes)), static_cast<ULONG>(count), 0);
+        if (!BCRYPT_SUCCESS(status)) fail("SHA-256 failed", status);
+    }
+    UpdateDigest Finish() {
+        UpdateDigest digest{};
+        const NTSTATUS status = BCryptFinishHash(hash_, digest.data(), static_cast<ULONG>(digest.size()), 0);
+        if (!BCRYPT_SUCCESS(status)) fail("SHA-256 failed", status);
+        return digest;
+    }
+
+private:
+    Algorithm algorithm_;
+    std::vector<UCHAR> object_;
+    BCRYPT_HASH_HANDLE hash_ = nullptr;
+};
+
+}  // namespace
+
 UpdateDigest DigestOfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ESigningError(path + ": cannot open: " + std::strerror(errno));
-    const Algorithm sha256(BCRYPT_SHA256_ALGORITHM);
-    // The hash object's memory is ours to give: older systems do not allocate it themselves.
-    DWORD objectSize = 0;
-    ULONG got = 0;
-    NTSTATUS status = BCryptGetProperty(sha256.Handle(), BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectSize),
-                                        sizeof objectSize, &got, 0);
-    if (!BCRYPT_SUCCESS(status)) fail("cannot start SHA-256", status);
-    std::vector<UCHAR> object(objectSize);
-    BCRYPT_HASH_HANDLE hash = nullptr;
-    status = BCryptCreateHash(sha256.Handle(), &hash, object.data(), objectSize, nullptr, 0, 0);
-    if (!BCRYPT_SUCCESS(status)) fail("cannot start SHA-256", status);
+    Sha256 sha256;
     std::vector<char> piece(1 << 16);
-    while (in && BCRYPT_SUCCESS(status)) {
+    while (in) {
         in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
         const std::streamsize read = in.gcount();
-        if (read > 0) status = BCryptHashData(hash, reinterpret_cast<PUCHAR>(piece.data()), static_cast<ULONG>(read), 0);
+        if (read > 0) sha256.Add(piece.data(), static_cast<size_t>(read));
     }
-    UpdateDigest digest{};
-    if (BCRYPT_SUCCESS(status)) status = BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
-    BCryptDestroyHash(hash);
     if (in.bad()) throw ESigningError(path + ": read error");
-    if (!BCRYPT_SUCCESS(status)) fail("SHA-256 failed", status);
-    return digest;
+    return sha256.Finish();
+}
+
+UpdateDigest DigestOfText(std::string_view text) {
+    Sha256 sha256;
+    sha256.Add(text.data(), text.size());
+    return sha256.Finish();
 }
 
 UpdateSignatureBytes SignUpdateDigest(std::string_view privateKeyPem, const UpdateDigest& digest) {

@@ -181,6 +181,15 @@ UpdateDigest DigestOfFile(const std::string& path) {
     return digest;
 }
 
+UpdateDigest DigestOfText(std::string_view text) {
+    UpdateDigest digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+        length != digest.size())
+        fail("SHA-256 failed");
+    return digest;
+}
+
 UpdateSignatureBytes SignUpdateDigest(std::string_view privateKeyPem, const UpdateDigest& digest) {
     PKey key = readPrivateKey(privateKeyPem);
     PKeyCtx ctx(EVP_PKEY_CTX_new(key.get(), nullptr));

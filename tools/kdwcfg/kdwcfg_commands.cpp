@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 
@@ -14,9 +15,12 @@
 #include "config_source_writer.h"
 #include "cp1252.h"
 #include "file_io.h"
+#include "files/file_names.h"
 #include "help_text.h"
 #include "source_error.h"
 #include "toml_literals.h"
+#include "update/update_statement.h"
+#include "update_signature_file.h"
 #include "update_signature_text.h"
 #include "update_signing.h"
 
@@ -32,15 +36,38 @@ struct CommandLine {
     std::string command;
     std::vector<std::string> inputs;
     std::optional<std::string> output;
+    std::map<std::string, std::string> options;  // the named options below, each with its value
+
+    std::optional<std::string> Option(const std::string& name) const {
+        const auto found = options.find(name);
+        return found == options.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
 };
 
-// nullopt for a malformed line: unknown option, -o without a file, -o twice.
+// The options that take a value, and the commands that take them.
+const std::map<std::string, std::vector<std::string>> kNamedOptions{
+    {"--name", {"sign", "verify-update"}},
+    {"--version", {"sign", "verify-update"}},
+    {"--sig", {"verify-update"}},
+    {"--config", {"verify-update"}},
+    {"--key", {"verify-update"}},
+};
+
+// nullopt for a malformed line: unknown option or one the command does not take, an option
+// without its value, an option twice.
 std::optional<CommandLine> parse(const std::vector<std::string>& args) {
     if (args.empty()) return std::nullopt;
-    CommandLine line{args[0], {}, {}};
+    CommandLine line{args[0], {}, {}, {}};
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "-o" || arg == "--output") {
+        const auto named = kNamedOptions.find(arg);
+        if (named != kNamedOptions.end()) {
+            const std::vector<std::string>& commands = named->second;
+            if (i + 1 >= args.size() || line.options.contains(arg) ||
+                std::find(commands.begin(), commands.end(), line.command) == commands.end())
+                return std::nullopt;
+            line.options[arg] = args[++i];
+        } else if (arg == "-o" || arg == "--output") {
             if (i + 1 >= args.size() || line.output) return std::nullopt;
             line.output = args[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -131,16 +158,41 @@ int keygen(const CommandLine& line, std::ostream& out) {
     return kExitOk;
 }
 
+// The name an update is published under: the --name given, else the file's own name.
+std::string publishedName(const CommandLine& line, const std::string& filePath) {
+    return line.Option("--name").value_or(std::filesystem::path(filePath).filename().string());
+}
+
+UpdateVersion versionOption(const std::string& text) {
+    const std::optional<UpdateVersion> version = ParseVersionText(text);
+    if (!version)
+        throw EFileError("--version " + text +
+                         ": give PublishedVersion and PublishedRelease as MAJOR.MINOR.RELEASE with two minor digits, "
+                         "such as 2.36.7 (PublishedVersion 2.36, PublishedRelease 7) or 2.50.0 (2.5, 0)");
+    return *version;
+}
+
 int sign(const CommandLine& line, std::ostream& out) {
     const std::string& keyPath = line.inputs[0];
     const std::string& filePath = line.inputs[1];
     const std::string signaturePath = line.output ? *line.output : filePath + ".sig";
+    signing::UpdateSignatureFile signatureFile;
+    UpdateStatement& statement = signatureFile.Statement;
+    statement.Name = publishedName(line, filePath);
+    if (!IsUsableFileName(statement.Name))
+        throw EFileError("--name " + ShownFileName(statement.Name) +
+                         ": not a file name the wizard can download under (a folder, device or control character)");
+    if (LoadsAsCodeBesideProgram(statement.Name, ""))
+        throw EFileError("--name " + statement.Name +
+                         ": the wizard refuses to download a library, driver, control or program setting (.dll .ocx "
+                         ".cpl .drv .sys .ax .scr .exe.local .manifest .config): publish it inside an installer or archive");
+    statement.Version = versionOption(*line.Option("--version"));
     std::vector<uint8_t> keyBytes = ReadWholeFile(keyPath);
     std::string pem = textOf(keyBytes);
     std::fill(keyBytes.begin(), keyBytes.end(), uint8_t{0});
-    UpdateSignatureBytes signature{};
     try {
-        signature = signing::SignUpdateDigest(pem, signing::DigestOfFile(filePath));
+        statement.FileDigest = signing::DigestOfFile(filePath);
+        signatureFile.Signature = signing::SignUpdateStatement(pem, statement);
     } catch (const signing::ESigningError& e) {
         std::fill(pem.begin(), pem.end(), '\0');
         const std::string message = e.what();
@@ -148,10 +200,45 @@ int sign(const CommandLine& line, std::ostream& out) {
         throw signing::ESigningError(message.starts_with(filePath + ":") ? message : keyPath + ": " + message);
     }
     std::fill(pem.begin(), pem.end(), '\0');
-    const std::string text = signing::SignatureText(signature);
-    const std::string fileText = text + "\n";
+    const std::string fileText = signing::SignatureFileText(signatureFile);
     WriteFileAtomically(signaturePath, std::vector<uint8_t>(fileText.begin(), fileText.end()));
-    out << text << "\nwrote " << signaturePath << "\n";
+    out << fileText << "wrote " << signaturePath << "\n";
+    return kExitOk;
+}
+
+// Checks an update against its .sig with the configuration's update key or a public key file.
+int verifyUpdate(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const std::string& filePath = line.inputs[0];
+    const std::string sigPath = line.Option("--sig").value_or(filePath + ".sig");
+    UpdatePublicKey key{};
+    if (const std::optional<std::string> config = line.Option("--config")) {
+        try {
+            key = DecodeConfigFile(ReadWholeFile(*config), BuildConfigKey()).UpdateKey();
+        } catch (const EKDWError& e) {
+            throw EFileError(*config + ": " + Cp1252ToUtf8(e.what()));
+        }
+        if (!IsUpdateKeySet(key))
+            throw EFileError(*config + ": has no UpdatePublicKey, so the wizard checks no update (kdwcfg keygen makes one)");
+    } else {
+        const std::string keyPath = *line.Option("--key");
+        try {
+            key = signing::ReadUpdatePublicKey(textOf(ReadWholeFile(keyPath)));
+        } catch (const signing::ESigningError& e) {
+            throw signing::ESigningError(keyPath + ": " + e.what());
+        }
+    }
+    const std::optional<UpdateVersion> version =
+        line.Option("--version") ? std::optional<UpdateVersion>(versionOption(*line.Option("--version"))) : std::nullopt;
+    const std::string sigText = textOf(ReadWholeFile(sigPath));
+    const signing::SignatureCheck check =
+        signing::CheckSignatureFile(sigText, signing::DigestOfFile(filePath), key, publishedName(line, filePath), version);
+    if (check.Verdict != signing::SignatureVerdict::Good) {
+        err << sigPath << ": " << check.Message << "\n";
+        return kExitFailed;
+    }
+    out << filePath << ": good: signed for \"" << check.File->Statement.Name << "\" version "
+        << VersionText(check.File->Statement.Version) << " with key " << signing::PublicKeyText(key).substr(0, 16)
+        << "...\n";
     return kExitOk;
 }
 
@@ -186,7 +273,10 @@ int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return line->command == command && line->inputs.size() == inputs && (output || !line->output);
     };
     const bool valid = line && ((takes("build", 1, true) && line->output) || takes("dump", 1, true) ||
-                                takes("verify", 1, false) || takes("keygen", 2, false) || takes("sign", 2, true) ||
+                                takes("verify", 1, false) || takes("keygen", 2, false) ||
+                                (takes("sign", 2, true) && line->options.contains("--version")) ||
+                                (takes("verify-update", 1, false) &&
+                                 line->options.contains("--config") != line->options.contains("--key")) ||
                                 takes("pubkey", 1, false));
     if (!valid) {
         err << UsageText() << "Try 'kdwcfg --help' for the source format.\n";
@@ -198,6 +288,7 @@ int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (line->command == "keygen") return keygen(*line, out);
         if (line->command == "sign") return sign(*line, out);
         if (line->command == "pubkey") return pubkey(*line, out);
+        if (line->command == "verify-update") return verifyUpdate(*line, out, err);
         return verify(*line, out);
     } catch (const EConfigInvalid& e) {
         // The wizard's message names no cause; the vendor needs the cause to mend the file.

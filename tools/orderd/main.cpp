@@ -14,17 +14,24 @@
 #include "orderd_options.h"
 #include "payment_decisions.h"
 #include "timed_log.h"
+#include "update_signature_source.h"
 
 namespace {
 
 int Serve(const orderd::Options& options, std::ostream& log) {
     const orderd::ServerScript script = orderd::ScriptFrom(options);
+    // An update that cannot be offered stops the start before a database is made for it.
+    if (!options.withoutUpdates) orderd::CheckUpdatesAtStart(script);
     const std::unique_ptr<orderd::OrderStore> opened = orderd::OpenOrderStore(options.database);
     orderd::OrderStore& store = *opened;
     orderd::Catalogue catalogue;
     for (const std::string& source : options.catalogues) catalogue.Add(source);
     orderd::OrderDesk desk(script, store, orderd::UtcNow);
     if (!catalogue.Empty()) desk.CheckPricesWith(catalogue);
+    if (options.withoutUpdates) {
+        desk.OfferNoUpdates();
+        log << "orderd: updates switched off (--without-updates): no version reply offers a newer version" << std::endl;
+    }
     asio::io_context io;
     std::optional<orderd::PaymentDecisions> payments;
     if (options.decideWith) {

@@ -203,6 +203,8 @@ DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRe
 // What the customer reads when the update cannot be offered with a valid signature.
 constexpr const char* kUpdateUnavailableProblem = "The update cannot be offered at this time.";
 constexpr const char* kUpdateUnavailableDetail = "Please try again later.";
+// What a version request is told while updates are switched off (--without-updates).
+constexpr const char* kNoUpdateOffered = "No update is offered at this time. Please try again later.";
 
 namespace {
 
@@ -216,7 +218,7 @@ bool SignsUpdate(const ProductScript& script) {
 std::optional<UpdateSignatureCache::Check> OrderDesk::SignatureCheckFor(const TNetToken& token) const {
     if (token.Header.Type != ntVersionRequest) return std::nullopt;
     const ProductScript& script = script_.For(TVersionRequest::Decode(token.Payload).ProductNumber);
-    if (!SignsUpdate(script)) return std::nullopt;
+    if (!offersUpdates_ || !SignsUpdate(script)) return std::nullopt;
     return signatures_.Needed(script.updateFile, *script.updateKey);
 }
 
@@ -240,6 +242,9 @@ DeskReply OrderDesk::AnswerVersion(const TNetTokenHeader& header, const TVersion
     reply.PostDownloadMessage = script.postDownloadMessage;
     if (script.versionReply == VersionKind::Current)
         return Send(header, ntVersionReply, reply.Encode(), script, asked + "current version");
+    if (!offersUpdates_)
+        return Send(header, ntMessage, TServerMessage{kNoUpdateOffered, 1}.Encode(), script,
+                    asked + "newer version not offered: updates switched off");
     reply.UpdateStatus = static_cast<uint8_t>(script.updateStatus);
     reply.DownloadUrl = script.downloadUrl;
     std::string signedNote;
@@ -247,11 +252,14 @@ DeskReply OrderDesk::AnswerVersion(const TNetTokenHeader& header, const TVersion
         // Checked since the update or its signature last changed, not only at start: the vendor
         // may replace the update while the server runs (SignatureCheckFor).
         const CheckedSignature checked = signatures_.Latest(script.updateFile, *script.updateKey);
-        if (!checked.signature)
+        if (const std::string problem = OfferProblem(checked, script.downloadUrl); !problem.empty())
             return Send(header, ntErrorReport, TErrorReport{kUpdateUnavailableProblem, kUpdateUnavailableDetail}.Encode(),
-                        script, asked + "newer version not offered: " + checked.problem);
+                        script, asked + "newer version not offered: " + problem);
         reply.UpdateSignature = *checked.signature;
-        signedNote = ", signed";
+        // The version the signature is for travels after the fixed reply, for the wizard to check.
+        reply.UpdateVersion = TUpdateVersionPart{PublishedVersionOf(checked.version),
+                                                 static_cast<uint16_t>(checked.version.Release)};
+        signedNote = ", signed for version " + VersionText(checked.version);
     }
     return Send(header, ntVersionReply, reply.Encode(), script,
                 asked + "newer version, status " + std::to_string(script.updateStatus) + signedNote);
@@ -281,7 +289,10 @@ DeskReply OrderDesk::ReplyFor(const TNetTokenHeader& header, const StoredOrder& 
 DeskReply OrderDesk::Send(const TNetTokenHeader& request, uint8_t type, const std::vector<uint8_t>& payload,
                           const ProductScript& script, std::string summary) {
     DeskReply reply;
-    reply.bytes = BuildNetToken(MakeNetTokenHeader(type, request.ProductCode), script_.password, payload);
+    TNetTokenHeader replyHeader = MakeNetTokenHeader(type, request.ProductCode);
+    // A payload with a variable part after its fixed one (a signed version reply) counts it too.
+    replyHeader.DataLength = static_cast<uint16_t>(payload.size());
+    reply.bytes = BuildNetToken(replyHeader, script_.password, payload);
     if (script.damageAuth) {
         // The body is a stream cipher: changing the last byte changes the last digest character.
         reply.bytes.back() ^= 0x01;

@@ -47,6 +47,8 @@ public:
     // Orders of a product with a price list are checked against it as they arrive; one whose
     // items or extended price disagree is answered with an error report and stored so.
     void CheckPricesWith(const Catalogue& catalogue) { catalogue_ = &catalogue; }
+    // Version requests that would be offered a newer version are told that none is offered.
+    void OfferNoUpdates() { offersUpdates_ = false; }
 
     // A version request whose reply carries the update's signature, when the update or its
     // signature changed since they were last checked: the check to run (off the I/O thread)
@@ -74,6 +76,7 @@ private:
     int repliesCut_ = 0;
     OsRandom random_;
     UpdateSignatureCache signatures_;
+    bool offersUpdates_ = true;
 };
 
 }  // namespace orderd

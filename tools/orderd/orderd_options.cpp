@@ -71,6 +71,10 @@ const char* const kUsage =
     "                          from FILE.sig (kdwcfg sign) and sent with the reply\n"
     "  --update-public-key PEM the vendor's public key: a signature that does not match the\n"
     "                          file when a reply is made is not sent (an error report instead)\n"
+    "  --without-updates       start even though an update cannot be offered (orderd checks\n"
+    "                          every signed update before it listens and otherwise refuses to\n"
+    "                          start): no version reply offers a newer version, the customer\n"
+    "                          is told that no update is offered\n"
     "\n"
     "It prints \"orderd listening on ADDRESS:PORT\" once it listens, and stops on SIGTERM or SIGINT.\n"
     "Every line it logs starts with its time, UTC (2026-12-17T22:51:03Z).\n";
@@ -200,6 +204,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--body-deadline") o.limits.bodyDeadline = std::chrono::seconds(Number(a, value(a), 1, 86400));
         else if (a == "--idle-limit") o.limits.idleLimit = std::chrono::seconds(Number(a, value(a), 1, 86400));
         else if (a == "--damage-auth") o.behaviourFlags.push_back("damage-auth=1");
+        else if (a == "--without-updates") o.withoutUpdates = true;
         else if (a == "--reply" || a == "--waits" || a == "--message" || a == "--keep" || a == "--problem" ||
                  a == "--detail" || a == "--cut-after" || a == "--cut-times" || a == "--version-reply" || a == "--update-status" ||
                  a == "--download-url" || a == "--post-download-message" || a == "--update-file" ||

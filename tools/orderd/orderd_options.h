@@ -28,6 +28,8 @@ struct Options {
     // The vendor's price lists: set-up sources (TOML) of its products.
     std::vector<std::string> catalogues;
     int decideSeconds = 30;
+    // Start although an update cannot be offered: version checks are told none is offered.
+    bool withoutUpdates = false;
 
     // list
     bool pendingOnly = false;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "update/update_statement.h"
+
 namespace kdw {
 
 namespace {
@@ -101,42 +103,67 @@ private:
     HANDLE handle_;
 };
 
+// A SHA-256 hash in progress, its object memory ours to give: older systems do not allocate it
+// themselves. Every step after a failed one fails too.
+class Sha256 {
+public:
+    explicit Sha256(const BcryptLibrary& api) : api_(api), algorithm_(api, BCRYPT_SHA256_ALGORITHM) {
+        DWORD objectSize = 0;
+        ULONG got = 0;
+        ok_ = algorithm_.Handle() &&
+              BCRYPT_SUCCESS(api.GetProperty(algorithm_.Handle(), BCRYPT_OBJECT_LENGTH,
+                                             reinterpret_cast<PUCHAR>(&objectSize), sizeof objectSize, &got, 0));
+        if (!ok_) return;
+        object_.resize(objectSize);
+        ok_ = BCRYPT_SUCCESS(api.CreateHash(algorithm_.Handle(), &hash_, object_.data(), objectSize, nullptr, 0, 0));
+    }
+    ~Sha256() {
+        if (hash_) api_.DestroyHash(hash_);
+    }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void Add(const UCHAR* bytes, ULONG count) { ok_ = ok_ && BCRYPT_SUCCESS(api_.HashData(hash_, const_cast<PUCHAR>(bytes), count, 0)); }
+    void Fail() { ok_ = false; }
+    bool Finish(UpdateFileDigest& digest) {
+        return ok_ && BCRYPT_SUCCESS(api_.FinishHash(hash_, digest.data(), static_cast<ULONG>(digest.size()), 0));
+    }
+
+private:
+    const BcryptLibrary& api_;
+    Algorithm algorithm_;
+    std::vector<UCHAR> object_;
+    BCRYPT_HASH_HANDLE hash_ = nullptr;
+    bool ok_ = false;
+};
+
 // The SHA-256 digest of the whole file, from its start; false when it cannot be read to the end.
-bool digestOfFile(const BcryptLibrary& api, HANDLE file, std::array<UCHAR, 32>& digest) {
+bool digestOfFile(const BcryptLibrary& api, HANDLE file, UpdateFileDigest& digest) {
     LARGE_INTEGER start{};
     if (file == INVALID_HANDLE_VALUE || !SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return false;
-    const Algorithm sha256(api, BCRYPT_SHA256_ALGORITHM);
-    if (!sha256.Handle()) return false;
-    // The hash object's memory is ours to give: older systems do not allocate it themselves.
-    DWORD objectSize = 0;
-    ULONG got = 0;
-    if (!BCRYPT_SUCCESS(api.GetProperty(sha256.Handle(), BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectSize),
-                                        sizeof objectSize, &got, 0)))
-        return false;
-    std::vector<UCHAR> object(objectSize);
-    BCRYPT_HASH_HANDLE hash = nullptr;
-    if (!BCRYPT_SUCCESS(api.CreateHash(sha256.Handle(), &hash, object.data(), objectSize, nullptr, 0, 0)))
-        return false;
+    Sha256 sha256(api);
     std::vector<UCHAR> piece(kReadPiece);
-    bool ok = true;
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(file, piece.data(), kReadPiece, &read, nullptr)) {
-            ok = false;
+            sha256.Fail();
             break;
         }
         if (read == 0) break;
-        if (!BCRYPT_SUCCESS(api.HashData(hash, piece.data(), read, 0))) {
-            ok = false;
-            break;
-        }
+        sha256.Add(piece.data(), read);
     }
-    ok = ok && BCRYPT_SUCCESS(api.FinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0));
-    api.DestroyHash(hash);
-    return ok;
+    return sha256.Finish(digest);
 }
 
-bool signatureMatches(const BcryptLibrary& api, const UpdatePublicKey& key, const std::array<UCHAR, 32>& digest,
+// The digest that is signed: the statement of the update's name, version and file digest.
+bool digestOfStatement(const BcryptLibrary& api, const UpdateStatement& statement, UpdateFileDigest& digest) {
+    const std::string text = UpdateStatementText(statement);
+    Sha256 sha256(api);
+    sha256.Add(reinterpret_cast<const UCHAR*>(text.data()), static_cast<ULONG>(text.size()));
+    return sha256.Finish(digest);
+}
+
+bool signatureMatches(const BcryptLibrary& api, const UpdatePublicKey& key, const UpdateFileDigest& digest,
                       const UpdateSignatureBytes& signature) {
     const Algorithm ecdsa(api, BCRYPT_ECDSA_P256_ALGORITHM);
     if (!ecdsa.Handle()) return false;
@@ -152,7 +179,7 @@ bool signatureMatches(const BcryptLibrary& api, const UpdatePublicKey& key, cons
     // CNG takes the signature as it is sent: r then s.
     std::array<UCHAR, 64> sig{};
     std::copy(signature.begin(), signature.end(), sig.begin());
-    std::array<UCHAR, 32> hashCopy = digest;
+    UpdateFileDigest hashCopy = digest;
     const NTSTATUS status = api.VerifySignature(keyHandle, nullptr, hashCopy.data(), static_cast<ULONG>(hashCopy.size()),
                                                 sig.data(), static_cast<ULONG>(sig.size()), 0);
     api.DestroyKey(keyHandle);
@@ -172,9 +199,11 @@ bool UpdateFileIsSigned(HANDLE file, const UpdateSignature& s) {
     if (!IsUpdateKeySet(s.PublicKey) || noSignature) return false;
     const BcryptLibrary api;
     if (!api.Loaded()) return false;
-    std::array<UCHAR, 32> digest{};
-    if (!digestOfFile(api, file, digest)) return false;
-    return signatureMatches(api, s.PublicKey, digest, s.Signature);
+    UpdateStatement statement{s.Name, s.Version, {}};
+    if (!digestOfFile(api, file, statement.FileDigest)) return false;
+    UpdateFileDigest signedDigest{};
+    if (!digestOfStatement(api, statement, signedDigest)) return false;
+    return signatureMatches(api, s.PublicKey, signedDigest, s.Signature);
 }
 
 }  // namespace kdw

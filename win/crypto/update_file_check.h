@@ -10,8 +10,9 @@
 
 namespace kdw {
 
-// True only when the file's SHA-256 digest carries `s.Signature` (ECDSA P-256, r then s) made
-// with the key `s.PublicKey`. Everything else is false: no key, an all-zero signature, a key
+// True only when the statement of the file's SHA-256 digest, `s.Name` and `s.Version`
+// (update_statement.h) carries `s.Signature` (ECDSA P-256, r then s) made with the key
+// `s.PublicKey`. Everything else is false: no key, an all-zero signature, a key
 // that is no point of the curve, a file that cannot be read, a system without bcrypt.dll.
 // Callers check only when the configuration has a key (IsUpdateKeySet); without one, updates
 // are not checked at all.

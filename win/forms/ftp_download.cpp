@@ -6,6 +6,7 @@
 #include "ftp/ftp_texts.h"
 #include "ftp/ftp_url.h"
 #include "win/forms/ftp_form.h"
+#include "win/state/state_folders.h"
 #include "win/ui/form_building.h"
 #include "win/ui/message_box.h"
 
@@ -26,8 +27,9 @@ bool FtpDownload(HWND owner, TKDWizard& wizard, const FtpDownloadArgs& args) {
         WarningBox(owner, InvalidFtpUrlText(args.Url));
         return false;
     }
-    // The name comes from the server's side: it must not lead out of the program's directory.
-    if (const std::optional<std::string> problem = LocalFileNameProblem(url->FileName)) {
+    // The name comes from the server's side: it must not lead out of the program's directory,
+    // nor be one that Windows loads from there as part of the program.
+    if (const std::optional<std::string> problem = LocalFileNameProblem(url->FileName, ExtractFileName(HostProgramPath()))) {
         WarningBox(owner, *problem);
         return false;
     }
@@ -36,6 +38,9 @@ bool FtpDownload(HWND owner, TKDWizard& wizard, const FtpDownloadArgs& args) {
         return false;
     FtpDownloadArgs own = args;
     if (url->Port) own.Port = *url->Port;
+    own.VendorName = wizard.Config().Text(ConfigField::VendorName);
+    // The signature must be the one made for the name the file is kept under.
+    if (own.Signature) own.Signature->Name = url->FileName;
     TFTPForm form(own, std::move(*url), localPath);
     return WithHourglass([&] { return form.ShowModal(owner); }) == IDOK;
 }

@@ -24,6 +24,8 @@ struct FtpDownloadArgs {
     std::string DownloadFailureText;
     // Shown after a software download instead of the install hint, when not empty.
     std::string PostDownloadMessage;
+    // The vendor the closing message tells the user to ask about a program nothing verified.
+    std::string VendorName;
     // When given, the downloaded file must carry this signature under this key; a file that
     // does not is deleted and the download fails.
     std::optional<UpdateSignature> Signature;

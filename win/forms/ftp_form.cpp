@@ -209,7 +209,8 @@ void TFTPForm::Complete() {
     }
     if (args_.ShowResult)
         WarningBox(GetWindow(window_, GW_OWNER),
-                   ClosingMessage(file_.FinalPath(), args_.IsSoftware, args_.PostDownloadMessage));
+                   ClosingMessage(file_.FinalPath(), args_.IsSoftware, args_.PostDownloadMessage,
+                                  args_.Signature.has_value(), args_.VendorName));
     Finish(IDOK);
 }
 
