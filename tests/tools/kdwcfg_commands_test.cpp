@@ -311,7 +311,7 @@ TEST_F(KdwcfgCommands, VerifyUpdateSaysWhyASignatureDoesNotHold) {
     ASSERT_EQ(run({"keygen", dir.File("other.pem"), dir.File("other.pub")}).status, 0);
     const std::string keyHex = sourceLineKey(run({"pubkey", publicPath}).out);
     const std::string keyed =
-        dir.Write("keyed.toml", "[record]\nProductName = \"Signed\"\nUpdatePublicKey = \"" + keyHex + "\"\n");
+        dir.Write("keyed.toml", "[record]\nProductName = \"Signed\"\nInitPassword = \"i\"\nUpdatePublicKey = \"" + keyHex + "\"\n");
     ASSERT_EQ(run({"build", keyed, "-o", dir.File("KEYED.CFG")}).status, 0);
     const std::string update = dir.Write("setup.exe", std::string(70001, 'u'));
     ASSERT_EQ(run({"sign", privatePath, update, "--version", "2.36.7"}).status, 0);
