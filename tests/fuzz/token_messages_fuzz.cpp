@@ -2,7 +2,8 @@
 // order and status request (what the order server reads), the receipt data, server message and
 // error report (what the client reads from the order server) and the version request and reply.
 // A payload shorter than its message is refused; whatever decodes encodes to bytes that decode
-// and encode to the same bytes again.
+// and encode to the same bytes again (a version reply with a signed update's version is longer by
+// that part).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,11 +20,22 @@ using namespace kdw;
 
 // The bytes are compared, not the values: messages hold floats and doubles, and NaN is not
 // equal to itself.
+// The fixed size of a message, and for a version reply that carries the signed update's version
+// the part after it.
+template <typename Message>
+size_t EncodedSize(const Message&, size_t messageSize) {
+    return messageSize;
+}
+size_t EncodedSize(const TVersionReply& reply, size_t messageSize) {
+    return messageSize + (reply.UpdateVersion ? kUpdateVersionPartSize : 0);
+}
+
 template <typename Message>
 void CheckRoundTrip(std::span<const uint8_t> payload, size_t messageSize) {
     try {
-        const std::vector<uint8_t> first = Message::Decode(payload).Encode();
-        KDW_FUZZ_CHECK(first.size() == messageSize);
+        const Message decoded = Message::Decode(payload);
+        const std::vector<uint8_t> first = decoded.Encode();
+        KDW_FUZZ_CHECK(first.size() == EncodedSize(decoded, messageSize));
         KDW_FUZZ_CHECK(Message::Decode(first).Encode() == first);
     } catch (const ENetTokenError&) {
         KDW_FUZZ_CHECK(payload.size() < messageSize);
