@@ -70,13 +70,15 @@ step "both Kdw32.lib import every export, decorated _Name@N on 32 bits"
 # A program built the way Microsoft's compiler builds it (clang in MSVC mode, the kit's header)
 # that takes the address of every function, calls two (a query that fails before initialising,
 # and the last error that says why) and exits through kernel32, linked with lld-link without
-# any C runtime. The header only needs WINAPI from <windows.h>.
+# any C runtime. The header needs no Windows header; the program's ExitProcess comes from a
+# windows.h of its own.
 mkdir -p "$scratch/msvc/include"
 cat >"$scratch/msvc/include/windows.h" <<'EOF'
 #define WINAPI __stdcall
 __declspec(dllimport) void WINAPI ExitProcess(unsigned int code);
 EOF
 {
+  echo '#include <windows.h>'
   echo '#include "kdw32.h"'
   echo 'void start(void) {'
   echo '    void *volatile every_function[] = {'
