@@ -159,15 +159,7 @@ private:
     // The line of a value's source that holds the character (a text of many lines names the line of
     // its fault, not its first); the value's first line when it is written as an escape.
     toml::source_index lineOfCharacter(const toml::source_region& where, char32_t character) const {
-        std::string encoded;
-        if (character < 0x80) encoded = {static_cast<char>(character)};
-        else if (character < 0x800) encoded = {static_cast<char>(0xC0 | character >> 6), static_cast<char>(0x80 | (character & 0x3F))};
-        else if (character < 0x10000)
-            encoded = {static_cast<char>(0xE0 | character >> 12), static_cast<char>(0x80 | (character >> 6 & 0x3F)),
-                       static_cast<char>(0x80 | (character & 0x3F))};
-        else
-            encoded = {static_cast<char>(0xF0 | character >> 18), static_cast<char>(0x80 | (character >> 12 & 0x3F)),
-                       static_cast<char>(0x80 | (character >> 6 & 0x3F)), static_cast<char>(0x80 | (character & 0x3F))};
+        const std::string encoded = Utf8Of(character);
         size_t lineStart = 0;
         for (toml::source_index line = 1; line < where.begin.line && lineStart != std::string_view::npos; ++line) {
             lineStart = source_.find('\n', lineStart);

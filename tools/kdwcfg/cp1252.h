@@ -19,6 +19,9 @@ struct Cp1252Conversion {
 // Malformed UTF-8 is reported as an unmappable U+FFFD.
 Cp1252Conversion Utf8ToCp1252(std::string_view utf8);
 
+// The UTF-8 bytes of one code point.
+std::string Utf8Of(char32_t c);
+
 // "U+20AC" style name of a code point, for messages.
 std::string CodePointName(char32_t c);
 
