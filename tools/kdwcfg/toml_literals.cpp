@@ -63,17 +63,6 @@ std::string FormatTomlHex(uint64_t value, int digits) {
     return buf;
 }
 
-std::string HexDigits(const uint8_t* data, size_t count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(2 * count);
-    for (size_t i = 0; i < count; ++i) {
-        out += kDigits[data[i] >> 4];
-        out += kDigits[data[i] & 0x0F];
-    }
-    return out;
-}
-
 std::optional<std::vector<uint8_t>> ParseHexDigits(std::string_view text, size_t count) {
     if (text.size() != 2 * count) return std::nullopt;
     auto digit = [](char c) -> int {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "update/update_statement.h"
+
 namespace kdw::kdwcfg {
 
 // A TOML basic string of UTF-8 text; control characters (C0, DEL and C1) are escaped so that
@@ -23,8 +25,9 @@ std::string FormatTomlFloat(float value);
 // "0x" and `digits` upper-case hexadecimal digits (more when the value needs them).
 std::string FormatTomlHex(uint64_t value, int digits);
 
-// Upper-case hexadecimal digits of the bytes, two per byte.
-std::string HexDigits(const uint8_t* data, size_t count);
+// Upper-case hexadecimal digits of the bytes, two per byte: the engine's, as update signatures
+// write them.
+using kdw::HexDigits;
 // Back to bytes; nullopt unless the text is exactly 2 * count hexadecimal digits.
 std::optional<std::vector<uint8_t>> ParseHexDigits(std::string_view text, size_t count);
 
