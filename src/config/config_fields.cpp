@@ -49,6 +49,12 @@ constexpr std::array kFields{
     FieldInfo{F::ServiceEMail, "ServiceEMail", 1161, K::Text, 24, "payment service e-mail"},
     FieldInfo{F::ServiceFax, "ServiceFax", 1210, K::Text, 12, "payment service fax"},
     FieldInfo{F::ServicePhone, "ServicePhone", 1227, K::Text, 12, "payment service telephone"},
+    // Mail submission, kept in bytes of the ordering block that nothing else uses (zero: the
+    // plain, anonymous mail dialogue).
+    FieldInfo{F::MailSecurity, "MailSecurity", 1241, K::U8, 0,
+              "0 plain mail as before; 1 STARTTLS and log-on with MailUser and MailPassword, never in the clear"},
+    FieldInfo{F::MailUser, "MailUser", 1244, K::Text, 64, "user name of the mail log-on (MailSecurity 1)"},
+    FieldInfo{F::MailPassword, "MailPassword", 1309, K::Text, 64, "password of the mail log-on (MailSecurity 1)"},
     FieldInfo{F::MailPort, "MailPort", 1508, K::U16, 0, "TCP port of the mail hosts"},
     FieldInfo{F::MailTimeOut, "MailTimeOut", 1510, K::U16, 0, "low byte: mail time-out in seconds"},
     FieldInfo{F::SurveyNumber, "SurveyNumber", 1512, K::I32, 0, "number sent with the survey answers"},

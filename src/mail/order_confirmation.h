@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/config_file.h"
+#include "mail/smtp_dialogue.h"
 #include "mail/smtp_message.h"
 
 namespace kdw {
@@ -28,6 +30,7 @@ struct ConfirmationMail {
     std::string Port;                    // decimal text
     int TimeOut = 0;                     // seconds: the low byte of the configured value
     std::string Caption;
+    std::optional<SmtpSubmission> Submission;  // MailSecurity 1: STARTTLS and a log-on
 };
 
 ConfirmationMail MakeConfirmationMail(const TKDWizard& wizard, const std::vector<std::string>& bodyLines);

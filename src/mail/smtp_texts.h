@@ -18,6 +18,14 @@ inline constexpr const char* kReplyTooLong =
 inline constexpr const char* kNotAReply = "The SMTP Server sent a line that is not an SMTP reply;|the e-mail was not sent.";
 inline constexpr const char* kServerClosed = "The SMTP Server closed the connection before it took the e-mail.";
 inline constexpr const char* kMessageTooLong = "The mail message is longer than 65535 bytes (%d bytes).";
+// A mail submission: the mail goes only through TLS and after a log-on.
+inline constexpr const char* kNoStartTls =
+    "The SMTP Server does not offer STARTTLS;|the e-mail was not sent, so that nothing goes in the clear.";
+inline constexpr const char* kBytesBeforeTls =
+    "The SMTP Server sent more than its agreement to STARTTLS in the clear;|the e-mail was not sent.";
+inline constexpr const char* kNoLogOn =
+    "The SMTP Server offers no log-on this library can use (AUTH PLAIN or LOGIN);|the e-mail was not sent.";
+inline constexpr const char* kLogOnTooLong = "The mail log-on is longer than 255 characters;|the e-mail was not sent.";
 
 // The order confirmation.
 inline constexpr const char* kConfirmCaption = "E-MAILING ORDER CONFIRMATION";

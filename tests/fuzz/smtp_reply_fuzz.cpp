@@ -1,7 +1,9 @@
 // Fuzzes the mail dialogue's reply handling on server replies cut into pieces. The same replies
 // fed whole must end the same way with the same commands sent; commands stay within the wire's
 // limits, a failure shows at most 255 characters, and the dialogue only reports the mail
-// accepted once the server took the message and was asked to quit.
+// accepted once the server took the message and was asked to quit. The same pieces also drive a
+// submission, TLS "starting" whenever it is awaited: no log-on and nothing of the mail goes out
+// before TLS started.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +52,27 @@ Result Converse(const std::vector<std::span<const uint8_t>>& pieces) {
     return r;
 }
 
+// A submission over the pieces: the only check is what goes out before TLS started.
+void SubmitInPieces(const std::vector<std::span<const uint8_t>>& pieces) {
+    SmtpDialogue dialogue(ConfirmationMail(), "client.example", SmtpSubmission{"shop", "s3cret"});
+    std::string beforeTls;
+    bool tlsStarted = false;
+    for (std::span<const uint8_t> piece : pieces) {
+        dialogue.Feed(fuzz::AsText(piece));
+        const std::string sent = dialogue.TakeOutput();
+        if (!tlsStarted) beforeTls += sent;
+        if (dialogue.AwaitsTls()) {
+            dialogue.TlsStarted();
+            tlsStarted = true;
+            dialogue.TakeOutput();
+        }
+    }
+    KDW_FUZZ_CHECK(beforeTls.find("AUTH") == std::string::npos);
+    KDW_FUZZ_CHECK(beforeTls.find("MAIL FROM") == std::string::npos);
+    KDW_FUZZ_CHECK((dialogue.Outcome() == SmtpOutcome::Failed) == !dialogue.FailureText().empty());
+    if (dialogue.Outcome() == SmtpOutcome::Accepted) KDW_FUZZ_CHECK(tlsStarted);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t seed = in.Seed16();
     const std::span<const uint8_t> replies = in.Rest();
 
+    SubmitInPieces(fuzz::SplitIntoPieces(replies, seed));
     const Result inPieces = Converse(fuzz::SplitIntoPieces(replies, seed));
     const Result whole = Converse({replies});
     KDW_FUZZ_CHECK(inPieces == whole);

@@ -295,6 +295,14 @@ TEST(SourceReader, NamesAndPasswordsOfAProductAreRequired) {
          "bad.toml:9: SalesItem[1].ItemName: empty; the customer chooses items by their names"},
         // No servers, no transaction password needed; blank server lines are no servers.
         {"ServerList = [\"\", \" \"]\n[record]\n" + product + init + item, "(no error)"},
+        // A mail log-on needs both of its parts; plain mail needs neither.
+        {"[record]\n" + product + init + "MailSecurity = 1\nMailUser = \"shop\"\n" + item,
+         "bad.toml:1: MailPassword: missing; MailSecurity 1 logs on to the mail hosts with it"},
+        {"[record]\n" + product + init + "MailSecurity = 1\nMailUser = \"\"\nMailPassword = \"x\"\n" + item,
+         "bad.toml:5: MailUser: empty; MailSecurity 1 logs on to the mail hosts with it"},
+        {"[record]\n" + product + init + "MailSecurity = 2\n" + item,
+         "bad.toml:4: MailSecurity: must be 0 (plain mail) or 1 (STARTTLS and a log-on)"},
+        {"[record]\n" + product + init + "MailSecurity = 0\nMailUser = \"shop\"\n" + item, "(no error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);

@@ -8,6 +8,7 @@
 #include "core/library_version.h"
 #include "exchange_fixture.h"
 #include "flows/confirmation_flow.h"
+#include "mail/order_confirmation.h"
 #include "mail/smtp_texts.h"
 #include "scripted_prompts.h"
 
@@ -85,6 +86,36 @@ TEST(ResumeConfirmation, AnUnreadableFileStopsWarningWhenTheAttemptsRunOut) {
     EXPECT_EQ(warnings, 4) << "the limit of 3 later attempts, counted as every other attempt";
     EXPECT_TRUE(KeptConfirmationSettled(shop.W()));
     EXPECT_FALSE(shop.W().HasStateFlag(sfConfirmPending));
+}
+
+// The mail's account: none as configured before, a log-on with MailSecurity 1; a log-on that is an
+// address sends the mail from that address, since submission servers refuse any other sender.
+TEST(ConfirmationMailSettings, MailSecurityBringsTheLogOn) {
+    const struct {
+        int security;
+        std::string user;
+        bool submits;
+        std::string from;
+    } cases[] = {
+        {0, "orders@shop.example", false, ConfirmationSender()},
+        {1, "orders@shop.example", true, "orders@shop.example"},
+        {1, "shop", true, ConfirmationSender()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user + " " + std::to_string(c.security));
+        ConfigFile config = test::ExchangeConfig();
+        config.SetNumber(ConfigField::MailSecurity, c.security);
+        config.SetText(ConfigField::MailUser, c.user);
+        config.SetText(ConfigField::MailPassword, "s3cret");
+        test::Shop shop(config);
+        const ConfirmationMail mail = MakeConfirmationMail(shop.W(), {"line"});
+        EXPECT_EQ(mail.Submission.has_value(), c.submits);
+        if (mail.Submission) {
+            EXPECT_EQ(mail.Submission->User, c.user);
+            EXPECT_EQ(mail.Submission->Password, "s3cret");
+        }
+        EXPECT_EQ(mail.Message.FromAddress, c.from);
+    }
 }
 
 }  // namespace

@@ -91,6 +91,73 @@ TEST(SmtpDialogue, FailingRepliesEndItWithTheLine) {
     }
 }
 
+// A submission: EHLO, STARTTLS, a pause while TLS starts, EHLO again and the log-on the server
+// offers over TLS (PLAIN before LOGIN), then the mail as before.
+TEST(SmtpDialogue, SubmissionStartsTlsAndLogsOnBeforeTheMail) {
+    const SmtpSubmission account{"shop", "s3cret"};
+    struct Case {
+        std::string offer;                  // the EHLO reply after TLS started
+        std::string firstLogOn;             // what the client says to it
+        std::vector<std::string> logOn;     // the server's replies to the log-on
+        std::vector<std::string> logOnSaid; // what the client says after each
+    } cases[] = {
+        {"250-mail.example\r\n250-AUTH LOGIN PLAIN\r\n250 SIZE 1000\r\n", "AUTH PLAIN AHNob3AAczNjcmV0\r\n",
+         {"235 ok\r\n"}, {"MAIL FROM:<orders@vendor.example>\r\n"}},
+        {"250-mail.example\r\n250 AUTH=LOGIN\r\n", "AUTH LOGIN\r\n",
+         {"334 VXNlcm5hbWU6\r\n", "334 UGFzc3dvcmQ6\r\n", "235 ok\r\n"},
+         {"c2hvcA==\r\n", "czNjcmV0\r\n", "MAIL FROM:<orders@vendor.example>\r\n"}},
+    };
+    for (const Case& c : cases) {
+        SmtpDialogue d(SampleMessage(), "host1", account);
+        EXPECT_EQ(Exchange(d, {"220 ready\r\n", "250-mail.example\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n", "220 go\r\n"}),
+                  (std::vector<std::string>{"EHLO host1\r\n", "STARTTLS\r\n", ""}));
+        EXPECT_TRUE(d.AwaitsTls());
+        d.TlsStarted();
+        EXPECT_FALSE(d.AwaitsTls());
+        EXPECT_EQ(d.TakeOutput(), "EHLO host1\r\n");
+        d.Feed(c.offer);
+        EXPECT_EQ(d.TakeOutput(), c.firstLogOn);
+        EXPECT_EQ(Exchange(d, c.logOn), c.logOnSaid);
+        Exchange(d, {"250 ok\r\n", "250 ok\r\n", "354 go\r\n", "250 queued\r\n", "221 bye\r\n"});
+        EXPECT_EQ(d.Outcome(), SmtpOutcome::Accepted) << d.FailureText();
+    }
+}
+
+// Nothing about the mail, and no log-on, goes out unless TLS is up and the server asks for it.
+TEST(SmtpDialogue, SubmissionFailsClosed) {
+    const std::string hello = "220 ready\r\n";
+    const std::string offersTls = "250-mail.example\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n";
+    struct Case {
+        std::vector<std::string> before;  // replies before TLS
+        std::vector<std::string> after;   // replies after TLS started (when it did)
+        std::string failure;
+    } cases[] = {
+        {{hello, "250-mail.example\r\n250 AUTH PLAIN LOGIN\r\n"}, {}, mail_text::kNoStartTls},
+        // A reply injected behind the agreement, in the same read or the next one.
+        {{hello, offersTls, "220 go\r\n250 injected\r\n"}, {}, mail_text::kBytesBeforeTls},
+        {{hello, offersTls, "220 go\r\n", "250 injected\r\n"}, {}, mail_text::kBytesBeforeTls},
+        // What was offered in the clear does not count once TLS is up.
+        {{hello, offersTls, "220 go\r\n"}, {"250-mail.example\r\n250 STARTTLS\r\n"}, mail_text::kNoLogOn},
+        {{hello, offersTls, "220 go\r\n"}, {"250 AUTH CRAM-MD5\r\n"}, mail_text::kNoLogOn},
+        {{hello, offersTls, "454 TLS not available\r\n"}, {}, "454 TLS not available"},
+        {{hello, offersTls, "220 go\r\n"}, {"250 AUTH PLAIN\r\n", "535 5.7.8 Authentication failed\r\n"},
+         "535 5.7.8 Authentication failed"},
+    };
+    for (const Case& c : cases) {
+        SmtpDialogue d(SampleMessage(), "h", SmtpSubmission{"shop", "s3cret"});
+        std::string said;
+        for (const std::string& piece : Exchange(d, c.before)) said += piece;
+        if (d.AwaitsTls()) d.TlsStarted();
+        for (const std::string& piece : Exchange(d, c.after)) said += piece;
+        EXPECT_EQ(d.Outcome(), SmtpOutcome::Failed) << c.failure;
+        EXPECT_EQ(d.FailureText(), c.failure);
+        EXPECT_EQ(said.find("MAIL FROM"), std::string::npos) << c.failure;
+        if (c.after.empty()) {
+            EXPECT_EQ(said.find("AUTH"), std::string::npos) << c.failure;
+        }
+    }
+}
+
 TEST(SmtpDialogue, NamesGoInFrontOfTheAddressesAndAnEmptySubjectIsLeftOut) {
     SmtpMessage m = SampleMessage();
     m.FromName = "Order Desk";

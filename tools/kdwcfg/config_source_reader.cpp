@@ -442,6 +442,14 @@ private:
             required(ConfigField::TransactionPassword,
                      "order servers are configured (ServerList, FallbackServer): set the password that enciphers every "
                      "order, the one orderd is given");
+        if (const int64_t security = config_.Number(ConfigField::MailSecurity); security != 0) {
+            if (security != 1)
+                fail(*record->get("MailSecurity"), "MailSecurity",
+                     "must be 0 (plain mail) or 1 (STARTTLS and a log-on)");
+            const std::string why = "MailSecurity 1 logs on to the mail hosts with it";
+            required(ConfigField::MailUser, why);
+            required(ConfigField::MailPassword, why);
+        }
         for (size_t i = 0; i < itemTables_.size(); ++i) {
             const auto& [table, where] = itemTables_[i];
             if (!blank(config_.salesItems[i].ItemName)) continue;
