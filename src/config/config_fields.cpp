@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "config/key_pins.h"
+
 namespace kdw {
 
 namespace {
@@ -32,6 +34,8 @@ constexpr std::array kFields{
     FieldInfo{F::CheckInterval, "CheckInterval", 512, K::U8, 0, "days between automatic version checks"},
     FieldInfo{F::UpdatePublicKey, "UpdatePublicKey", 520, K::Bytes, 64,
               "public key that signs updates: P-256 X then Y (all zero: updates are not checked)"},
+    FieldInfo{F::ServerKeyPins, "ServerKeyPins", 584, K::Pins, 5,
+              "SHA-256 of the order servers' public keys (kdwcfg pin CERT.pem); two during a key change"},
     FieldInfo{F::FallbackServer, "FallbackServer", 769, K::Text, 64, "server used instead of ServerList"},
     FieldInfo{F::MaxTotalDue, "MaxTotalDue", 867, K::Single, 0, "largest total of one order (US$)"},
     FieldInfo{F::ConfirmRetryLimit, "ConfirmRetryLimit", 871, K::U16, 0, "confirmation mail retries"},
@@ -49,12 +53,16 @@ constexpr std::array kFields{
     FieldInfo{F::ServiceEMail, "ServiceEMail", 1161, K::Text, 24, "payment service e-mail"},
     FieldInfo{F::ServiceFax, "ServiceFax", 1210, K::Text, 12, "payment service fax"},
     FieldInfo{F::ServicePhone, "ServicePhone", 1227, K::Text, 12, "payment service telephone"},
+    FieldInfo{F::OrderTls, "OrderTls", 1240, K::U8, 0,
+              "0 plain, 1 orders and version checks over TLS 1.2 or later, checked against ServerKeyPins"},
     // Mail submission, kept in bytes of the ordering block that nothing else uses (zero: the
     // plain, anonymous mail dialogue).
     FieldInfo{F::MailSecurity, "MailSecurity", 1241, K::U8, 0,
               "0 plain mail as before; 1 STARTTLS and log-on with MailUser and MailPassword, never in the clear"},
     FieldInfo{F::MailUser, "MailUser", 1244, K::Text, 64, "user name of the mail log-on (MailSecurity 1)"},
     FieldInfo{F::MailPassword, "MailPassword", 1309, K::Text, 64, "password of the mail log-on (MailSecurity 1)"},
+    FieldInfo{F::MailKeyPins, "MailKeyPins", 1374, K::Pins, 2,
+              "SHA-256 of the mail hosts' public keys (kdwcfg pin); none: the system's certificate check"},
     FieldInfo{F::MailPort, "MailPort", 1508, K::U16, 0, "TCP port of the mail hosts"},
     FieldInfo{F::MailTimeOut, "MailTimeOut", 1510, K::U16, 0, "low byte: mail time-out in seconds"},
     FieldInfo{F::SurveyNumber, "SurveyNumber", 1512, K::I32, 0, "number sent with the survey answers"},
@@ -108,6 +116,7 @@ size_t FieldSize(const FieldInfo& info) {
         case FieldKind::Single: return 4;
         case FieldKind::Tiers: return 8;
         case FieldKind::Bytes: return info.maxLength;
+        case FieldKind::Pins: return info.maxLength * kKeyPinSize;
     }
     return 0;
 }

@@ -20,7 +20,8 @@ enum class ConfigField {
     ServerTimeOut, HomeCountryId, VendorCountryId, VendorAddress1, VendorAddress2, VendorAddress3,
     VendorCity, VendorProvince, VendorPostalCode, VendorEMailAddress, VendorPhoneNumber,
     VendorExtension, VendorFaxNumber, VendorWebSite, ProductNumber, PublishedVersion,
-    PublishedRelease, UpdatePublicKey, WindowTitle, MailSecurity, MailUser, MailPassword,
+    PublishedRelease, UpdatePublicKey, WindowTitle, ServerKeyPins, OrderTls, MailSecurity, MailUser,
+    MailPassword, MailKeyPins,
 };
 
 enum class FieldKind {
@@ -33,6 +34,7 @@ enum class FieldKind {
     Single,  // IEEE 754 32-bit float
     Tiers,   // four (low, high) pairs of unsigned bytes
     Bytes,   // raw bytes, exactly maxLength of them
+    Pins,    // maxLength slots of 32 bytes, each a key pin or all zero (key_pins.h)
 };
 
 struct FieldInfo {
@@ -40,7 +42,7 @@ struct FieldInfo {
     std::string_view name;  // the name used in set-up sources and messages
     uint16_t offset;        // from the start of the deciphered file
     FieldKind kind;
-    uint8_t maxLength;      // Text: most characters; Bytes: the byte count
+    uint8_t maxLength;      // Text: most characters; Bytes: the byte count; Pins: the slots
     std::string_view help;  // one line for the set-up tool's output
 };
 

@@ -126,6 +126,26 @@ void ConfigFile::SetBytes(ConfigField f, std::span<const uint8_t> value) {
     std::memcpy(record.data() + info.offset, value.data(), value.size());
 }
 
+KeyPins ConfigFile::Pins(ConfigField f) const {
+    const FieldInfo& info = checkedInfo(f, {FieldKind::Pins});
+    KeyPins pins;
+    for (size_t slot = 0; slot < info.maxLength; ++slot) {
+        KeyPin pin{};
+        std::memcpy(pin.data(), record.data() + info.offset + slot * kKeyPinSize, kKeyPinSize);
+        if (std::any_of(pin.begin(), pin.end(), [](uint8_t b) { return b != 0; })) pins.push_back(pin);
+    }
+    return pins;
+}
+
+void ConfigFile::SetPins(ConfigField f, std::span<const KeyPin> pins) {
+    const FieldInfo& info = checkedInfo(f, {FieldKind::Pins});
+    if (pins.size() > info.maxLength)
+        throw EKDWError(Format("%s holds at most %d pins", {std::string(info.name), (long long)info.maxLength}));
+    uint8_t* field = record.data() + info.offset;
+    std::memset(field, 0, FieldSize(info));
+    for (size_t slot = 0; slot < pins.size(); ++slot) std::memcpy(field + slot * kKeyPinSize, pins[slot].data(), kKeyPinSize);
+}
+
 UpdatePublicKey ConfigFile::UpdateKey() const {
     const FieldInfo& info = checkedInfo(ConfigField::UpdatePublicKey, {FieldKind::Bytes});
     UpdatePublicKey key{};

@@ -12,6 +12,7 @@
 
 #include "common/kdw_error.h"
 #include "config/config_fields.h"
+#include "config/key_pins.h"
 #include "config/sales_item_codec.h"
 #include "config/update_public_key.h"
 
@@ -65,6 +66,10 @@ struct ConfigFile {
     // exactly N bytes" for any other count.
     std::vector<uint8_t> Bytes(ConfigField f) const;
     void SetBytes(ConfigField f, std::span<const uint8_t> value);
+    // A pin field's pins in slot order, empty slots left out. SetPins fills the first slots
+    // and zeroes the rest; it fails with EKDWError "<Name> holds at most N pins" for more.
+    KeyPins Pins(ConfigField f) const;
+    void SetPins(ConfigField f, std::span<const KeyPin> pins);
     // The vendor's key for signed updates; all zero when the configuration has none.
     UpdatePublicKey UpdateKey() const;
 

@@ -2,6 +2,7 @@
 #include "exchange/order_exchange.h"
 
 #include "common/format.h"
+#include "config/order_server_tls.h"
 #include "core/library_version.h"
 #include "wizard/order_transaction.h"
 #include "wizard/transaction_texts.h"
@@ -46,6 +47,8 @@ uint16_t OrderExchange::Port() const {
 int OrderExchange::TimeOutSeconds() const {
     return static_cast<int>(wizard_.Config().Number(ConfigField::ServerTimeOut));
 }
+
+std::optional<KeyPins> OrderExchange::TlsPins() const { return OrderServerPins(wizard_.Config()); }
 
 void OrderExchange::Connected(const std::string& serverAddress, int attempt) {
     if (Ended() || connected_) return;

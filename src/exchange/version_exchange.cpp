@@ -2,6 +2,7 @@
 #include "exchange/version_exchange.h"
 
 #include "common/format.h"
+#include "config/order_server_tls.h"
 #include "common/text.h"
 #include "core/library_version.h"
 #include "update/version_check_texts.h"
@@ -33,6 +34,8 @@ uint16_t VersionExchange::Port() const {
 int VersionExchange::TimeOutSeconds() const {
     return static_cast<int>(wizard_.Config().Number(ConfigField::ServerTimeOut));
 }
+
+std::optional<KeyPins> VersionExchange::TlsPins() const { return OrderServerPins(wizard_.Config()); }
 
 void VersionExchange::Connected(const std::string& serverAddress, int attempt) {
     if (Ended() || connected_) return;

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/key_pins.h"
 #include "core/kdw_wizard.h"
 #include "exchange/exchange_output.h"
 #include "exchange/token_channel.h"
@@ -47,6 +49,8 @@ public:
     std::vector<std::string> Servers() const;
     uint16_t Port() const;
     int TimeOutSeconds() const;
+    // The pins of the servers' keys when the connection is TLS, nullopt when it is plain.
+    std::optional<KeyPins> TlsPins() const;
 
     void Connected(const std::string& serverAddress, int attempt);
     void Received(std::span<const uint8_t> bytes);

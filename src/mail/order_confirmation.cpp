@@ -24,8 +24,10 @@ ConfirmationMail MakeConfirmationMail(const TKDWizard& wizard, const std::vector
     mail.Message.Subject = mail_text::kConfirmSubject;
     mail.Port = std::to_string(config.Number(ConfigField::MailPort));
     mail.TimeOut = static_cast<int>(config.Number(ConfigField::MailTimeOut) & 0xFF);
-    if (config.Number(ConfigField::MailSecurity) == 1) {
+    // Any value but 0 is a submission: a value this build does not know is never plain text.
+    if (config.Number(ConfigField::MailSecurity) != 0) {
         mail.Submission = SmtpSubmission{config.Text(ConfigField::MailUser), config.Text(ConfigField::MailPassword)};
+        mail.Pins = config.Pins(ConfigField::MailKeyPins);
         // Submission servers take mail only from the address the account owns: when the log-on
         // is an address, the mail comes from it.
         if (mail.Submission->User.find('@') != std::string::npos) mail.Message.FromAddress = mail.Submission->User;

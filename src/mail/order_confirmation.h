@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "config/key_pins.h"
 #include "mail/smtp_dialogue.h"
 #include "mail/smtp_message.h"
 
@@ -31,6 +32,7 @@ struct ConfirmationMail {
     int TimeOut = 0;                     // seconds: the low byte of the configured value
     std::string Caption;
     std::optional<SmtpSubmission> Submission;  // MailSecurity 1: STARTTLS and a log-on
+    KeyPins Pins;  // the mail hosts' keys trusted under TLS; none: the system's certificate check
 };
 
 ConfirmationMail MakeConfirmationMail(const TKDWizard& wizard, const std::vector<std::string>& bodyLines);

@@ -144,6 +144,8 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
     const std::string itemIdRule =
         "every sales item needs an item number of 1 or more (the wizard takes an order of an item numbered 0 or "
         "below as completed without payment approval)";
+    std::string sixPins;
+    for (char digit : std::string("123456")) sixPins += (sixPins.empty() ? "\"" : ", \"") + std::string(64, digit) + "\"";
     const struct {
         std::string source;
         std::string message;
@@ -210,6 +212,22 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
         {"[record]\nUpdatePublicKey = 0\n", "bad.toml:2: UpdatePublicKey: expected a string of hexadecimal digits"},
         {"[record]\nTaxMode = 1\nUpdatePublicKey = \"" + std::string(128, '1') + "\"\n",
          "bad.toml:3: UpdatePublicKey: not a P-256 public key (kdwcfg keygen and kdwcfg pubkey print a usable line)"},
+        {"[record]\nServerKeyPins = \"" + std::string(64, 'a') + "\"\n",
+         "bad.toml:2: ServerKeyPins: expected an array of pins, each 64 hexadecimal digits (kdwcfg pin CERT.pem)"},
+        {"[record]\nServerKeyPins = [\"" + std::string(63, 'a') + "\"]\n",
+         "bad.toml:2: ServerKeyPins: expected exactly 64 hexadecimal digits"},
+        {"[record]\nServerKeyPins = [\"" + std::string(64, '0') + "\"]\n",
+         "bad.toml:2: ServerKeyPins: a pin of zeros pins nothing; kdwcfg pin CERT.pem prints the server key's pin"},
+        {"[record]\nServerKeyPins = [" + sixPins + "]\n",
+         "bad.toml:2: ServerKeyPins: 6 pins; at most 5 fit"},
+        {"[record]\nOrderTls = 1\n",
+         "bad.toml:2: OrderTls: TLS needs the order server's key pinned: run kdwcfg pin on the server's certificate "
+         "and put the printed ServerKeyPins line into [record]"},
+        {"[record]\nOrderTls = 1\nServerKeyPins = []\n",
+         "bad.toml:2: OrderTls: TLS needs the order server's key pinned: run kdwcfg pin on the server's certificate "
+         "and put the printed ServerKeyPins line into [record]"},
+        {"[record]\nServerKeyPins = [\"" + std::string(64, 'a') + "\"]\nOrderTls = 2\n",
+         "bad.toml:3: OrderTls: 2 is no choice: 0 plain, 1 TLS"},
         {"[record\nTaxMode = 1\n",
          "bad.toml:1:8: TOML syntax error: Error while parsing table header: expected ']', saw '\\n'"},
         // Beyond ASCII only in strings and comments (the parser library is not asked about others).
@@ -427,6 +445,24 @@ TEST(SourceWriter, AbsentUpdateKeyIsAnEmptyString) {
     EXPECT_NE(r.dumped.find("UpdatePublicKey = \"\"\n"), std::string::npos);
     EXPECT_EQ(r.first, r.second);
     EXPECT_EQ(r.first, partBytes("", "empty.toml"));
+}
+
+// Pins come back in the dump in the form kdwcfg pin prints (lower case) and in their order;
+// without TLS and pins the file keeps every byte it had.
+TEST(SourceWriter, KeyPinsRoundTripAndAbsentOnesChangeNoByte) {
+    const std::string first = std::string(62, '0') + "01", second = std::string(64, 'f');
+    const RoundTrip r = roundTrip("[record]\nOrderTls = 1\nServerKeyPins = [\"" + first + "\", \"" +
+                                  std::string(64, 'F') + "\"]\n");
+    EXPECT_EQ(r.first, r.second);
+    EXPECT_NE(r.dumped.find("ServerKeyPins = [\"" + first + "\", \"" + second + "\"]\n"), std::string::npos) << r.dumped;
+    EXPECT_NE(r.dumped.find("OrderTls = 1\n"), std::string::npos);
+    const ConfigFile read = DecodeConfigFile(r.first, BuildConfigKey());
+    const KeyPins pins = read.Pins(ConfigField::ServerKeyPins);
+    ASSERT_EQ(pins.size(), 2u);
+    EXPECT_EQ(pins[0][31], 0x01);
+    EXPECT_EQ(pins[1][0], 0xFF);
+
+    EXPECT_EQ(partBytes("[record]\nOrderTls = 0\nServerKeyPins = []\n", "plain.toml"), partBytes("", "empty.toml"));
 }
 
 // The vendor's window title goes into the file and comes back in the dump; left out or empty, the

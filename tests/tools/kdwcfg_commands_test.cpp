@@ -227,6 +227,9 @@ TEST_F(KdwcfgCommands, WrongCommandLinesGiveUsageAndStatus2) {
         {"verify", "K.CFG", "--name", "x"},
         {"pubkey"},
         {"pubkey", "public.pem", "-o", "x"},
+        {"pin"},
+        {"pin", "server.pem", "other.pem"},
+        {"pin", "server.pem", "-o", "x"},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(::testing::PrintToString(line));
@@ -366,6 +369,50 @@ TEST_F(KdwcfgCommands, VerifyUpdateSaysWhyASignatureDoesNotHold) {
     }
 }
 
+// The digits of the ServerKeyPins line that pin prints.
+std::string printedPin(const std::string& out) {
+    const std::string prefix = "ServerKeyPins = [\"";
+    const size_t at = out.find(prefix);
+    return at == std::string::npos ? "" : out.substr(at + prefix.size(), 64);
+}
+
+// The pin is the digest OpenSSL's own tools give for the key of the certificate, of any kind of
+// key, and its line builds a configuration that speaks TLS to that server.
+TEST_F(KdwcfgCommands, PinIsTheDigestOfTheCertificatesKeyAndItsLineBuilds) {
+    const struct {
+        std::string name, newKey;
+    } kinds[] = {{"p256", "-newkey ec -pkeyopt ec_paramgen_curve:P-256"}, {"rsa", "-newkey rsa:2048"}};
+    std::string pins;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string cert = dir.File(kind.name + ".crt"), publicKey = dir.File(kind.name + ".pub");
+        const std::string make = "openssl req -x509 " + kind.newKey + " -nodes -subj /CN=localhost -days 2 -keyout " +
+                                 dir.File(kind.name + ".key") + " -out " + cert + " 2>/dev/null && openssl x509 -in " +
+                                 cert + " -pubkey -noout > " + publicKey + " && openssl pkey -pubin -in " + publicKey +
+                                 " -outform DER | sha256sum | cut -c1-64 > " + dir.File(kind.name + ".sum");
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        std::string expected = ReadText(dir.File(kind.name + ".sum"));
+        expected.pop_back();  // the line end
+        ASSERT_EQ(expected.size(), 64u);
+        const Outcome ofCert = run({"pin", cert});
+        ASSERT_EQ(ofCert.status, 0) << ofCert.err;
+        EXPECT_EQ(printedPin(ofCert.out), expected) << ofCert.out;
+        EXPECT_EQ(printedPin(run({"pin", publicKey}).out), expected);
+        pins += (pins.empty() ? "\"" : ", \"") + expected + "\"";
+    }
+
+    // Two pins, as during a change of the server's key: both go into the file, in order.
+    const std::string source = dir.Write("tls.toml", "[record]\nProductName = \"P\"\nInitPassword = \"i\"\nOrderTls = 1\n"
+                                                     "ServerKeyPins = [" + pins + "]\n");
+    const Outcome built = run({"build", source, "-o", dir.File("TLS.CFG")});
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string cfgText = ReadText(dir.File("TLS.CFG"));
+    const ConfigFile config = DecodeConfigFile(std::vector<uint8_t>(cfgText.begin(), cfgText.end()), BuildConfigKey());
+    EXPECT_EQ(config.Number(ConfigField::OrderTls), 1);
+    ASSERT_EQ(config.Pins(ConfigField::ServerKeyPins).size(), 2u);
+    EXPECT_NE(run({"dump", dir.File("TLS.CFG")}).out.find("ServerKeyPins = [" + pins + "]"), std::string::npos);
+}
+
 TEST_F(KdwcfgCommands, KeygenAndSignRefuseWhatTheyCannotUse) {
     const std::string privatePath = dir.File("vendor.pem"), publicPath = dir.File("vendor.pub");
     ASSERT_EQ(run({"keygen", privatePath, publicPath}).status, 0);
@@ -390,6 +437,11 @@ TEST_F(KdwcfgCommands, KeygenAndSignRefuseWhatTheyCannotUse) {
          "--name Setup.DLL: the wizard refuses to download a library"},
         {{"sign", privatePath, update, "--version", "1.00.0", "--name", "app.exe.manifest"}, "the wizard refuses"},
         {{"pubkey", notAKey}, notAKey + ": not a PEM public or private key"},
+        // A pin is of a certificate or public key; a private key is no server's published key.
+        {{"pin", notAKey}, notAKey + ": not a PEM certificate or public key"},
+        {{"pin", privatePath}, privatePath + ": not a PEM certificate or public key"},
+        {{"pin", dir.Write("cut.pem", "-----BEGIN CERTIFICATE-----\nMAMCAQE=\n-----END CERTIFICATE-----\n")},
+         "cut.pem: the certificate's structure cannot be followed to its public key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

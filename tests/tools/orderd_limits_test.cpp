@@ -1,8 +1,11 @@
 // orderd against clients that would hold it down: more connections than it takes, tokens
 // dribbled past their deadlines, requests sent without reading the replies, accepts failing for
-// want of file descriptors, many version checks of a large signed update at once. Each is ended
-// or waited for on its own while well-behaved clients are served.
+// want of file descriptors, many version checks of a large signed update at once, clients that
+// do not speak its TLS. Each is ended or waited for on its own while well-behaved clients are
+// served.
 #include <gtest/gtest.h>
+
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -85,6 +88,7 @@ public:
         if (::connect(fd_, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) throw std::runtime_error("connect");
     }
     ~RawClient() { ::close(fd_); }
+    int Fd() const { return fd_; }
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
 
@@ -359,6 +363,136 @@ TEST(OrderdLimits, ManyVersionChecksOfALargeSignedUpdateAtOnceAreAllAnswered) {
         SCOPED_TRACE("signed again");
         round(true);
     }
+    EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// A throw-away P-256 certificate for 127.0.0.1 and its key, as a vendor makes them.
+struct TlsFiles {
+    std::string certificate, key;
+};
+TlsFiles MakeTlsFiles(const ScratchDir& dir) {
+    TlsFiles files{dir.File("server.crt"), dir.File("server.key")};
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=localhost "
+                             "-days 2 -keyout " + files.key + " -out " + files.certificate + " 2>/dev/null";
+    EXPECT_EQ(std::system(make.c_str()), 0);
+    return files;
+}
+
+// An OpenSSL client over a RawClient's socket, speaking TLS versions from `lowest` to `highest`.
+class TlsClient {
+public:
+    TlsClient(uint16_t port, int lowest, int highest) : raw_(port), context_(SSL_CTX_new(TLS_client_method())) {
+        SSL_CTX_set_min_proto_version(context_, lowest);
+        SSL_CTX_set_max_proto_version(context_, highest);
+        SSL_CTX_set_cipher_list(context_, "DEFAULT:@SECLEVEL=0");  // lets the client offer an old version
+        ssl_ = SSL_new(context_);
+        SSL_set_fd(ssl_, raw_.Fd());
+    }
+    ~TlsClient() {
+        SSL_free(ssl_);
+        SSL_CTX_free(context_);
+    }
+    bool Handshake() { return SSL_connect(ssl_) == 1; }
+    std::string Version() const { return SSL_get_version(ssl_); }
+    bool Send(const std::vector<uint8_t>& bytes) {
+        return SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+    }
+    TNetToken Receive() {
+        NetTokenReceiver receiver(kOrderReplyTypes, kPassword);
+        while (!receiver.Complete()) {
+            uint8_t bytes[64];
+            const int n = SSL_read(ssl_, bytes, static_cast<int>(std::min(sizeof bytes, receiver.Wanted())));
+            if (n <= 0) throw std::runtime_error("the connection ended before a whole token");
+            receiver.Feed(std::span<const uint8_t>(bytes, static_cast<size_t>(n)));
+        }
+        return receiver.Take();
+    }
+
+private:
+    RawClient raw_;
+    SSL_CTX* context_;
+    SSL* ssl_ = nullptr;
+};
+
+// With its certificate and key orderd speaks TLS 1.2 or later on its port: an order over TLS is
+// answered; an older TLS, plain tokens and a client that never starts its handshake are closed
+// and logged, and the server goes on serving.
+TEST(OrderdTls, OrdersGoOverTls12OrLaterAndEverythingElseIsClosed) {
+    ScratchDir dir;
+    const TlsFiles tls = MakeTlsFiles(dir);
+    OrderdProcess server(dir, Args(dir, {"--tls-cert", tls.certificate, "--tls-key", tls.key, "--header-deadline", "1"}));
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    EXPECT_NE(server.Log().find("orderd speaks TLS 1.2 or later on its port"), std::string::npos);
+
+    for (const int highest : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        TlsClient client(server.Port(), TLS1_2_VERSION, highest);
+        ASSERT_TRUE(client.Handshake());
+        ASSERT_TRUE(client.Send(OrderToken()));
+        EXPECT_EQ(client.Receive().Header.Type, ntReceipt) << client.Version();
+        EXPECT_TRUE(LogShows(server, "127.0.0.1: TLS handshake done: " + client.Version())) << server.Log();
+    }
+
+    {
+        TlsClient old(server.Port(), TLS1_1_VERSION, TLS1_1_VERSION);
+        EXPECT_FALSE(old.Handshake());
+    }
+    EXPECT_TRUE(LogShows(server, "127.0.0.1: TLS handshake failed: ")) << server.Log();
+    {
+        RawClient plain(server.Port());
+        plain.Send(OrderToken());
+        EXPECT_TRUE(plain.ClosedWithin(10s));
+    }
+    {
+        RawClient silent(server.Port());
+        EXPECT_TRUE(silent.ClosedWithin(10s));
+    }
+    EXPECT_TRUE(LogShows(server, "127.0.0.1: no TLS handshake within the header deadline, closed")) << server.Log();
+    EXPECT_EQ(server.Stop(), 0) << server.Log();
+}
+
+// The files must be a certificate and its own key; a start without them says what to give.
+TEST(OrderdTls, AStartWithUnusableFilesSaysWhatToGive) {
+    ScratchDir dir;
+    const TlsFiles tls = MakeTlsFiles(dir);
+    const TlsFiles other = [&] {
+        ScratchDir second;
+        const TlsFiles made = MakeTlsFiles(second);
+        return TlsFiles{dir.Write("other.crt", ReadText(made.certificate)), dir.Write("other.key", ReadText(made.key))};
+    }();
+    const struct {
+        std::vector<std::string> flags;
+        std::string said;
+    } cases[] = {
+        {{"--tls-cert", tls.certificate}, "--tls-cert and --tls-key go together"},
+        {{"--tls-cert", tls.key, "--tls-key", tls.key}, "--tls-cert " + tls.key + ": no PEM certificate could be read"},
+        {{"--tls-cert", tls.certificate, "--tls-key", tls.certificate}, "--tls-key " + tls.certificate + ": no PEM private key"},
+        {{"--tls-cert", tls.certificate, "--tls-key", other.key}, "is not the key of the certificate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const CommandRun run = RunOrderd(dir, Args(dir, c.flags));
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
+}
+
+// A token enciphered under the empty password's key proves nothing: refused on every port.
+TEST(OrderdTls, ATokenNotKeyedWithThePasswordIsRefused) {
+    ScratchDir dir;
+    OrderdProcess server(dir, Args(dir, {}));
+    ASSERT_NE(server.Port(), 0) << server.Log();
+    TOrderMessage m;
+    m.Customer = test::SampleCustomer();
+    m.Payment = test::SampleCardPayment();
+    m.ProductNumber = kProduct;
+    // Enciphered under the empty password's key, and its header saying so.
+    std::vector<uint8_t> token = BuildNetToken(MakeNetTokenHeader(ntOrder, kProductCode), "", m.Encode());
+    token[16] = 0;
+    RawClient client(server.Port());
+    client.Send(token);
+    EXPECT_TRUE(client.ClosedWithin(10s));
+    EXPECT_TRUE(LogShows(server, "refused: a token not keyed with the transaction password (keyed byte 0)")) << server.Log();
+    EXPECT_TRUE(Rows(dir.File("orders.db")).empty());
     EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 

@@ -1,11 +1,12 @@
 // DER of the P-256 key structures: written from fixed prefixes (every field has a fixed size),
-// read with a small tag-length-value walker that accepts what OpenSSL and CNG-based tools write.
+// read with the tag-length-value walker, which accepts what OpenSSL and CNG-based tools write.
 #include "update_key_der.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "common/der_reader.h"
 #include "pem_armour.h"
 #include "update_signing.h"
 
@@ -21,50 +22,8 @@ constexpr uint8_t kContext0 = 0xA0, kContext1 = 0xA1;
 const Bytes kEcPublicKeyOid = {0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x02, 0x01};
 const Bytes kP256Oid = {0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07};
 
-// One element of DER: its tag and contents. Lengths up to 65535 bytes are enough for keys.
-struct Element {
-    uint8_t Tag = 0;
-    Bytes Contents;
-};
-
-class DerReader {
-public:
-    explicit DerReader(const Bytes& bytes) : bytes_(bytes) {}
-    bool AtEnd() const { return at_ == bytes_.size(); }
-
-    std::optional<Element> Next() {
-        if (bytes_.size() - at_ < 2) return std::nullopt;
-        Element e;
-        e.Tag = bytes_[at_++];
-        size_t length = bytes_[at_++];
-        if (length & 0x80) {
-            const size_t count = length & 0x7F;
-            if (count == 0 || count > 2 || bytes_.size() - at_ < count) return std::nullopt;
-            length = 0;
-            for (size_t i = 0; i < count; ++i) length = (length << 8) | bytes_[at_++];
-        }
-        if (bytes_.size() - at_ < length) return std::nullopt;
-        e.Contents.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
-                          bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + length));
-        at_ += length;
-        return e;
-    }
-
-    // The next element if it has this tag; nullopt (and nothing consumed) otherwise.
-    std::optional<Element> Take(uint8_t tag) {
-        const size_t start = at_;
-        std::optional<Element> e = Next();
-        if (!e || e->Tag != tag) {
-            at_ = start;
-            return std::nullopt;
-        }
-        return e;
-    }
-
-private:
-    const Bytes& bytes_;
-    size_t at_ = 0;
-};
+using Element = kdw::DerElement;
+using kdw::DerReader;
 
 Bytes element(uint8_t tag, const Bytes& contents) {
     Bytes out{tag};

@@ -251,6 +251,7 @@ private:
                 case FieldKind::Single: config_.SetSingle(*field, single(node, name)); break;
                 case FieldKind::Tiers: config_.SetTiers(tiers(node, name)); break;
                 case FieldKind::Bytes: config_.SetBytes(*field, rawBytes(node, name, FieldSize(info))); break;
+                case FieldKind::Pins: config_.SetPins(*field, keyPins(node, name, info.maxLength)); break;
                 default: {
                     const Range r = rangeOf(info.kind);
                     config_.SetNumber(*field, integer(node, name, r.lo, r.hi));
@@ -262,6 +263,38 @@ private:
         if (IsUpdateKeySet(key) && !signing::IsUpdatePublicKeyUsable(key))
             fail(*record.get(FieldInfoOf(ConfigField::UpdatePublicKey).name), "UpdatePublicKey",
                  "not a P-256 public key (kdwcfg keygen and kdwcfg pubkey print a usable line)");
+        checkOrderTls(record);
+    }
+
+    // TLS without a pin would take any server's key: the build refuses it rather than let the
+    // wizard fail every order on the customer's machine.
+    void checkOrderTls(const toml::table& record) const {
+        const std::string name(FieldInfoOf(ConfigField::OrderTls).name);
+        const toml::node* node = record.get(name);
+        if (!node) return;
+        const int64_t value = config_.Number(ConfigField::OrderTls);
+        if (value > 1) fail(*node, name, std::to_string(value) + " is no choice: 0 plain, 1 TLS");
+        if (value == 1 && config_.Pins(ConfigField::ServerKeyPins).empty())
+            fail(*node, name,
+                 "TLS needs the order server's key pinned: run kdwcfg pin on the server's certificate and put the "
+                 "printed ServerKeyPins line into [record]");
+    }
+
+    // Pins as `kdwcfg pin` prints them: 64 hexadecimal digits each, at most `slots` of them.
+    KeyPins keyPins(const toml::node& node, const std::string& field, size_t slots) const {
+        const toml::array* array = node.as_array();
+        if (!array) fail(node, field, "expected an array of pins, each 64 hexadecimal digits (kdwcfg pin CERT.pem)");
+        if (array->size() > slots)
+            fail(node, field, std::to_string(array->size()) + " pins; at most " + std::to_string(slots) + " fit");
+        KeyPins pins;
+        for (const toml::node& element : *array) {
+            KeyPin pin{};
+            hexBytes(element, field, pin.size(), pin.data());
+            if (std::all_of(pin.begin(), pin.end(), [](uint8_t b) { return b == 0; }))
+                fail(element, field, "a pin of zeros pins nothing; kdwcfg pin CERT.pem prints the server key's pin");
+            pins.push_back(pin);
+        }
+        return pins;
     }
 
     // Hexadecimal digits for exactly `count` bytes; "" leaves them all zero (nothing set).

@@ -6,6 +6,7 @@
 
 #include "block_lines.h"
 #include "cp1252.h"
+#include "key_pin.h"
 #include "source_schema.h"
 #include "toml_literals.h"
 
@@ -61,6 +62,16 @@ void writeRecord(std::ostream& out, const ConfigFile& config) {
                 const std::vector<uint8_t> bytes = config.Bytes(info.field);
                 const bool set = std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });
                 out << "\"" << (set ? HexDigits(bytes.data(), bytes.size()) : "") << "\"";
+                break;
+            }
+            case FieldKind::Pins: {
+                out << "[";
+                const char* separator = "";
+                for (const KeyPin& pin : config.Pins(info.field)) {
+                    out << separator << "\"" << signing::KeyPinText(pin) << "\"";
+                    separator = ", ";
+                }
+                out << "]";
                 break;
             }
             default:

@@ -23,6 +23,7 @@ std::string kindText(const FieldInfo& info) {
         case FieldKind::Single: return "float";
         case FieldKind::Tiers: return "[[low, high] x 4], 0..255";
         case FieldKind::Bytes: return std::to_string(2 * FieldSize(info)) + " hex digits or \"\"";
+        case FieldKind::Pins: return "[\"64 hex digits\", ...], max " + std::to_string(info.maxLength);
     }
     return {};
 }
@@ -79,6 +80,7 @@ std::string UsageText() {
            "       kdwcfg verify-update FILE [--sig FILE.sig] (--config KDWIZARD.CFG | --key PUBLIC.pem)\n"
            "                            [--name N] [--version V]\n"
            "       kdwcfg pubkey KEY.pem\n"
+           "       kdwcfg pin CERT.pem\n"
            "       kdwcfg --help\n";
 }
 
@@ -112,6 +114,10 @@ std::string HelpText() {
            "          version; says good, or why not (unreadable, old format, name, version or\n"
            "          digest differs, wrong key); exit 0 when good, 1 when not\n"
            "  pubkey  print the UpdatePublicKey line for a PEM public (or private) key file\n"
+           "  pin     print the ServerKeyPins line for the order server's PEM certificate (or public\n"
+           "          key): the SHA-256 of its SubjectPublicKeyInfo, 64 hex digits, which\n"
+           "          openssl x509 -pubkey -noout | openssl pkey -pubin -outform DER | sha256sum\n"
+           "          prints too. OrderTls = 1 needs at least one pin\n"
         << kSchema << "\nFields of [record]:\n";
     for (const FieldInfo& info : ConfigFields()) {
         std::string name(info.name);

@@ -1,4 +1,4 @@
-// Command-line parsing and the build, dump, verify, keygen, sign and pubkey commands.
+// Command-line parsing and the build, dump, verify, keygen, sign, pubkey and pin commands.
 #include "kdwcfg_commands.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "file_io.h"
 #include "files/file_names.h"
 #include "help_text.h"
+#include "key_pin.h"
 #include "source_error.h"
 #include "toml_literals.h"
 #include "update/update_statement.h"
@@ -252,6 +253,21 @@ int pubkey(const CommandLine& line, std::ostream& out) {
     return kExitOk;
 }
 
+// The pin of a server's certificate (or public key) as the line for the configuration source.
+int pin(const CommandLine& line, std::ostream& out) {
+    const std::string& path = line.inputs[0];
+    KeyPin pin{};
+    try {
+        pin = signing::KeyPinOfPem(textOf(ReadWholeFile(path)));
+    } catch (const signing::ESigningError& e) {
+        throw signing::ESigningError(path + ": " + e.what());
+    }
+    out << "Put the pin into the [record] of the configuration source (while the server's key changes, keep\n"
+           "the old key's pin in the list beside the new one):\n"
+        << FieldInfoOf(ConfigField::ServerKeyPins).name << " = [\"" << signing::KeyPinText(pin) << "\"]\n";
+    return kExitOk;
+}
+
 }  // namespace
 
 std::vector<uint8_t> BuildConfigBytes(std::string_view source, const std::string& sourceName) {
@@ -277,7 +293,7 @@ int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                 (takes("sign", 2, true) && line->options.contains("--version")) ||
                                 (takes("verify-update", 1, false) &&
                                  line->options.contains("--config") != line->options.contains("--key")) ||
-                                takes("pubkey", 1, false));
+                                takes("pubkey", 1, false) || takes("pin", 1, false));
     if (!valid) {
         err << UsageText() << "Try 'kdwcfg --help' for the source format.\n";
         return kExitUsage;
@@ -288,6 +304,7 @@ int RunKdwcfg(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (line->command == "keygen") return keygen(*line, out);
         if (line->command == "sign") return sign(*line, out);
         if (line->command == "pubkey") return pubkey(*line, out);
+        if (line->command == "pin") return pin(*line, out);
         if (line->command == "verify-update") return verifyUpdate(*line, out, err);
         return verify(*line, out);
     } catch (const EConfigInvalid& e) {

@@ -1,12 +1,13 @@
 // A connection of orderd: reads bytes into a token receiver, answers every complete token
 // through the desk, writes the replies in order, and closes a connection that misses a deadline,
-// idles too long or breaks.
+// idles too long or breaks. Over TLS the handshake comes first, within the header deadline.
 #include "client_connection.h"
 
 #include <array>
 #include <chrono>
 #include <deque>
 #include <span>
+#include <type_traits>
 
 namespace orderd {
 
@@ -14,29 +15,49 @@ namespace {
 
 using asio::ip::tcp;
 
-class Connection : public std::enable_shared_from_this<Connection> {
+using TlsStream = asio::ssl::stream<tcp::socket>;
+
+// Stream is the plain socket or the TLS stream over it.
+template <class Stream>
+class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 public:
-    Connection(tcp::socket socket, std::string peer, std::unique_ptr<Admission> admission,
-               const ConnectionContext& context)
-        : socket_(std::move(socket)), timer_(socket_.get_executor()), context_(context),
+    Connection(Stream stream, std::string peer, std::unique_ptr<Admission> admission, const ConnectionContext& context)
+        : socket_(std::move(stream)), timer_(socket_.get_executor()), context_(context),
           receiver_(OrderDesk::kAccepted, context.password), peer_(std::move(peer)),
           admission_(std::move(admission)) {}
 
     void Start() {
         Log("connected");
-        Expect(Wait::Header);  // the first token's header counts from the connect
-        Read();
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            // A client that never finishes its handshake is closed like one that never sends a header.
+            Expect(Wait::Handshake);
+            auto self = this->shared_from_this();
+            socket_.async_handshake(asio::ssl::stream_base::server, [this, self](const asio::error_code& ec) {
+                if (ec) {
+                    if (ec != asio::error::operation_aborted) Close("TLS handshake failed: " + ec.message() + ", closed");
+                    return;
+                }
+                Log("TLS handshake done: " + std::string(SSL_get_version(socket_.native_handle())));
+                Expect(Wait::Header);
+                Read();
+            });
+        } else {
+            Expect(Wait::Header);  // the first token's header counts from the connect
+            Read();
+        }
     }
 
 private:
     // What the connection waits for from the client, each with its own time limit.
-    enum class Wait { Header, Body, NextToken };
+    enum class Wait { Handshake, Header, Body, NextToken };
+
+    auto& Socket() { return socket_.lowest_layer(); }
 
     void Log(const std::string& line) { context_.log << peer_ << ": " << line << std::endl; }
 
     void Read() {
         reading_ = true;
-        auto self = shared_from_this();
+        auto self = this->shared_from_this();
         socket_.async_read_some(asio::buffer(buffer_), [this, self](const asio::error_code& ec, size_t n) {
             reading_ = false;
             if (ec) {
@@ -77,10 +98,10 @@ private:
     // after it wait too, so the replies keep their order.
     void AnswerAfter(const UpdateSignatureCache::Check& check, kdw::TNetToken token) {
         checking_ = true;
-        auto self = shared_from_this();
+        auto self = this->shared_from_this();
         context_.checks.Run(check, [this, self, token = std::move(token)] {
             checking_ = false;
-            if (!socket_.is_open()) return;
+            if (!Socket().is_open()) return;
             if (Answer(token)) AnswerUnread();
         });
     }
@@ -106,7 +127,7 @@ private:
     }
 
     void Write() {
-        auto self = shared_from_this();
+        auto self = this->shared_from_this();
         asio::async_write(socket_, asio::buffer(writes_.front().bytes), [this, self](const asio::error_code& ec, size_t) {
             if (ec) {
                 if (ec != asio::error::operation_aborted) Close(ec.message());
@@ -127,7 +148,7 @@ private:
     // take its replies is no longer read from, so it cannot make the server hold more than the
     // replies to one read's worth of tokens; its deadline or the idle limit then ends it.
     void ReadOn() {
-        if (reading_ || checking_ || !writes_.empty() || !unread_.empty() || !socket_.is_open()) return;
+        if (reading_ || checking_ || !writes_.empty() || !unread_.empty() || !Socket().is_open()) return;
         // Between tokens the client's turn starts once it has all its replies.
         if (waitingFor_ == Wait::NextToken) Expect(Wait::NextToken);
         Read();
@@ -138,30 +159,31 @@ private:
     void Expect(Wait what) {
         waitingFor_ = what;
         const ServerLimits& limits = context_.limits;
-        timer_.expires_after(what == Wait::Header ? limits.headerDeadline
+        timer_.expires_after(what == Wait::Header || what == Wait::Handshake ? limits.headerDeadline
                              : what == Wait::Body ? limits.bodyDeadline
                                                   : limits.idleLimit);
-        auto self = shared_from_this();
+        auto self = this->shared_from_this();
         timer_.async_wait([this, self, what](const asio::error_code& ec) {
             // A wait that had already expired when the timer was set again is not this one.
             if (ec || timer_.expiry() > asio::steady_timer::clock_type::now()) return;
-            if (what == Wait::Header) Close("no complete header within the header deadline, closed");
+            if (what == Wait::Handshake) Close("no TLS handshake within the header deadline, closed");
+            else if (what == Wait::Header) Close("no complete header within the header deadline, closed");
             else if (what == Wait::Body) Close("no complete token within the body deadline, closed");
             else Close("idle, closed");
         });
     }
 
     void Close(const std::string& why) {
-        if (!socket_.is_open()) return;
+        if (!Socket().is_open()) return;
         Log(why);
         asio::error_code ignored;
-        socket_.shutdown(tcp::socket::shutdown_both, ignored);
-        socket_.close(ignored);
+        Socket().shutdown(tcp::socket::shutdown_both, ignored);
+        Socket().close(ignored);
         timer_.cancel();
         admission_.reset();
     }
 
-    tcp::socket socket_;
+    Stream socket_;
     asio::steady_timer timer_;
     const ConnectionContext& context_;
     kdw::NetTokenReceiver receiver_;
@@ -179,7 +201,12 @@ private:
 
 void StartConnection(tcp::socket socket, const std::string& peer, std::unique_ptr<Admission> admission,
                      const ConnectionContext& context) {
-    std::make_shared<Connection>(std::move(socket), peer, std::move(admission), context)->Start();
+    if (context.tls)
+        std::make_shared<Connection<TlsStream>>(TlsStream(std::move(socket), *context.tls), peer, std::move(admission),
+                                                context)
+            ->Start();
+    else
+        std::make_shared<Connection<tcp::socket>>(std::move(socket), peer, std::move(admission), context)->Start();
 }
 
 }  // namespace orderd

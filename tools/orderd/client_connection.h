@@ -3,6 +3,7 @@
 #pragma once
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -21,6 +22,8 @@ struct ConnectionContext {
     std::string password;
     ServerLimits limits;
     std::ostream& log;
+    // Set when the port speaks TLS: every connection starts with its handshake.
+    std::shared_ptr<asio::ssl::context> tls;
 };
 
 // Starts serving an accepted, admitted connection; it lives as long as its handlers do.

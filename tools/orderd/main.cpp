@@ -14,6 +14,7 @@
 #include "orderd_options.h"
 #include "payment_decisions.h"
 #include "timed_log.h"
+#include "tls_context.h"
 #include "update_signature_source.h"
 
 namespace {
@@ -41,8 +42,10 @@ int Serve(const orderd::Options& options, std::ostream& log) {
             payments->Decide(order, message);
         });
     }
+    std::shared_ptr<asio::ssl::context> tls;
+    if (options.tlsCertificate) tls = orderd::MakeTlsContext(*options.tlsCertificate, *options.tlsKey);
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen), options.port);
-    orderd::OrderServer server(io, endpoint, desk, script.password, options.limits, log);
+    orderd::OrderServer server(io, endpoint, desk, script.password, options.limits, log, tls);
     asio::signal_set stop(io, SIGINT, SIGTERM);
     stop.async_wait([&](const asio::error_code& ec, int) {
         if (ec) return;
@@ -50,6 +53,7 @@ int Serve(const orderd::Options& options, std::ostream& log) {
         server.Close();
         io.stop();
     });
+    if (tls) log << "orderd speaks TLS 1.2 or later on its port, certificate " << *options.tlsCertificate << std::endl;
     log << "orderd listening on " << options.listen << ":" << server.Port() << std::endl;
     io.run();
     return 0;

@@ -1,6 +1,8 @@
 // Taking orders and answering status requests.
 #include "order_desk.h"
 
+#include <stdexcept>
+
 #include "documents/receipt.h"
 #include "order_decision.h"
 #include "update_signature_source.h"
@@ -95,6 +97,11 @@ OrderDesk::OrderDesk(const ServerScript& script, OrderStore& store, std::functio
     : script_(script), store_(store), now_(std::move(now)) {}
 
 DeskReply OrderDesk::Handle(const TNetToken& token, const std::string& peer) {
+    // A body enciphered under the empty password's key proves no knowledge of the products'
+    // transaction password: anyone with a copy of the program can make one.
+    if (token.Header.Keyed != 1)
+        throw std::runtime_error("a token not keyed with the transaction password (keyed byte " +
+                                 std::to_string(token.Header.Keyed) + ")");
     if (token.Header.Type == ntOrder) return TakeOrder(token.Header, TOrderMessage::Decode(token.Payload), peer);
     if (token.Header.Type == ntVersionRequest) return AnswerVersion(token.Header, TVersionRequest::Decode(token.Payload));
     return AnswerStatus(token.Header, TStatusRequest::Decode(token.Payload));

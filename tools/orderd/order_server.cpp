@@ -34,9 +34,9 @@ std::string ListenProblem(const tcp::endpoint& endpoint, const asio::error_code&
 }  // namespace
 
 OrderServer::OrderServer(asio::io_context& io, const tcp::endpoint& endpoint, OrderDesk& desk, std::string password,
-                         const ServerLimits& limits, std::ostream& log)
+                         const ServerLimits& limits, std::ostream& log, std::shared_ptr<asio::ssl::context> tls)
     : acceptor_(io), acceptPause_(io), checks_(io, desk),
-      context_{desk, checks_, std::move(password), limits, log},
+      context_{desk, checks_, std::move(password), limits, log, std::move(tls)},
       counts_(std::make_shared<ConnectionCounts>(limits.maxConnections, limits.maxPerAddress)) {
     Listen(endpoint);
     Accept();

@@ -20,8 +20,10 @@ namespace orderd {
 class OrderServer {
 public:
     // Listens on `endpoint`; raises std::runtime_error naming the address and port when it cannot.
+    // With `tls` the port speaks TLS only.
     OrderServer(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, OrderDesk& desk,
-                std::string password, const ServerLimits& limits, std::ostream& log);
+                std::string password, const ServerLimits& limits, std::ostream& log,
+                std::shared_ptr<asio::ssl::context> tls = nullptr);
 
     uint16_t Port() const { return acceptor_.local_endpoint().port(); }
     // Stops taking connections; the caller stops the io_context.

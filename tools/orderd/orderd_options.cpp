@@ -35,6 +35,10 @@ const char* const kUsage =
     "  --db FILE|URI           the orders' database: a SQLite file (default orders.db), or a\n"
     "                          PostgreSQL connection URI postgresql://USER@HOST/DATABASE, which\n"
     "                          several orderd instances share (the commands take it too)\n"
+    "  --tls-cert FILE        the server's certificate (PEM, its chain after it): the port speaks\n"
+    "                          TLS 1.2 or later only. A plain port for older clients is a\n"
+    "                          second orderd on the same --db with another --port\n"
+    "  --tls-key FILE          the certificate's private key (PEM, no passphrase); with --tls-cert\n"
     "  --script FILE           TOML script: password, merchant, behaviour per product\n"
     "  --password-file FILE    file whose first line is the transaction password (not empty)\n"
     "  --merchant TEXT         merchant number sent with receipts\n"
@@ -193,6 +197,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--listen") o.listen = Address(a, value(a));
         else if (a == "--port") o.port = static_cast<uint16_t>(Number(a, value(a), 0, 65535));
         else if (a == "--script") o.scriptFile = value(a);
+        else if (a == "--tls-cert") o.tlsCertificate = value(a);
+        else if (a == "--tls-key") o.tlsKey = value(a);
         else if (a == "--password-file") o.passwordFile = value(a);
         else if (a == "--merchant") o.merchant = value(a);
         else if (a == "--decide-with") o.decideWith = value(a);
@@ -212,6 +218,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.behaviourFlags.push_back(a.substr(2) + "=" + value(a));
         else throw ScriptError("unknown argument " + a + " (orderd --help lists them)");
     }
+    if (o.tlsCertificate.has_value() != o.tlsKey.has_value())
+        throw ScriptError("--tls-cert and --tls-key go together: give the server's certificate and its key");
     return o;
 }
 

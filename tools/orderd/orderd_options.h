@@ -16,6 +16,9 @@ struct Options {
     enum class Command { Serve, List, Show, Approve, Decline, Error, Backup, Help } command = Command::Serve;
     std::string listen = "127.0.0.1";
     uint16_t port = 4444;
+    // Both or neither: with them the port speaks TLS only (a plain port is another orderd).
+    std::optional<std::string> tlsCertificate;
+    std::optional<std::string> tlsKey;
     std::string database = "orders.db";
     std::optional<std::string> scriptFile;
     std::optional<std::string> passwordFile;
