@@ -107,6 +107,8 @@ TEST(ConfirmationMailSettings, MailSecurityBringsTheLogOn) {
         config.SetNumber(ConfigField::MailSecurity, c.security);
         config.SetText(ConfigField::MailUser, c.user);
         config.SetText(ConfigField::MailPassword, "s3cret");
+        const KeyPin pin{0x5a, 0x01};
+        config.SetPins(ConfigField::MailKeyPins, std::span<const KeyPin>(&pin, 1));
         test::Shop shop(config);
         const ConfirmationMail mail = MakeConfirmationMail(shop.W(), {"line"});
         EXPECT_EQ(mail.Submission.has_value(), c.submits);
@@ -114,6 +116,7 @@ TEST(ConfirmationMailSettings, MailSecurityBringsTheLogOn) {
             EXPECT_EQ(mail.Submission->User, c.user);
             EXPECT_EQ(mail.Submission->Password, "s3cret");
         }
+        EXPECT_EQ(mail.Pins, c.submits ? KeyPins{pin} : KeyPins{});
         EXPECT_EQ(mail.Message.FromAddress, c.from);
     }
 }
