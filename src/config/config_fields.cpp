@@ -49,6 +49,9 @@ constexpr std::array kFields{
     FieldInfo{F::ServiceEMail, "ServiceEMail", 1161, K::Text, 24, "payment service e-mail"},
     FieldInfo{F::ServiceFax, "ServiceFax", 1210, K::Text, 12, "payment service fax"},
     FieldInfo{F::ServicePhone, "ServicePhone", 1227, K::Text, 12, "payment service telephone"},
+    // Kept in bytes of the record that nothing else uses: zero (active, as always) when unset.
+    FieldInfo{F::FtpPassive, "FtpPassive", 1242, K::U8, 0,
+              "FTP data connection: 0 active (passive when the server cannot connect), 1 passive"},
     FieldInfo{F::MailPort, "MailPort", 1508, K::U16, 0, "TCP port of the mail hosts"},
     FieldInfo{F::MailTimeOut, "MailTimeOut", 1510, K::U16, 0, "low byte: mail time-out in seconds"},
     FieldInfo{F::SurveyNumber, "SurveyNumber", 1512, K::I32, 0, "number sent with the survey answers"},

@@ -20,7 +20,7 @@ enum class ConfigField {
     ServerTimeOut, HomeCountryId, VendorCountryId, VendorAddress1, VendorAddress2, VendorAddress3,
     VendorCity, VendorProvince, VendorPostalCode, VendorEMailAddress, VendorPhoneNumber,
     VendorExtension, VendorFaxNumber, VendorWebSite, ProductNumber, PublishedVersion,
-    PublishedRelease, UpdatePublicKey, WindowTitle,
+    PublishedRelease, UpdatePublicKey, WindowTitle, FtpPassive,
 };
 
 enum class FieldKind {
