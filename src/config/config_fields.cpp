@@ -55,10 +55,12 @@ constexpr std::array kFields{
     FieldInfo{F::ServicePhone, "ServicePhone", 1227, K::Text, 12, "payment service telephone"},
     FieldInfo{F::OrderTls, "OrderTls", 1240, K::U8, 0,
               "0 plain, 1 orders and version checks over TLS 1.2 or later, checked against ServerKeyPins"},
-    // Mail submission, kept in bytes of the ordering block that nothing else uses (zero: the
-    // plain, anonymous mail dialogue).
+    // Secured channels and passive downloads, kept in bytes of the ordering block that nothing
+    // else uses: zero (plain and active, as always) when unset.
     FieldInfo{F::MailSecurity, "MailSecurity", 1241, K::U8, 0,
               "0 plain mail as before; 1 STARTTLS and log-on with MailUser and MailPassword, never in the clear"},
+    FieldInfo{F::FtpPassive, "FtpPassive", 1242, K::U8, 0,
+              "FTP data connection: 0 active (passive when the server cannot connect), 1 passive"},
     FieldInfo{F::MailUser, "MailUser", 1244, K::Text, 64, "user name of the mail log-on (MailSecurity 1)"},
     FieldInfo{F::MailPassword, "MailPassword", 1309, K::Text, 64, "password of the mail log-on (MailSecurity 1)"},
     FieldInfo{F::MailKeyPins, "MailKeyPins", 1374, K::Pins, 2,

@@ -8,6 +8,7 @@
 #include "common/kdw_error.h"
 #include "common/text.h"
 #include "ftp/ftp_progress.h"
+#include "ftp/ftp_replies.h"
 #include "ftp/ftp_texts.h"
 #include "net/connection_steps.h"
 #include "net/net_address.h"
@@ -28,6 +29,15 @@ uint64_t AnnouncedSize(std::string_view line) {
         if (c >= '0' && c <= '9') digits += c;
     if (digits.empty() || digits.size() > 18) return 0;
     return std::stoull(digits);
+}
+
+bool IsContinuation(std::string_view line) { return line.size() > 3 && line[3] == '-'; }
+
+// The refusals of SIZE (not understood, not implemented, not for this file or type). None of
+// them is a reply to a RETR whose transfer began, which ends with 226, 250, 425, 426, 451, 551
+// or 552.
+bool RefusesSize(std::string_view code) {
+    return code == "500" || code == "501" || code == "502" || code == "504" || code == "550";
 }
 
 }  // namespace
@@ -67,12 +77,15 @@ void FtpDialogue::HandleLine(std::string_view line) {
     if (line.empty()) return;
     if (line.size() > kFtpMaxReplyLine) return End(FtpOutcome::ServerError, ftp_text::kReplyTooLong);
     const std::string_view code = line.substr(0, 3);
+    if (awaiting_ != Awaiting::Nothing && HandleAwaitedReply(line, code)) return;
+    // The server could not connect to us (a router in between refuses it): passive mode may pass.
+    if (code == "425" && request_.DataMode == FtpDataMode::Active && portSent_ && !dataConnected_) return FallBack();
     if (line[0] == '4' || line[0] == '5') {
         if (code == "550" && !request_.DownloadFailureText.empty())
             return End(FtpOutcome::ServerError, request_.DownloadFailureText);
         return End(FtpOutcome::ServerError, Format(ftp_text::kServerError, {std::string(line)}));
     }
-    if (line.size() > 3 && line[3] == '-') return;  // a continuation line: its last line counts
+    if (IsContinuation(line)) return;  // a continuation line: its last line counts
     if (code == "221") {
         closeControl_ = true;
     } else if (code == "220") {
@@ -83,6 +96,10 @@ void FtpDialogue::HandleLine(std::string_view line) {
     } else if (code == "230") {
         SendCommand("TYPE I");
     } else if (code == "200") {
+        if (request_.DataMode == FtpDataMode::Passive) {
+            if (!passiveAsked_) AskPassive("EPSV");
+            return;
+        }
         if (portSent_) return SendCommand("RETR " + request_.RemotePath);
         const FtpTransferSide::DataAddress data = side_.OpenDataListener();
         SendCommand("PORT " + PortArgument(data.LocalAddress, data.Port));
@@ -97,19 +114,87 @@ void FtpDialogue::HandleLine(std::string_view line) {
     }
 }
 
+bool FtpDialogue::HandleAwaitedReply(std::string_view line, std::string_view code) {
+    switch (awaiting_) {
+    case Awaiting::Nothing: return false;
+    case Awaiting::ExtendedPassive:
+        if (code == "229") {
+            awaiting_ = Awaiting::Nothing;
+            OpenPassive(ExtendedPassivePort(line), line);
+            return true;
+        }
+        // A server without EPSV (or one that refuses it) may still know PASV.
+        if (line[0] != '5') return false;
+        if (!IsContinuation(line)) AskPassive("PASV");
+        return true;
+    case Awaiting::Passive:
+        if (code != "227") return false;
+        awaiting_ = Awaiting::Nothing;
+        if (const std::optional<PassiveAddress> address = PassiveAddressOf(line)) OpenPassive(address->Port, line);
+        else OpenPassive(std::nullopt, line);
+        return true;
+    case Awaiting::Size:
+        if (code != "213" && !RefusesSize(code)) return false;
+        if (IsContinuation(line)) return true;
+        awaiting_ = Awaiting::Nothing;
+        // A server that does not know SIZE keeps the download as it was: no size.
+        if (code == "213") TakeSize(line);
+        if (outcome_ != FtpOutcome::Running) return true;
+        LogTransfer();
+        if (dataEnded_) CheckDataEnd();
+        return true;
+    }
+    return false;
+}
+
+void FtpDialogue::AskPassive(std::string_view command) {
+    passiveAsked_ = true;
+    awaiting_ = command == "EPSV" ? Awaiting::ExtendedPassive : Awaiting::Passive;
+    SendCommand(std::string(command));
+}
+
+// The data connection goes to the control connection's peer whatever address a 227 names:
+// one naming another host would have us connect where the server points (a bounce).
+void FtpDialogue::OpenPassive(std::optional<uint16_t> port, std::string_view line) {
+    if (!port) return End(FtpOutcome::ServerError, Format(ftp_text::kBadPassiveReply, {std::string(line)}));
+    dataPort_ = *port;
+    side_.ConnectData(*port);
+    SendCommand("RETR " + request_.RemotePath);
+}
+
+void FtpDialogue::TakeSize(std::string_view line) {
+    const std::optional<uint64_t> size = SizeOf(line);
+    if (!size) return;
+    if (bytesReceived_ > *size)
+        return End(FtpOutcome::Failed, Format(ftp_text::kMoreThanAnnounced, {UpperCase(request_.FileName),
+                                                                             GroupedNumber(*size)}));
+    bytesExpected_ = *size;
+}
+
+void FtpDialogue::LogTransfer() {
+    Log(Format(ftp_text::kDownloadingLog,
+               {UpperCase(request_.FileName), GroupedNumber((bytesExpected_ + 500) / 1000)}));
+}
+
 void FtpDialogue::StartTransfer(std::string_view line) {
     if (transferStarted_) return;
     bytesExpected_ = AnnouncedSize(line);
-    Log(Format(ftp_text::kDownloadingLog,
-               {UpperCase(request_.FileName), GroupedNumber((bytesExpected_ + 500) / 1000)}));
+    // Without a size in the announcement the server is asked for it: the gauge and the check
+    // that the whole file came need it. The transfer is logged once the size is known.
+    if (bytesExpected_ > 0) LogTransfer();
     side_.CreateLocalFile();
     transferStarted_ = true;
+    if (bytesExpected_ == 0) {
+        awaiting_ = Awaiting::Size;
+        SendCommand("SIZE " + request_.RemotePath);
+    }
     if (!early_.empty()) Write(std::exchange(early_, {}));
     if (dataEnded_ && outcome_ == FtpOutcome::Running) CheckDataEnd();
 }
 
 void FtpDialogue::DataReceived(std::span<const uint8_t> bytes) {
     if (outcome_ != FtpOutcome::Running || bytes.empty()) return;
+    dataConnected_ = true;
     if (!transferStarted_) {
         if (early_.size() + bytes.size() > kFtpMaxEarlyData)
             return End(FtpOutcome::Failed, Format(ftp_text::kDataBeforeReply, {UpperCase(request_.FileName)}));
@@ -139,6 +224,7 @@ void FtpDialogue::DataEnded() {
 }
 
 void FtpDialogue::CheckDataEnd() {
+    if (awaiting_ == Awaiting::Size) return;  // the size decides
     if (bytesReceived_ < bytesExpected_) {
         SendCommand("QUIT");
         return End(FtpOutcome::Failed, Format(ftp_text::kEndedEarly, {UpperCase(request_.FileName),
@@ -149,7 +235,7 @@ void FtpDialogue::CheckDataEnd() {
 }
 
 void FtpDialogue::FinishWhenConfirmed() {
-    if (!dataEnded_ || !confirmed_ || outcome_ != FtpOutcome::Running) return;
+    if (!dataEnded_ || !confirmed_ || awaiting_ == Awaiting::Size || outcome_ != FtpOutcome::Running) return;
     SendCommand("QUIT");
     if (outcome_ == FtpOutcome::Running) outcome_ = FtpOutcome::Completed;
 }
@@ -158,6 +244,27 @@ void FtpDialogue::ControlClosed() {
     if (outcome_ != FtpOutcome::Running) return;
     Log(DisconnectedLogText(ftp_text::kKindName, request_.ServerNumber));
     End(FtpOutcome::Disconnected, "");
+}
+
+void FtpDialogue::DataConnected() { dataConnected_ = true; }
+
+bool FtpDialogue::DataConnectionTimedOut() {
+    if (outcome_ != FtpOutcome::Running || request_.DataMode != FtpDataMode::Active || !portSent_ || dataConnected_)
+        return false;
+    FallBack();
+    return true;
+}
+
+void FtpDialogue::DataUnreachable(const std::string& error) {
+    if (outcome_ != FtpOutcome::Running) return;
+    SendCommand("QUIT");
+    End(FtpOutcome::Failed, Format(ftp_text::kDataUnreachable, {static_cast<long long>(dataPort_), error}));
+}
+
+void FtpDialogue::FallBack() {
+    Log(ftp_text::kPassiveFallbackLog);
+    SendCommand("QUIT");
+    End(FtpOutcome::ActiveFailed, "");
 }
 
 std::string FtpDialogue::TakeOutput() { return std::exchange(output_, {}); }

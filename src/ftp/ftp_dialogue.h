@@ -1,11 +1,14 @@
 // FtpDialogue: the client's side of one FTP download on one control connection, reply bytes
-// in and command bytes out, no socket. It logs on, asks for image type, offers an active-mode
-// data connection with PORT, sends RETR and counts the file's bytes as they arrive. The front
-// end moves the bytes and supplies the data listener and the local file through FtpTransferSide.
+// in and command bytes out, no socket. It logs on, asks for image type, sets up the data
+// connection (active: offered with PORT; passive: asked for with EPSV, then PASV), sends RETR,
+// asks SIZE when the transfer announcement names no size, and counts the file's bytes as they
+// arrive. The front end moves the bytes and supplies the data connection and the local file
+// through FtpTransferSide.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,13 +35,21 @@ public:
         std::string LocalAddress;  // the control connection's local address, dotted IPv4
         uint16_t Port = 0;         // the listening data port
     };
-    // Starts listening for the server's data connection on a free port.
+    // Starts listening for the server's data connection on a free port (active mode).
     virtual DataAddress OpenDataListener() = 0;
+    // Connects the data connection to the control connection's peer at `port` (passive mode):
+    // never to an address a server names, which could point anywhere.
+    virtual void ConnectData(uint16_t port) = 0;
     // Creates the local file, replacing one of the same name. (Not "CreateFile": a Windows macro.)
     virtual void CreateLocalFile() = 0;
     virtual void WriteLocalFile(std::span<const uint8_t> bytes) = 0;
     // Deletes the file of a download that did not complete.
     virtual void DiscardLocalFile() = 0;
+};
+
+enum class FtpDataMode {
+    Active,   // the server connects to us (PORT); a connection that does not come ends with ActiveFailed
+    Passive,  // we connect to the server (EPSV, then PASV)
 };
 
 struct FtpDownloadRequest {
@@ -50,6 +61,7 @@ struct FtpDownloadRequest {
     // for the server's own reply.
     std::string DownloadFailureText;
     int ServerNumber = 1;  // the connection attempt, as log lines show it
+    FtpDataMode DataMode = FtpDataMode::Active;
 };
 
 enum class FtpOutcome {
@@ -58,6 +70,9 @@ enum class FtpOutcome {
     ServerError,   // an error reply or a reply the dialogue cannot read; the dialog ends with Abort
     Failed,        // the transfer broke off or the file could not be written
     Disconnected,  // the server closed the control connection
+    // Active mode: the server's data connection did not come (it said 425, or the time-out
+    // struck first): the download is to start again in passive mode. QUIT is in the output.
+    ActiveFailed,
 };
 
 // "a,b,c,d,p1,p2" of a PORT command; EKDWError when the address is not dotted IPv4.
@@ -80,6 +95,13 @@ public:
     void DataEnded();
     // The server closed the control connection.
     void ControlClosed();
+    // Active mode: the server's data connection arrived.
+    void DataConnected();
+    // The time-out struck. True when the dialogue was waiting for the server's active data
+    // connection: it ends with ActiveFailed. False: the time-out is the caller's to handle.
+    bool DataConnectionTimedOut();
+    // Passive mode: the data connection to the server could not be made.
+    void DataUnreachable(const std::string& error);
 
     FtpOutcome Outcome() const { return outcome_; }
     // The warning that ends a dialogue with ServerError or Failed.
@@ -100,6 +122,12 @@ private:
     void StartTransfer(std::string_view line);
     void Write(std::span<const uint8_t> bytes);
     void CheckDataEnd();
+    bool HandleAwaitedReply(std::string_view line, std::string_view code);
+    void AskPassive(std::string_view command);
+    void OpenPassive(std::optional<uint16_t> port, std::string_view line);
+    void TakeSize(std::string_view line);
+    void LogTransfer();
+    void FallBack();
     void FinishWhenConfirmed();
     void SendCommand(const std::string& command);
     void Log(std::string text);
@@ -114,7 +142,13 @@ private:
     std::string failure_;
     uint64_t bytesExpected_ = 0;
     uint64_t bytesReceived_ = 0;
+    // The reply the dialogue waits for, where it decides what comes next.
+    enum class Awaiting { Nothing, ExtendedPassive, Passive, Size };
+    Awaiting awaiting_ = Awaiting::Nothing;
+    uint16_t dataPort_ = 0;  // passive mode: the server's data port
     bool portSent_ = false;
+    bool passiveAsked_ = false;
+    bool dataConnected_ = false;
     bool transferStarted_ = false;
     bool dataEnded_ = false;
     bool confirmed_ = false;  // the server's closing reply came after the announcement

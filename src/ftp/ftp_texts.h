@@ -41,6 +41,12 @@ inline constexpr const char* kDataStalled =
     "No data of %s came for %d seconds.|The download was stopped and the incomplete file deleted.";
 inline constexpr const char* kCommandRefused =
     "The FTP command %s cannot be sent:|it is longer than 253 characters or holds a line break.";
+inline constexpr const char* kBadPassiveReply =
+    "The FTP Server's passive mode reply cannot be read:|%s";
+inline constexpr const char* kDataUnreachable =
+    "The data connection to the FTP Server (port %d) could not be made:|%s";
+inline constexpr const char* kSocketError = "socket error %d";
+inline constexpr const char* kPassiveFallbackLog = "No data connection came from the server: trying passive mode";
 inline constexpr const char* kNoDataAddress =
     "The data connection cannot be offered: \"%s\" is not a dotted IPv4 address.";
 inline constexpr const char* kBadFileName =

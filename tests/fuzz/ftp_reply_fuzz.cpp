@@ -2,13 +2,17 @@
 // announcement) cut into pieces, with data-connection bytes and closes in between. The input is
 // the control text with events after the escape byte 0xFF: "D" and a count byte, then that many
 // data bytes; "E" the data connection ends; "C" the control connection closes; "W" the next
-// disk write fails. Cutting the control text differently may change nothing; a completed
-// download saw the data connection end and the server's closing reply, wrote every data byte
-// and exactly the announced size (when one was announced); a download that ended any other way
-// leaves no file behind.
+// disk write fails; "A" the active data connection arrives; "T" the time-out strikes; "U" the
+// passive data connection cannot be made; "P" anywhere makes the whole download passive.
+// Cutting the control text differently may change nothing; a completed download saw the data
+// connection end and the server's closing reply, wrote every data byte and exactly the announced
+// size (when one was announced); a download that ended any other way leaves no file behind; a
+// passive download never offers PORT, an active one never asks EPSV or PASV, and a passive data
+// connection only ever goes to a port the server gave.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,10 +32,20 @@ struct DataBytes { std::span<const uint8_t> Bytes; };
 struct DataEnd {};
 struct ControlClose {};
 struct FailNextWrite {};
-using Event = std::variant<ControlBytes, DataBytes, DataEnd, ControlClose, FailNextWrite>;
+struct DataArrived {};
+struct TimeOut {};
+struct DataUnreachable {};
+using Event = std::variant<ControlBytes, DataBytes, DataEnd, ControlClose, FailNextWrite, DataArrived, TimeOut,
+                           DataUnreachable>;
 
-std::vector<Event> ParseScript(fuzz::InputReader& in) {
-    std::vector<Event> events;
+struct Script {
+    std::vector<Event> Events;
+    bool Passive = false;
+};
+
+Script ParseScript(fuzz::InputReader& in) {
+    Script script;
+    std::vector<Event>& events = script.Events;
     std::vector<uint8_t> none;
     while (!in.Empty()) {
         // Control text runs up to the next escape byte.
@@ -47,17 +61,25 @@ std::vector<Event> ParseScript(fuzz::InputReader& in) {
         case 'E': events.push_back(DataEnd{}); break;
         case 'C': events.push_back(ControlClose{}); break;
         case 'W': events.push_back(FailNextWrite{}); break;
+        case 'A': events.push_back(DataArrived{}); break;
+        case 'T': events.push_back(TimeOut{}); break;
+        case 'U': events.push_back(DataUnreachable{}); break;
+        case 'P': script.Passive = true; break;
         default: break;
         }
         in = tail;
     }
-    return events;
+    return script;
 }
 
 // The disk and the data listener, in memory.
 class MemorySide : public FtpTransferSide {
 public:
     DataAddress OpenDataListener() override { return {"127.0.0.1", 20021}; }
+    void ConnectData(uint16_t port) override {
+        KDW_FUZZ_CHECK(port != 0);
+        DataPorts.push_back(port);
+    }
     void CreateLocalFile() override {
         Created = true;
         Discarded = false;
@@ -77,6 +99,7 @@ public:
     bool Discarded = false;
     bool FailWrite = false;
     std::vector<uint8_t> File;
+    std::vector<uint16_t> DataPorts;
 };
 
 struct Result {
@@ -87,15 +110,17 @@ struct Result {
     std::vector<uint8_t> File;
     uint64_t Expected;
     uint64_t Received;
+    std::vector<uint16_t> DataPorts;
     bool operator==(const Result&) const = default;
 };
 
-Result Download(const std::vector<Event>& events, uint32_t seed, bool cutControlText, std::vector<uint8_t>& dataSent,
+Result Download(const Script& script, uint32_t seed, bool cutControlText, std::vector<uint8_t>& dataSent,
                 MemorySide& side) {
     FtpDownloadRequest request{"anonymous", "guest@client.example", "/pub/update/SETUP.EXE", "SETUP.EXE", "", 1};
+    request.DataMode = script.Passive ? FtpDataMode::Passive : FtpDataMode::Active;
     FtpDialogue dialogue(request, side);
     Result r{};
-    for (const Event& event : events) {
+    for (const Event& event : script.Events) {
         if (const auto* control = std::get_if<ControlBytes>(&event)) {
             if (cutControlText) {
                 for (std::span<const uint8_t> piece : fuzz::SplitIntoPieces(control->Bytes, seed))
@@ -111,6 +136,13 @@ Result Download(const std::vector<Event>& events, uint32_t seed, bool cutControl
             dialogue.DataEnded();
         } else if (std::holds_alternative<ControlClose>(event)) {
             dialogue.ControlClosed();
+        } else if (std::holds_alternative<DataArrived>(event)) {
+            dialogue.DataConnected();
+        } else if (std::holds_alternative<TimeOut>(event)) {
+            const bool taken = dialogue.DataConnectionTimedOut();
+            KDW_FUZZ_CHECK(!taken || (!script.Passive && dialogue.Outcome() == FtpOutcome::ActiveFailed));
+        } else if (std::holds_alternative<DataUnreachable>(event)) {
+            dialogue.DataUnreachable("refused");
         } else {
             side.FailWrite = true;
         }
@@ -122,6 +154,7 @@ Result Download(const std::vector<Event>& events, uint32_t seed, bool cutControl
     r.File = side.File;
     r.Expected = dialogue.BytesExpected();
     r.Received = dialogue.BytesReceived();
+    r.DataPorts = side.DataPorts;
     return r;
 }
 
@@ -144,18 +177,22 @@ bool HasClosingReply(const std::vector<Event>& events) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputReader in(data, size);
     const uint32_t seed = in.Seed16();
-    const std::vector<Event> events = ParseScript(in);
+    const Script script = ParseScript(in);
+    const std::vector<Event>& events = script.Events;
 
     std::vector<uint8_t> dataSent;
     MemorySide side;
-    const Result whole = Download(events, seed, false, dataSent, side);
+    const Result whole = Download(script, seed, false, dataSent, side);
     std::vector<uint8_t> unused;
     MemorySide otherSide;
-    KDW_FUZZ_CHECK(Download(events, seed, true, unused, otherSide) == whole);
+    KDW_FUZZ_CHECK(Download(script, seed, true, unused, otherSide) == whole);
 
     for (size_t at = 0; at < whole.Sent.size();) {
         const size_t end = whole.Sent.find("\r\n", at);
         KDW_FUZZ_CHECK(end != std::string::npos && end - at <= kFtpMaxCommand);
+        const std::string_view command = std::string_view(whole.Sent).substr(at, end - at);
+        if (script.Passive) KDW_FUZZ_CHECK(!command.starts_with("PORT"));
+        else KDW_FUZZ_CHECK(!command.starts_with("EPSV") && !command.starts_with("PASV"));
         at = end + 2;
     }
     if (whole.Outcome == FtpOutcome::Completed) {
@@ -165,7 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KDW_FUZZ_CHECK(whole.Expected == 0 || whole.Received == whole.Expected);
         KDW_FUZZ_CHECK(whole.Sent.ends_with("QUIT\r\n"));
         KDW_FUZZ_CHECK(HasDataEnd(events) && HasClosingReply(events));
-    } else if (whole.Outcome != FtpOutcome::Running && side.Created) {
+    } else if (whole.Outcome == FtpOutcome::ActiveFailed) {
+        KDW_FUZZ_CHECK(!script.Passive && whole.Sent.ends_with("QUIT\r\n"));
+    }
+    if (whole.Outcome != FtpOutcome::Running && whole.Outcome != FtpOutcome::Completed && side.Created) {
         KDW_FUZZ_CHECK(side.Discarded && side.File.empty());
     }
     return 0;

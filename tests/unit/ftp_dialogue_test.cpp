@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/kdw_error.h"
 #include "ftp/ftp_dialogue.h"
+#include "ftp/ftp_replies.h"
 
 namespace kdw {
 namespace {
@@ -20,6 +23,7 @@ public:
         ++listenersOpened;
         return {"127.0.0.1", 5001};
     }
+    void ConnectData(uint16_t port) override { dataPorts.push_back(port); }
     void CreateLocalFile() override {
         if (!createFailure.empty()) throw EKDWError(createFailure);
         created = true;
@@ -29,6 +33,7 @@ public:
     void DiscardLocalFile() override { discarded = true; }
 
     int listenersOpened = 0;
+    std::vector<uint16_t> dataPorts;
     bool created = false;
     bool discarded = false;
     std::string file;
@@ -160,6 +165,7 @@ TEST_F(FtpDialogueTest, Reply125StartsTheTransferAndKeepsEarlyData) {
         EXPECT_FALSE(side.created);
         d.Feed("125 Data connection already open; transfer starting.\r\n");
         EXPECT_TRUE(side.created);
+        d.Feed("502 Command not implemented.\r\n");  // SIZE: the size stays unknown
         if (!endsFirst) {
             d.DataReceived(Bytes("late"));
             d.DataEnded();
@@ -191,6 +197,7 @@ TEST_F(FtpDialogueTest, FileIsCompleteOnlyWithTheClosingReply) {
         FtpDialogue d({"u", "p", "/setup.zip", "setup.zip", "", 1}, side);
         for (const char* r : {"220 R\r\n", "331 P\r\n", "230 I\r\n", "200 I\r\n", "200 P\r\n"}) d.Feed(r);
         d.Feed("150 Opening BINARY mode data connection for setup.zip.\r\n");
+        d.Feed("500 SIZE not understood.\r\n");
         d.TakeOutput();
         for (const std::string& e : c.events) {
             EXPECT_EQ(d.Outcome(), FtpOutcome::Running) << c.what << " before " << e;
@@ -326,6 +333,258 @@ TEST(FtpPortArgument, AddressAndPortAsSixNumbers) {
     EXPECT_EQ(PortArgument("10.0.0.7", 65535), "10,0,0,7,255,255");
     EXPECT_EQ(PortArgument("127.0.0.1", 255), "127,0,0,1,0,255");
     EXPECT_THROW(PortArgument("fe80::1", 21), EKDWError);
+}
+
+}  // namespace
+}  // namespace kdw
+
+namespace kdw {
+namespace {
+
+TEST(FtpReplies, PassiveRepliesAndSizeAreReadOrRefused) {
+    const struct {
+        const char* line;
+        std::optional<uint16_t> port;
+    } extended[] = {
+        {"229 Entering Extended Passive Mode (|||6446|)", 6446},
+        {"229 Entering extended passive mode (!!!65535!).", 65535},
+        {"229 (|||1|)", 1},
+        {"229 Entering Extended Passive Mode (|||0|)", std::nullopt},
+        {"229 Entering Extended Passive Mode (|||65536|)", std::nullopt},
+        {"229 Entering Extended Passive Mode (||6446|)", std::nullopt},
+        {"229 Entering Extended Passive Mode (|||6446)", std::nullopt},
+        {"229 Entering Extended Passive Mode (|||64a6|)", std::nullopt},
+        {"229 Entering Extended Passive Mode (111644611)", std::nullopt},
+        {"229 Entering Extended Passive Mode", std::nullopt},
+        {"227 Entering Passive Mode (|||6446|)", std::nullopt},
+    };
+    for (const auto& c : extended) EXPECT_EQ(ExtendedPassivePort(c.line), c.port) << c.line;
+
+    const struct {
+        const char* line;
+        const char* host;  // empty: refused
+        uint16_t port;
+    } passive[] = {
+        {"227 Entering Passive Mode (127,0,0,1,25,46).", "127.0.0.1", 6446},
+        {"227 Entering Passive Mode 10,9,8,7,255,255", "10.9.8.7", 65535},
+        {"227 =192,168,0,2,0,21", "192.168.0.2", 21},
+        {"227 Entering Passive Mode (127,0,0,1,0,0).", "", 0},
+        {"227 Entering Passive Mode (127,0,0,256,25,46).", "", 0},
+        {"227 Entering Passive Mode (127,0,0,1,25).", "", 0},
+        {"227 Entering Passive Mode (127,0,0,1,25,4600).", "", 0},
+        {"227 Entering Passive Mode (127,0,0,1,,46).", "", 0},
+        {"227 Entering Passive Mode", "", 0},
+    };
+    for (const auto& c : passive) {
+        const std::optional<PassiveAddress> a = PassiveAddressOf(c.line);
+        EXPECT_EQ(a.has_value(), *c.host != '\0') << c.line;
+        if (a) {
+            EXPECT_EQ(a->Host, c.host) << c.line;
+            EXPECT_EQ(a->Port, c.port) << c.line;
+        }
+    }
+
+    const struct {
+        const char* line;
+        std::optional<uint64_t> size;
+    } sizes[] = {
+        {"213 104857600", 104857600}, {"213 0", 0}, {"213 17  ", 17},
+        {"213 1,024", std::nullopt}, {"213 ", std::nullopt}, {"213 12 bytes", std::nullopt},
+        {"213 1234567890123456789", std::nullopt}, {"213-17", std::nullopt}, {"211 17", std::nullopt},
+    };
+    for (const auto& c : sizes) EXPECT_EQ(SizeOf(c.line), c.size) << c.line;
+}
+
+class FtpPassiveTest : public ::testing::Test {
+protected:
+    FtpDialogue Make(FtpDataMode mode) {
+        FtpDownloadRequest request{"anonymous", "pw", "/pub/setup.zip", "setup.zip", "", 1};
+        request.DataMode = mode;
+        return FtpDialogue(std::move(request), side_);
+    }
+    static std::string Answer(FtpDialogue& d, const std::string& reply) {
+        d.Feed(reply + "\r\n");
+        return d.TakeOutput();
+    }
+    static void LogOn(FtpDialogue& d) {
+        for (const char* r : {"220 R", "331 P", "230 I"}) Answer(d, r);
+    }
+    FakeSide side_;
+};
+
+// EPSV first, PASV when the server refuses it; the data connection goes to the control
+// connection's peer at the port the server gave, whatever host a 227 names. No PORT, no listener.
+TEST_F(FtpPassiveTest, EpsvThenPasvAndTheDataConnectionGoesToThePeer) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> exchange;  // reply, then what the client sends
+        std::vector<uint16_t> ports;
+        FtpOutcome outcome;
+        std::string failure;
+    } cases[] = {
+        {"EPSV answered",
+         {{"200 Type set to I", "EPSV\r\n"}, {"229 Entering Extended Passive Mode (|||6446|)", "RETR /pub/setup.zip\r\n"}},
+         {6446}, FtpOutcome::Running, ""},
+        {"EPSV refused, PASV answered",
+         {{"200 Type set to I", "EPSV\r\n"}, {"500 'EPSV': command not understood.", "PASV\r\n"},
+          {"227 Entering Passive Mode (127,0,0,1,25,46).", "RETR /pub/setup.zip\r\n"}},
+         {6446}, FtpOutcome::Running, ""},
+        {"a 227 naming another host",
+         {{"200 Type set to I", "EPSV\r\n"}, {"502-Not here\r\n502 Not implemented.", "PASV\r\n"},
+          {"227 Entering Passive Mode (10,9,8,7,4,1).", "RETR /pub/setup.zip\r\n"}},
+         {1025}, FtpOutcome::Running, ""},
+        {"an unreadable 229",
+         {{"200 Type set to I", "EPSV\r\n"}, {"229 Entering Extended Passive Mode (6446)", ""}},
+         {}, FtpOutcome::ServerError,
+         "The FTP Server's passive mode reply cannot be read:|229 Entering Extended Passive Mode (6446)"},
+        {"PASV refused too",
+         {{"200 Type set to I", "EPSV\r\n"}, {"500 No.", "PASV\r\n"}, {"500 No passive.", ""}},
+         {}, FtpOutcome::ServerError, "FTP Server Error: 500 No passive."},
+        {"EPSV answered with a temporary failure",
+         {{"200 Type set to I", "EPSV\r\n"}, {"421 Too many connections.", ""}},
+         {}, FtpOutcome::ServerError, "FTP Server Error: 421 Too many connections."},
+    };
+    for (const auto& c : cases) {
+        side_ = FakeSide();
+        FtpDialogue d = Make(FtpDataMode::Passive);
+        LogOn(d);
+        d.TakeOutput();
+        for (const auto& [reply, sent] : c.exchange) EXPECT_EQ(Answer(d, reply), sent) << c.what << ": " << reply;
+        EXPECT_EQ(side_.dataPorts, c.ports) << c.what;
+        EXPECT_EQ(side_.listenersOpened, 0) << c.what;
+        EXPECT_EQ(d.Outcome(), c.outcome) << c.what;
+        EXPECT_EQ(d.FailureText(), c.failure) << c.what;
+        // The active side never joins in: its time-out and 425 are not the fall-back's.
+        EXPECT_FALSE(d.DataConnectionTimedOut()) << c.what;
+    }
+
+    // A passive download to its end; a data connection that cannot be made ends it.
+    side_ = FakeSide();
+    FtpDialogue d = Make(FtpDataMode::Passive);
+    LogOn(d);
+    Answer(d, "200 I");
+    Answer(d, "229 (|||6446|)");
+    EXPECT_EQ(Answer(d, "150 Opening BINARY mode data connection for setup.zip (5 bytes)."), "");
+    d.DataReceived(Bytes("12345"));
+    d.DataEnded();
+    Answer(d, "226 Done.");
+    EXPECT_EQ(d.Outcome(), FtpOutcome::Completed);
+    EXPECT_EQ(side_.file, "12345");
+
+    FtpDialogue unreachable = Make(FtpDataMode::Passive);
+    LogOn(unreachable);
+    Answer(unreachable, "200 I");
+    Answer(unreachable, "229 (|||6446|)");
+    unreachable.DataUnreachable("Connection refused");
+    EXPECT_EQ(unreachable.Outcome(), FtpOutcome::Failed);
+    EXPECT_EQ(unreachable.FailureText(), "The data connection to the FTP Server (port 6446) could not be made:|Connection refused");
+    EXPECT_EQ(unreachable.TakeOutput(), "QUIT\r\n");
+}
+
+// SIZE goes out only when the announcement names no size, so a server that names it sees the
+// same commands as ever; the answer sizes the download and its completeness check, a refusal
+// leaves it as without SIZE, and the download is not complete before the answer came.
+TEST_F(FtpPassiveTest, SizeIsAskedWhenTheAnnouncementNamesNone) {
+    {
+        FtpDialogue d = Make(FtpDataMode::Active);
+        std::string sent;
+        for (const char* r : {"220 R", "331 P", "230 I", "200 I", "200 P",
+                              "150 Opening BINARY mode data connection for setup.zip (3 bytes)."})
+            sent += Answer(d, r);
+        d.DataReceived(Bytes("abc"));
+        d.DataEnded();
+        sent += Answer(d, "226 Done.");
+        EXPECT_EQ(sent, "USER anonymous\r\nPASS pw\r\nTYPE I\r\nPORT 127,0,0,1,19,137\r\nRETR /pub/setup.zip\r\nQUIT\r\n");
+        EXPECT_EQ(d.Outcome(), FtpOutcome::Completed);
+    }
+    const struct {
+        const char* what;
+        std::vector<std::string> events;  // "data" (1,500 bytes), "end", or a reply line
+        FtpOutcome outcome;
+        uint64_t expected;
+        const char* logged;  // the transfer's log line, once the size is known
+        std::string failure;
+    } cases[] = {
+        {"size before the data", {"213 1500", "data", "end", "226 Done."}, FtpOutcome::Completed, 1500, "(2 kb)", ""},
+        {"size after the data and the closing reply", {"data", "end", "226 Done.", "213 1500"},
+         FtpOutcome::Completed, 1500, "(2 kb)", ""},
+        {"data and closing reply, size still to come", {"data", "end", "226 Done."}, FtpOutcome::Running, 0, nullptr, ""},
+        {"size larger than what came", {"data", "226 Done.", "213 4000", "end"}, FtpOutcome::Failed, 4000, "(4 kb)",
+         "The download of SETUP.ZIP ended after 1,500 of 4,000 bytes.|The incomplete file was deleted."},
+        {"size smaller than what came", {"data", "213 1000"}, FtpOutcome::Failed, 0, nullptr,
+         "The FTP Server sent more of SETUP.ZIP than the 1,000 bytes it announced.|The download was stopped and the file deleted."},
+        {"SIZE not known", {"data", "502 Command not implemented.", "end", "226 Done."}, FtpOutcome::Completed, 0,
+         "(0 kb)", ""},
+        {"SIZE refused for the file", {"550 Could not get file size.", "data", "226 Done.", "end"},
+         FtpOutcome::Completed, 0, "(0 kb)", ""},
+        {"an unreadable size", {"213 about 1500", "data", "end", "226 Done."}, FtpOutcome::Completed, 0, "(0 kb)", ""},
+        {"the transfer fails meanwhile", {"data", "426 Transfer aborted."}, FtpOutcome::ServerError, 0, nullptr,
+         "FTP Server Error: 426 Transfer aborted."},
+    };
+    for (const auto& c : cases) {
+        side_ = FakeSide();
+        FtpDialogue d = Make(FtpDataMode::Active);
+        for (const char* r : {"220 R", "331 P", "230 I", "200 I", "200 P"}) Answer(d, r);
+        d.TakeLog();
+        EXPECT_EQ(Answer(d, "125 Data connection already open. Transfer starting."), "SIZE /pub/setup.zip\r\n") << c.what;
+        for (const std::string& e : c.events) {
+            if (e == "data") d.DataReceived(Bytes(std::string(1500, 'x')));
+            else if (e == "end") d.DataEnded();
+            else d.Feed(e + "\r\n");
+        }
+        EXPECT_EQ(d.Outcome(), c.outcome) << c.what;
+        EXPECT_EQ(d.BytesExpected(), c.expected) << c.what;
+        EXPECT_EQ(d.FailureText(), c.failure) << c.what;
+        std::vector<std::string> transferLines;
+        for (const std::string& line : d.TakeLog())
+            if (line.starts_with("Downloading: ")) transferLines.push_back(line);
+        EXPECT_EQ(transferLines, c.logged ? std::vector<std::string>{std::string("Downloading: SETUP.ZIP ") + c.logged}
+                                          : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(side_.discarded, c.outcome != FtpOutcome::Completed && c.outcome != FtpOutcome::Running) << c.what;
+    }
+}
+
+// Active mode: a data connection that does not come (a 425, or the time-out before it arrived)
+// ends the dialogue for a new start in passive mode; one that came leaves the time-out alone.
+TEST_F(FtpPassiveTest, MissingActiveConnectionEndsForPassiveMode) {
+    const struct {
+        const char* what;
+        std::vector<std::string> events;  // "connected", "timeout", or a reply line
+        FtpOutcome outcome;
+        bool timeOutTaken;
+    } cases[] = {
+        {"time-out waiting for the reply to PORT", {"timeout"}, FtpOutcome::ActiveFailed, true},
+        {"time-out after RETR", {"200 PORT command successful.", "timeout"}, FtpOutcome::ActiveFailed, true},
+        {"425 after RETR", {"200 PORT command successful.", "425 Failed to establish connection."},
+         FtpOutcome::ActiveFailed, false},
+        {"425 to PORT", {"425 Can't connect to specified address."}, FtpOutcome::ActiveFailed, false},
+        {"announced, then nothing came", {"200 P", "150 Opening (10 bytes).", "timeout"}, FtpOutcome::ActiveFailed, true},
+        {"the connection came", {"connected", "200 P", "timeout"}, FtpOutcome::Running, false},
+        {"425 after the connection came", {"connected", "200 P", "425 No."}, FtpOutcome::ServerError, false},
+    };
+    for (const auto& c : cases) {
+        side_ = FakeSide();
+        FtpDialogue d = Make(FtpDataMode::Active);
+        for (const char* r : {"220 R", "331 P", "230 I", "200 I"}) Answer(d, r);
+        d.TakeOutput();
+        d.TakeLog();
+        bool taken = false;
+        for (const std::string& e : c.events) {
+            if (e == "connected") d.DataConnected();
+            else if (e == "timeout") taken = d.DataConnectionTimedOut();
+            else d.Feed(e + "\r\n");
+        }
+        EXPECT_EQ(d.Outcome(), c.outcome) << c.what;
+        EXPECT_EQ(taken, c.timeOutTaken) << c.what;
+        if (c.outcome == FtpOutcome::ActiveFailed) {
+            EXPECT_TRUE(d.TakeOutput().ends_with("QUIT\r\n")) << c.what;
+            const std::vector<std::string> log = d.TakeLog();
+            ASSERT_FALSE(log.empty()) << c.what;
+            EXPECT_EQ(log.back(), "No data connection came from the server: trying passive mode") << c.what;
+            EXPECT_EQ(side_.discarded, side_.created) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Downloads through the DLL from real FTP servers on 127.0.0.1, which with_ftpd.sh starts
-// (pyftpdlib or vsftpd): a large file byte for byte, error replies with and without the demo's
-// failure text, logon, an unknown host, Cancel, and the checks made before anything is fetched.
+// (pyftpdlib or vsftpd): a large file byte for byte in active and passive mode, the step to
+// passive mode when the active data connection does not come, a server without SIZE, error
+// replies with and without the demo's failure text, logon, an unknown host, Cancel, and the
+// checks made before anything is fetched.
 #include <windows.h>
 
 #include <atomic>
@@ -129,11 +131,19 @@ protected:
         return result;
     }
 
+    // The vendor's choice of data connection: passive from the start, or active.
+    void UsePassiveMode(bool passive) {
+        Reconfigure([&](ConfigFile& c) { c.SetNumber(ConfigField::FtpPassive, passive ? 1 : 0); });
+    }
+
+    // Downloads a large file, compares it byte for byte and returns the window's log.
+    void LargeFileArrivesWhole(const std::string& picture);
+
     std::string tag_;
     std::vector<std::string> cleanUp_;
 };
 
-TEST_F(FtpDownload, LargeFileArrivesByteForByte) {
+void FtpDownload::LargeFileArrivesWhole(const std::string& picture) {
     const std::string name = Name("big.bin");
     WriteServedFile(Served(name), kBigSize, GetTickCount());
     std::string closing, log;
@@ -141,7 +151,7 @@ TEST_F(FtpDownload, LargeFileArrivesByteForByte) {
         HWND ftp = WaitForOwnDialog(WizardCaption(), IsFtpWindow);
         ASSERT_TRUE(ftp) << "no download window";
         ASSERT_TRUE(WaitForTransfer(ftp, &log)) << log;
-        SaveWindowPicture(ftp, ArtifactFolder() + "\\ftp_download_" + Server() + ".png");
+        SaveWindowPicture(ftp, ArtifactFolder() + "\\" + picture + "_" + Server() + ".png");
         // The window stays, hidden, while the closing message is up: its log is complete then.
         WaitForOwnDialog(WizardCaption(), IsLibraryBox);
         log = MemoText(ftp);
@@ -150,11 +160,51 @@ TEST_F(FtpDownload, LargeFileArrivesByteForByte) {
     EXPECT_EQ(result, 1) << lib.LastError();
     EXPECT_EQ(closing, UpperCase(Local(name)) + " was successfully downloaded.");
     EXPECT_NE(log.find("Connected to FTP Server #1"), std::string::npos) << log;
-    // vsftpd announces the size with its "150"; pyftpdlib, which connects first, answers "125" without one.
-    const std::string size = Server() == "vsftpd" ? "104,858" : "0";
-    EXPECT_NE(log.find("Downloading: " + UpperCase(name) + " (" + size + " kb)"), std::string::npos) << log;
+    // vsftpd announces the size with its "150"; pyftpdlib answers "125" without one and SIZE
+    // with it.
+    EXPECT_NE(log.find("Downloading: " + UpperCase(name) + " (104,858 kb)"), std::string::npos) << log;
     EXPECT_EQ(FileDifference(Served(name), Local(name)), "");
     EXPECT_FALSE(FileExists(Local(name) + ".part"));
+}
+
+TEST_F(FtpDownload, LargeFileArrivesByteForByte) { LargeFileArrivesWhole("ftp_download"); }
+
+TEST_F(FtpDownload, LargeFileArrivesByteForByteInPassiveMode) {
+    UsePassiveMode(true);
+    LargeFileArrivesWhole("ftp_download_passive");
+}
+
+// A router that drops the server's active data connection: the download starts again in
+// passive mode on its own, and a server without SIZE keeps the size unknown. Both arrive whole.
+TEST_F(FtpDownload, OtherServersStillGetTheFileWhole) {
+    const std::string name = Name("router.txt");
+    WriteServedFile(Served(name), 300000, 5);
+    const struct {
+        const char* user;
+        const char* password;
+        const char* logged;  // a line the log must show
+        const char* absent;  // and one it must not
+    } cases[] = {
+        {"kdwrouter", "router-pass", "No data connection came from the server: trying passive mode", "(0 kb)"},
+        {"kdwnosize", "nosize-pass", "(0 kb)", "trying passive mode"},
+    };
+    for (const auto& c : cases) {
+        DeleteFileA(Local(name).c_str());
+        std::string log;
+        const int result = Download(Address(name), c.user, c.password, true, [&] {
+            HWND ftp = WaitForOwnDialog(WizardCaption(), IsFtpWindow);
+            ASSERT_TRUE(ftp) << "no download window";
+            // The window stays, hidden, while the closing message is up (the fall-back waits for
+            // the time-out first).
+            for (int i = 0; i < 600 && !FindOwnDialog(WizardCaption(), IsLibraryBox); ++i) Sleep(50);
+            log = MemoText(ftp);
+            AnswerBox(IDOK);
+        });
+        EXPECT_EQ(result, 1) << c.user << ": " << lib.LastError() << "\n" << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.user << ": " << log;
+        EXPECT_EQ(log.find(c.absent), std::string::npos) << c.user << ": " << log;
+        EXPECT_EQ(FileDifference(Served(name), Local(name)), "") << c.user;
+    }
 }
 
 TEST_F(FtpDownload, MissingFileEndsWithTheServersReply) {

@@ -3,7 +3,10 @@ named users, read-only, in active and passive mode. Its subfolder "members" (mad
 the named users only: a download from it shows that the client logged on as the user it was
 given. The second user, "kdwslow" with password "slow-pass", gets its downloads at about
 10 MB/s, so that a test can act while a file is coming (on 127.0.0.1 the others arrive whole
-within a tenth of a second).
+within a tenth of a second). Two more users show servers of other kinds: "kdwnosize" with
+password "nosize-pass" gets SIZE refused as by a server that does not know it, and "kdwrouter"
+with "router-pass" gets PORT accepted while the data connection never comes, as when a router
+in between drops it (passive mode works for it).
     ftp_server.py ROOT PORT USER PASSWORD"""
 import logging
 import os
@@ -14,6 +17,8 @@ from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 SLOW_USER, SLOW_PASSWORD, SLOW_BYTES_PER_SECOND = "kdwslow", "slow-pass", 10 * 1000 * 1000
+NO_SIZE_USER, NO_SIZE_PASSWORD = "kdwnosize", "nosize-pass"
+ROUTER_USER, ROUTER_PASSWORD = "kdwrouter", "router-pass"
 
 
 class DataHandler(ThrottledDTPHandler):
@@ -28,6 +33,23 @@ class DataHandler(ThrottledDTPHandler):
         return not self.write_limit and DTPHandler.use_sendfile(self)
 
 
+class Handler(FTPHandler):
+    """The FTP handler, with SIZE and active mode taken away from the users that show it."""
+
+    def ftp_SIZE(self, path):
+        if self.username == NO_SIZE_USER:
+            self.respond("502 Command not implemented.")
+            return
+        return super().ftp_SIZE(path)
+
+    def ftp_PORT(self, line):
+        if self.username == ROUTER_USER:
+            # Accepted, never connected: RETR then waits for a connection that does not come.
+            self.respond("200 Active data connection established.")
+            return
+        return super().ftp_PORT(line)
+
+
 root, port, user, password = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 authorizer = DummyAuthorizer()
 authorizer.add_anonymous(root)
@@ -36,7 +58,9 @@ os.makedirs(members, exist_ok=True)
 authorizer.override_perm("anonymous", members, "", recursive=True)
 authorizer.add_user(user, password, root, perm="elr")
 authorizer.add_user(SLOW_USER, SLOW_PASSWORD, root, perm="elr")
-handler = FTPHandler
+authorizer.add_user(NO_SIZE_USER, NO_SIZE_PASSWORD, root, perm="elr")
+authorizer.add_user(ROUTER_USER, ROUTER_PASSWORD, root, perm="elr")
+handler = Handler
 handler.authorizer = authorizer
 handler.dtp_handler = DataHandler
 logging.basicConfig(level=logging.INFO, stream=sys.stderr)

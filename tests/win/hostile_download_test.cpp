@@ -80,7 +80,9 @@ TEST_F(HostileDownload, EndsWithAClearMessageAndKeepsTheEarlierFile) {
         {"cut 100", "inside the reply to PORT", closed, ""},
         {"cut 200", "inside the size reply", closed, ""},
         {"cut 217", "after the size reply", closed, ""},
-        {"stall 217", "after the size reply, no data connection", stalled, ""},
+        // The server's data connection never comes: the download starts again in passive mode,
+        // which this peer, done with its one exchange, does not answer.
+        {"stall 217", "after the size reply, no data connection", noConnection, ""},
         {"stall 240", "inside the data, the data connection open", stalled, ""},
         {"cut 240", "inside the data", "The download of " + file + " ended after 23 of 62 bytes.", closed},
         // The whole file with its announced size, but the server never confirms it: a server

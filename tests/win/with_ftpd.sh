@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command next to a real FTP server on a free port of 127.0.0.1: pyftpdlib (anonymous, the
-# user "kdwtest" with password "ftp-pass", and "kdwslow" with "slow-pass", whose downloads come
-# at about 10 MB/s; its subfolder "members" only for the two users) or vsftpd (anonymous only),
-# both serving a folder of their own read-only. The command gets the port, the folder (as Wine
+# user "kdwtest" with password "ftp-pass", "kdwslow" with "slow-pass", whose downloads come at
+# about 10 MB/s, "kdwnosize" with "nosize-pass", refused SIZE, and "kdwrouter" with
+# "router-pass", whose active data connections never come; its subfolder "members" only for the
+# named users) or vsftpd (anonymous only), both serving a folder of their own read-only, in
+# active and passive mode. The command gets the port, the folder (as Wine
 # sees it), the folder as the server names it (paths of a file start with it) and the server's
 # kind in KDW_TEST_FTP_PORT, KDW_TEST_FTP_ROOT, KDW_TEST_FTP_PATH and KDW_TEST_FTP_SERVER; the
 # server is stopped afterwards.

@@ -39,6 +39,7 @@ bool FtpDownload(HWND owner, TKDWizard& wizard, const FtpDownloadArgs& args) {
     FtpDownloadArgs own = args;
     if (url->Port) own.Port = *url->Port;
     own.VendorName = wizard.Config().Text(ConfigField::VendorName);
+    own.Passive = wizard.Config().Number(ConfigField::FtpPassive) != 0;
     // The signature must be the one made for the name the file is kept under.
     if (own.Signature) own.Signature->Name = url->FileName;
     TFTPForm form(own, std::move(*url), localPath);

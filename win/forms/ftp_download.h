@@ -20,6 +20,8 @@ struct FtpDownloadArgs {
     bool ShowResult = true;   // a closing message after a successful download
     bool IsSoftware = false;  // a software package: frame caption and closing message say so
     uint16_t Port = 21;
+    // Passive data connection from the start; otherwise active, passive when that fails.
+    bool Passive = false;
     // Shown instead of the server's reply when it answers 550; empty for the reply itself.
     std::string DownloadFailureText;
     // Shown after a software download instead of the install hint, when not empty.

@@ -45,10 +45,16 @@ TFTPForm::TFTPForm(const FtpDownloadArgs& args, FtpUrl url, std::string localPat
     : args_(args),
       url_(std::move(url)),
       file_(std::move(localPath)),
-      connection_(*this, *this, ControlConnection(args_, url_)),
+      connection_(NewConnection()),
+      passive_(args_.Passive),
       readBuffer_(reads_.Piece) {}
 
 TFTPForm::~TFTPForm() = default;
+
+std::unique_ptr<TServerConnection> TFTPForm::NewConnection() {
+    ServerConnectionUser& user = *this;
+    return std::make_unique<TServerConnection>(*this, user, ControlConnection(args_, url_));
+}
 
 void TFTPForm::CreateControls() {
     SetClientSize(window_, 380, 262);
@@ -79,6 +85,11 @@ void TFTPForm::CreateDataListener() {
 
 bool TFTPForm::ExchangeTimedOut() {
     if (finished_) return true;
+    // The server's active data connection did not come: the download starts again in passive mode.
+    if (dialogue_ && dialogue_->DataConnectionTimedOut()) {
+        Proceed();
+        return true;
+    }
     // During the transfer the count runs from the last data received: a stalled data
     // connection would otherwise hold the window for ever.
     if (!dialogue_ || !dialogue_->TransferStarted()) return false;
@@ -100,10 +111,11 @@ void TFTPForm::ConnectionMade() {
     request.RemotePath = url_.RemotePath;
     request.FileName = url_.FileName;
     request.DownloadFailureText = args_.DownloadFailureText;
-    request.ServerNumber = connection_.Attempt();
+    request.ServerNumber = connection_->Attempt();
+    request.DataMode = passive_ ? FtpDataMode::Passive : FtpDataMode::Active;
     dialogue_ = std::make_unique<FtpDialogue>(std::move(request), *this);
     // A server that never greets or answers must not hold the window for ever.
-    connection_.StartReplyTimeOut();
+    connection_->StartReplyTimeOut();
 }
 
 void TFTPForm::BytesReceived(std::span<const uint8_t> bytes) {
@@ -114,7 +126,7 @@ void TFTPForm::BytesReceived(std::span<const uint8_t> bytes) {
 
 void TFTPForm::DataAccepted(TSocketBase* socket) {
     // Only the server we talk to may bring the file: any other caller is turned away.
-    TSocketBase* control = connection_.Socket();
+    TSocketBase* control = connection_->Socket();
     const bool fromServer = control && socket->SockAddr().sin_addr.s_addr == control->SockAddr().sin_addr.s_addr;
     if (finished_ || !fromServer || dataSocket_) {
         if (!finished_) Log(lkError, "Refused a data connection from another address");
@@ -122,10 +134,11 @@ void TFTPForm::DataAccepted(TSocketBase* socket) {
         return;
     }
     dataSocket_ = socket;
+    if (dialogue_) dialogue_->DataConnected();
 }
 
 void TFTPForm::ReadData(TSocketBase* socket, bool drain) {
-    if (finished_ || !dialogue_ || socket != dataSocket_ || socket == server_->Socket()) return;
+    if (finished_ || !dialogue_ || socket != dataSocket_ || (server_ && socket == server_->Socket())) return;
     // One notification takes what the socket holds, up to a bound that keeps the window (its
     // gauge, its Cancel button) answering while a fast server keeps the socket full; a closing
     // connection is read to its end.
@@ -137,7 +150,7 @@ void TFTPForm::ReadData(TSocketBase* socket, bool drain) {
         dialogue_->DataReceived(std::span<const uint8_t>(readBuffer_.data(), static_cast<size_t>(got)));
     } while ((drain || taken < reads_.PerNotification) && dialogue_->Outcome() == FtpOutcome::Running);
     if (taken > 0 && dialogue_->TransferStarted()) {
-        connection_.StartReplyTimeOut();  // the data still flows: the count starts again
+        connection_->StartReplyTimeOut();  // the data still flows: the count starts again
         ShowProgress();
     }
     Proceed();
@@ -156,31 +169,56 @@ void TFTPForm::DataClosed(TSocketBase* socket) {
 void TFTPForm::Proceed() {
     if (finished_ || !dialogue_) return;
     for (const std::string& line : dialogue_->TakeLog()) Log(lkInfo, line);
-    connection_.Send(dialogue_->TakeOutput());
+    connection_->Send(dialogue_->TakeOutput());
     if (finished_) return;
     if (dialogue_->TransferStarted() && !timerRunning_) {
         // From here on the data connection carries the download and the control stays quiet;
         // the time-out now waits for data (ReadData starts it again with every piece).
-        connection_.StartReplyTimeOut();
+        connection_->StartReplyTimeOut();
         startTicks_ = GetTickCount();
-        const uint64_t expected = dialogue_->BytesExpected();
-        while ((expected >> gaugeShift_) > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) ++gaugeShift_;
-        gauge_.SetMaxValue(static_cast<int32_t>(expected >> gaugeShift_));
+        SizeGauge();
         SetTimer(window_, kProgressTimer, kProgressMillis, nullptr);
         timerRunning_ = true;
+    } else if (dialogue_->TransferStarted() && dialogue_->BytesExpected() != gaugeSize_) {
+        SizeGauge();  // the size came later, with the answer to SIZE
     } else if (!dialogue_->TransferStarted() && dialogue_->Outcome() == FtpOutcome::Running) {
-        connection_.StartReplyTimeOut();
+        connection_->StartReplyTimeOut();
     }
-    if (dialogue_->WantsControlClosed()) connection_.Close();
+    if (dialogue_->WantsControlClosed()) connection_->Close();
     switch (dialogue_->Outcome()) {
     case FtpOutcome::Running: return;
     case FtpOutcome::Completed: return Complete();
     case FtpOutcome::ServerError:
     case FtpOutcome::Failed: return Fail(dialogue_->FailureText(), IDABORT);
+    case FtpOutcome::ActiveFailed: return StartPassive();
     case FtpOutcome::Disconnected:
         // The server went before the file was whole: said, not just a window that vanishes.
         return Fail(Format(ft::kClosedEarly, {UpperCase(url_.FileName)}), IDCANCEL);
     }
+}
+
+void TFTPForm::SizeGauge() {
+    gaugeSize_ = dialogue_->BytesExpected();
+    gaugeShift_ = 0;
+    while ((gaugeSize_ >> gaugeShift_) > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) ++gaugeShift_;
+    gauge_.SetMaxValue(static_cast<int32_t>(gaugeSize_ >> gaugeShift_));
+}
+
+// The active attempt ended without its data connection: its connection, listener and part file
+// go, and a new connection starts the download over in passive mode.
+void TFTPForm::StartPassive() {
+    if (timerRunning_) KillTimer(window_, kProgressTimer);
+    timerRunning_ = false;
+    if (server_ && server_->Socket() && server_->Socket()->IsOpen()) server_->Close();
+    dataSocket_ = nullptr;
+    file_.Discard();
+    connection_->Close();
+    retired_ = std::move(connection_);
+    dialogue_.reset();
+    passive_ = true;
+    connection_ = NewConnection();
+    INT_PTR ignored = 0;
+    connection_->FormMessage(WM_PAINT, ignored);  // starts the first attempt as on the first paint
 }
 
 void TFTPForm::ShowProgress() {
@@ -229,8 +267,9 @@ void TFTPForm::Stop() {
     if (timerRunning_) KillTimer(window_, kProgressTimer);
     timerRunning_ = false;
     if (server_ && server_->Socket() && server_->Socket()->IsOpen()) server_->Close();
+    if (passiveData_) passiveData_->Close();
     dataSocket_ = nullptr;
-    connection_.Close();
+    connection_->Close();
 }
 
 void TFTPForm::GiveUp(std::string_view message) {
@@ -247,7 +286,7 @@ void TFTPForm::Finish(int result) {
 bool TFTPForm::Command(int id, int) {
     if (id != IDCANCEL) return false;
     // Ends a wait of the net client (a lookup); the form ends at once and the part file goes.
-    connection_.Cancel();
+    connection_->Cancel();
     Stop();
     file_.Discard();
     Finish(IDCANCEL);
@@ -257,7 +296,7 @@ bool TFTPForm::Command(int id, int) {
 bool TFTPForm::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     if (ColourFrameCaption(window_, kFrameId, message, wParam, lParam, result)) return true;
     if (message == WM_PAINT && !server_) CreateDataListener();
-    if (connection_.FormMessage(message, result)) return true;
+    if (connection_->FormMessage(message, result)) return true;
     if (message != WM_TIMER || wParam != kProgressTimer) return false;
     ShowProgress();
     result = TRUE;
@@ -271,7 +310,7 @@ void TFTPForm::Destroy() {
 }
 
 TFTPForm::DataAddress TFTPForm::OpenDataListener() {
-    TSocketBase* control = connection_.Socket();
+    TSocketBase* control = connection_->Socket();
     DataAddress data;
     data.LocalAddress = control->LocalAddress();
     // The listener waits on the address the server reached us at, on any free port.
@@ -282,6 +321,21 @@ TFTPForm::DataAddress TFTPForm::OpenDataListener() {
     // The accepted connection takes the listener's buffer size.
     if (reads_.ReceiveBuffer > 0) server_->Socket()->SetReceiveBufferSize(static_cast<int>(reads_.ReceiveBuffer));
     return data;
+}
+
+void TFTPForm::ConnectData(uint16_t port) {
+    TSocketBase* control = connection_->Socket();
+    passiveData_ = std::make_unique<TFtpPassiveData>(TFtpPassiveData::Events{
+        [this](TSocketBase* socket) { ReadData(socket, false); },
+        [this](TSocketBase* socket) { DataClosed(socket); },
+        [this](int error) {
+            if (finished_ || !dialogue_) return;
+            dialogue_->DataUnreachable(Format(ft::kSocketError, {static_cast<long long>(error)}));
+            Proceed();
+        }});
+    // The server's peer address, never one its reply names.
+    passiveData_->Open(PeerAddressOf(*control), port, reads_.ReceiveBuffer);
+    dataSocket_ = passiveData_->Socket();
 }
 
 void TFTPForm::CreateLocalFile() { file_.Create(); }

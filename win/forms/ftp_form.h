@@ -1,6 +1,7 @@
 // TFTPForm: the small modal window in which one file is downloaded by FTP: the control dialogue
 // over the net client, the file over an active-mode data connection that the net server accepts
-// on a free port, a log, a progress gauge with byte counts and rate, and Cancel at any time.
+// on a free port (a fresh start in passive mode when it does not come) or a passive-mode one to
+// the server, a log, a progress gauge with byte counts and rate, and Cancel at any time.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "ftp/ftp_url.h"
 #include "win/forms/ftp_download.h"
 #include "win/forms/ftp_local_file.h"
+#include "win/forms/ftp_passive_data.h"
 #include "win/forms/progress_form.h"
 #include "win/net/net_server.h"
 #include "win/net/server_connection.h"
@@ -60,6 +62,7 @@ private:
 
     // FtpTransferSide: the data listener and the local file, for the dialogue.
     DataAddress OpenDataListener() override;
+    void ConnectData(uint16_t port) override;
     void CreateLocalFile() override;
     void WriteLocalFile(std::span<const uint8_t> bytes) override;
     void DiscardLocalFile() override;
@@ -75,6 +78,9 @@ private:
     void ReadData(TSocketBase* socket, bool drain);
     void DataClosed(TSocketBase* socket);
     void Proceed();
+    void StartPassive();
+    std::unique_ptr<TServerConnection> NewConnection();
+    void SizeGauge();
     void ShowProgress();
     void Complete();
     void Fail(const std::string& text, int result);
@@ -84,7 +90,10 @@ private:
     FtpDownloadArgs args_;
     FtpUrl url_;
     FtpLocalFile file_;
-    TServerConnection connection_;
+    std::unique_ptr<TServerConnection> connection_;
+    std::unique_ptr<TServerConnection> retired_;  // the active attempt's, ended; it may be on the stack
+    std::unique_ptr<TFtpPassiveData> passiveData_;
+    bool passive_ = false;
     std::unique_ptr<TKDGNetServer> server_;
     std::unique_ptr<FtpDialogue> dialogue_;
     TKDWGauge gauge_;
@@ -93,6 +102,7 @@ private:
     std::vector<uint8_t> readBuffer_;
     TSocketBase* dataSocket_ = nullptr;  // the accepted data connection
     DWORD startTicks_ = 0;
+    uint64_t gaugeSize_ = 0;  // the size the gauge counts to
     int gaugeShift_ = 0;  // sizes beyond the gauge's 32 bits are shown scaled down
     bool finished_ = false;
     bool timerRunning_ = false;
