@@ -153,5 +153,70 @@ TEST_F(LayoutCheck, EveryWindowFitsAtThisDisplayScale) {
     EXPECT_TRUE(problems.empty()) << "at " << dpi << " DPI:\n" << JoinedProblems(problems);
 }
 
+RECT ClientRectOf(HWND window, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+int Scale(int value, int from, int to) { return MulDiv(value, to, from); }
+
+// A per-monitor aware host's dialog moved to a monitor at one and a half times the scale: the
+// window gets WM_DPICHANGED with the new DPI and the rectangle Windows suggests, and lays itself
+// out anew, the pages made afterwards included.
+TEST_F(LayoutCheck, WizardFollowsAMoveToAMonitorOfAnotherScale) {
+    InitialiseWithVendorSurvey();
+    const int to = dpi * 3 / 2;
+    RECT clientBefore{}, clientAfter{}, nextBefore{}, nextAfter{};
+    LOGFONTA fontBefore{}, fontAfter{};
+    const int result = Run(0, [&](HWND w) {
+        SendMessageA(GetDlgItem(w, ids::LicenseMemo), WM_VSCROLL, SB_BOTTOM, 0);
+        Settle(w);
+        Press(w, ids::Next);
+        Settle(w);
+        FillDomestic(w);
+        GetClientRect(w, &clientBefore);
+        nextBefore = ClientRectOf(w, GetDlgItem(w, ids::Next));
+        GetObjectA(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(w, ids::Next), WM_GETFONT, 0, 0)), sizeof fontBefore,
+                   &fontBefore);
+        RECT suggested;
+        GetWindowRect(w, &suggested);
+        suggested.right = suggested.left + Scale(suggested.right - suggested.left, dpi, to);
+        suggested.bottom = suggested.top + Scale(suggested.bottom - suggested.top, dpi, to);
+        SendMessageA(w, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+        Settle(w);
+        GetClientRect(w, &clientAfter);
+        nextAfter = ClientRectOf(w, GetDlgItem(w, ids::Next));
+        GetObjectA(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(w, ids::Next), WM_GETFONT, 0, 0)), sizeof fontAfter,
+                   &fontAfter);
+        Check(w, "moved-customer");
+        Press(w, ids::Next);
+        Settle(w);
+        for (int n = 1; n <= 8; ++n) SendMessageA(GetDlgItem(w, ids::SurveyComboBase + n), CB_SETCURSEL, 0, 0);
+        Check(w, "moved-survey1");
+        Press(w, ids::Next);
+        Settle(w);
+        SendMessageA(GetDlgItem(w, ids::AppTypeBase + 1), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(GetDlgItem(w, ids::SysTypeBase + 1), BM_SETCHECK, BST_CHECKED, 0);
+        Check(w, "moved-survey2");
+        Press(w, ids::Next);
+        Settle(w);
+        TickRow(w, 0);
+        Check(w, "moved-items");
+        Press(w, ids::Cancel);
+        Answer(IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    // The client area and every control's edges scale as the layout does; the font follows.
+    EXPECT_NEAR(clientAfter.right, Scale(clientBefore.right, dpi, to), 1);
+    EXPECT_NEAR(clientAfter.bottom, Scale(clientBefore.bottom, dpi, to), 1);
+    EXPECT_NEAR(nextAfter.left, Scale(nextBefore.left, dpi, to), 1);
+    EXPECT_NEAR(nextAfter.right, Scale(nextBefore.right, dpi, to), 1);
+    EXPECT_NEAR(nextAfter.bottom, Scale(nextBefore.bottom, dpi, to), 1);
+    EXPECT_NEAR(fontAfter.lfHeight, Scale(fontBefore.lfHeight, dpi, to), 1);
+    EXPECT_TRUE(problems.empty()) << "moved from " << dpi << " to " << to << " DPI:\n" << JoinedProblems(problems);
+}
+
 }  // namespace
 }  // namespace kdw

@@ -45,7 +45,9 @@ HFONT DialogScale::ScaledFont(HFONT font, int fromDpi, int toDpi) {
         if (from == font) return to;
     LOGFONTA face{};
     if (!GetObjectA(font, sizeof face, &face)) return font;
-    face.lfHeight = MulDiv(face.lfHeight, toDpi, fromDpi);
+    // The template's size is made anew at the new DPI (as the dialog manager rounds it), any
+    // other size scaled: 8 points are 11 pixels at 96 DPI and 16, not 16.5 rounded up, at 144.
+    face.lfHeight = face.lfHeight == FontHeightAt(fromDpi) ? FontHeightAt(toDpi) : MulDiv(face.lfHeight, toDpi, fromDpi);
     face.lfWidth = MulDiv(face.lfWidth, toDpi, fromDpi);
     HFONT scaled = CreateFontIndirectA(&face);
     if (!scaled) return font;
