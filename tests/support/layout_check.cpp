@@ -160,7 +160,8 @@ bool IsGroupBox(HWND control) {
 std::vector<std::string> LayoutProblems(HWND dialog) {
     std::vector<std::pair<HWND, RECT>> shown;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(child)) continue;
+        // Shown on its page: a dialog not shown yet is measured as it will show.
+        if (!(GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE)) continue;
         RECT r;
         GetWindowRect(child, &r);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);

@@ -1,6 +1,6 @@
-// The layout check of a dialog as a person sees it: every showing control lies inside the
-// dialog, no two overlap (a group box frames those inside it), and every text fits its control,
-// measured with the control's own font at the dialog's DPI.
+// The layout check of a dialog as a person sees it, or will once it shows: every control shown
+// on its page lies inside the dialog, no two overlap (a group box frames those inside it), and
+// every text fits its control, measured with the control's own font at the dialog's DPI.
 #pragma once
 
 #include <windows.h>
