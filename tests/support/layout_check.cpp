@@ -15,10 +15,7 @@ int DpiOf(HWND window) {
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
     if (forWindow)
         if (const UINT dpi = forWindow(window)) return static_cast<int>(dpi);
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
+    return ScreenDpi();
 }
 
 int Metric(int index, int dpi) {
@@ -156,6 +153,13 @@ bool IsGroupBox(HWND control) {
 }
 
 }  // namespace
+
+int ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
 
 std::vector<std::string> LayoutProblems(HWND dialog) {
     std::vector<std::pair<HWND, RECT>> shown;

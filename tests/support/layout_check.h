@@ -10,6 +10,9 @@
 
 namespace kdw::test {
 
+// The DPI of the screen: the display scale of the Wine prefix the test runs in.
+int ScreenDpi();
+
 // One line per problem, naming the control by its text and number; empty when the layout holds.
 std::vector<std::string> LayoutProblems(HWND dialog);
 

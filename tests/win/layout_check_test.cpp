@@ -51,13 +51,6 @@ std::string VendorSurvey() {
     return text;
 }
 
-int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
 bool HasChildText(HWND dialog, int id, const std::string& text) { return TextOf(GetDlgItem(dialog, id)) == text; }
 
 class LayoutCheck : public RegWizard {
@@ -77,6 +70,25 @@ protected:
         Settle(window);
         for (const std::string& problem : LayoutProblems(window)) problems.push_back(name + ": " + problem);
         SaveWindowPicture(window, ArtifactFolder() + "\\layout-" + std::to_string(dpi) + "-" + name + ".png");
+    }
+
+    // From the filled customer page through both survey pages, answered, to the items page with
+    // the first item ticked, each page checked as PREFIX and its name.
+    void CheckCustomerToItems(HWND w, const std::string& prefix) {
+        Check(w, prefix + "customer");
+        Press(w, ids::Next);
+        Settle(w);
+        for (int n = 1; n <= 8; ++n) SendMessageA(GetDlgItem(w, ids::SurveyComboBase + n), CB_SETCURSEL, 0, 0);
+        Check(w, prefix + "survey1");
+        Press(w, ids::Next);
+        Settle(w);
+        SendMessageA(GetDlgItem(w, ids::AppTypeBase + 1), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(GetDlgItem(w, ids::SysTypeBase + 1), BM_SETCHECK, BST_CHECKED, 0);
+        Check(w, prefix + "survey2");
+        Press(w, ids::Next);
+        Settle(w);
+        TickRow(w, 0);
+        Check(w, prefix + "items");
     }
 
     // Waits for a dialog of this process that `accept` takes, checks it and closes it with the
@@ -118,20 +130,7 @@ TEST_F(LayoutCheck, EveryWindowFitsAtThisDisplayScale) {
         Press(w, ids::Next);
         Settle(w);
         FillDomestic(w);
-        Check(w, "customer");
-        Press(w, ids::Next);
-        Settle(w);
-        for (int n = 1; n <= 8; ++n) SendMessageA(GetDlgItem(w, ids::SurveyComboBase + n), CB_SETCURSEL, 0, 0);
-        Check(w, "survey1");
-        Press(w, ids::Next);
-        Settle(w);
-        SendMessageA(GetDlgItem(w, ids::AppTypeBase + 1), BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageA(GetDlgItem(w, ids::SysTypeBase + 1), BM_SETCHECK, BST_CHECKED, 0);
-        Check(w, "survey2");
-        Press(w, ids::Next);
-        Settle(w);
-        TickRow(w, 0);
-        Check(w, "items");
+        CheckCustomerToItems(w, "");
         Press(w, TOrderPages::kQuantityPricingButtonId);
         CheckDialog(isQuantities, TQuanSelectForm::kOKButtonId, "quantity-pricing");
         Settle(w);
@@ -190,20 +189,7 @@ TEST_F(LayoutCheck, WizardFollowsAMoveToAMonitorOfAnotherScale) {
         nextAfter = ClientRectOf(w, GetDlgItem(w, ids::Next));
         GetObjectA(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(w, ids::Next), WM_GETFONT, 0, 0)), sizeof fontAfter,
                    &fontAfter);
-        Check(w, "moved-customer");
-        Press(w, ids::Next);
-        Settle(w);
-        for (int n = 1; n <= 8; ++n) SendMessageA(GetDlgItem(w, ids::SurveyComboBase + n), CB_SETCURSEL, 0, 0);
-        Check(w, "moved-survey1");
-        Press(w, ids::Next);
-        Settle(w);
-        SendMessageA(GetDlgItem(w, ids::AppTypeBase + 1), BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageA(GetDlgItem(w, ids::SysTypeBase + 1), BM_SETCHECK, BST_CHECKED, 0);
-        Check(w, "moved-survey2");
-        Press(w, ids::Next);
-        Settle(w);
-        TickRow(w, 0);
-        Check(w, "moved-items");
+        CheckCustomerToItems(w, "moved-");
         Press(w, ids::Cancel);
         Answer(IDYES);
     });

@@ -26,20 +26,13 @@
 namespace kdw {
 namespace {
 
-int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
 // Shows the window without taking the focus, lets it paint, checks it and pictures it.
 std::string Checked(HWND window, const std::string& name) {
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    test::SaveWindowPicture(window, test::ArtifactFolder() + "\\layout-" + std::to_string(ScreenDpi()) + "-" + name +
+    test::SaveWindowPicture(window, test::ArtifactFolder() + "\\layout-" + std::to_string(test::ScreenDpi()) + "-" + name +
                                         ".png");
     return test::JoinedProblems(test::LayoutProblems(window));
 }
