@@ -11,7 +11,6 @@ constexpr const char* kDialogFontProperty = "Kdw32.DialogFont";
 // The dialog template's font size (EmptyDialogTemplate).
 constexpr int kDialogFontPoints = 8;
 
-
 int FontHeightAt(int dpi) { return -MulDiv(kDialogFontPoints, dpi, 72); }
 
 HFONT FontOf(HWND window) { return reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)); }
