@@ -13,6 +13,7 @@
 #include "config_beside.h"
 #include "core/library_version.h"
 #include "kdw32_loader.h"
+#include "layout_check.h"
 #include "own_windows.h"
 #include "window_picture.h"
 
@@ -168,45 +169,12 @@ inline void Picture(HWND wizard, const std::string& name) {
     SaveWindowPicture(wizard, ArtifactFolder() + "\\" + name);
 }
 
-// Every control of the wizard that is showing lies inside the client area and no two showing
-// controls of a page overlap (the frame and its children aside). Returns the first problem.
-struct ShownControls {
-    HWND wizard;
-    std::vector<std::pair<HWND, RECT>> shown;
-};
-
-inline BOOL CALLBACK CollectShownControl(HWND child, LPARAM param) {
-    auto* c = reinterpret_cast<ShownControls*>(param);
-    if (GetParent(child) != c->wizard || !IsWindowVisible(child)) return TRUE;
-    // Group boxes frame the controls inside them; only the framed controls must not overlap.
-    char cls[32] = {0};
-    GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Button") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) return TRUE;
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, c->wizard, reinterpret_cast<POINT*>(&r), 2);
-    c->shown.push_back({child, r});
-    return TRUE;
-}
-
+// Every control of the wizard that is showing lies inside the client area, no two showing
+// controls of a page overlap (the frame and its children aside), and each text fits its
+// control. Returns the first problem.
 inline std::string LayoutProblem(HWND wizard) {
-    ShownControls collect{wizard, {}};
-    EnumChildWindows(wizard, CollectShownControl, reinterpret_cast<LPARAM>(&collect));
-    RECT client;
-    GetClientRect(wizard, &client);
-    for (size_t i = 0; i < collect.shown.size(); ++i) {
-        const RECT& a = collect.shown[i].second;
-        if (a.left < 0 || a.top < 0 || a.right > client.right || a.bottom > client.bottom)
-            return "'" + TextOf(collect.shown[i].first) + "' (" + std::to_string(GetDlgCtrlID(collect.shown[i].first)) +
-                   ") lies outside the dialog";
-        for (size_t j = i + 1; j < collect.shown.size(); ++j) {
-            RECT both;
-            if (IntersectRect(&both, &a, &collect.shown[j].second))
-                return "controls " + std::to_string(GetDlgCtrlID(collect.shown[i].first)) + " and " +
-                       std::to_string(GetDlgCtrlID(collect.shown[j].first)) + " overlap";
-        }
-    }
-    return "";
+    const std::vector<std::string> problems = LayoutProblems(wizard);
+    return problems.empty() ? "" : problems.front();
 }
 
 }  // namespace kdw::test

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "common/format.h"
@@ -26,6 +27,14 @@ namespace text = wizard_text;
 // The frame's inside, where the pages lie (client pixels).
 constexpr int kFrameX = 8, kFrameY = 6, kFrameWidth = 412, kFrameHeight = 212;
 constexpr int kButtonY = 227, kButtonWidth = 75, kButtonHeight = 25;
+// Below a page's last control, inside the frame.
+constexpr int kFrameBottomMargin = 6;
+struct ButtonPlace {
+    int id, x;
+};
+constexpr ButtonPlace kButtonPlaces[] = {{TMainForm::kHelpButtonId, 8},   {TMainForm::kOptionsButtonId, 89},
+                                         {TMainForm::kCancelButtonId, 184}, {TMainForm::kBackButtonId, 265},
+                                         {TMainForm::kNextButtonId, 346}};
 constexpr int kMemoX = 18, kMemoY = 26, kMemoWidth = 392;
 constexpr int kMemoTallHeight = 176, kMemoShortHeight = 152;
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
@@ -129,6 +138,24 @@ void TMainForm::PutBeforeButtons(const std::vector<HWND>& controls) {
     }
 }
 
+void TMainForm::GiveRoom(int pageBottom) {
+    const int extra = pageBottom + kFrameBottomMargin - (kFrameY + kFrameHeight);
+    if (extra <= extraHeight_) return;
+    extraHeight_ = extra;
+    SetClientSize(window_, kClientWidth, kClientHeight + extra);
+    PlaceChild(Control(kFrameId), kFrameX, kFrameY, kFrameWidth, kFrameHeight + extra);
+    for (const auto& [id, x] : kButtonPlaces) PlaceChild(Control(id), x, kButtonY + extra, kButtonWidth, kButtonHeight);
+    // Still wholly on the screen.
+    RECT r;
+    GetWindowRect(window_, &r);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &info);
+    if (r.bottom > info.rcWork.bottom)
+        SetWindowPos(window_, nullptr, r.left, std::max(info.rcWork.top, r.top - (r.bottom - info.rcWork.bottom)), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TMainForm::CreateLicensePage() {
     constexpr int page = static_cast<int>(WizardPage::License);
     HWND memo = AddPageControl(page, "EDIT", "",
@@ -142,9 +169,10 @@ void TMainForm::CreateLicensePage() {
 }
 
 void TMainForm::CreateButtons() {
-    AddChild(window_, "BUTTON", "&Help", BS_PUSHBUTTON | WS_TABSTOP, 0, kHelpButtonId, 8, kButtonY, kButtonWidth,
-             kButtonHeight);
-    optionsButton_.Create(window_, kOptionsButtonId, "&Options", 89, kButtonY, kButtonWidth, kButtonHeight);
+    AddChild(window_, "BUTTON", "&Help", BS_PUSHBUTTON | WS_TABSTOP, 0, kHelpButtonId, kButtonPlaces[0].x, kButtonY,
+             kButtonWidth, kButtonHeight);
+    optionsButton_.Create(window_, kOptionsButtonId, "&Options", kButtonPlaces[1].x, kButtonY, kButtonWidth,
+                          kButtonHeight);
     optionsPopup_ = CreatePopupMenu();
     AppendMenuA(optionsPopup_, MF_STRING, kOptionsPrintId, kOptionsPrintCaption);
     AppendMenuA(optionsPopup_, MF_SEPARATOR, 0, nullptr);
@@ -154,12 +182,12 @@ void TMainForm::CreateButtons() {
     optionsButton_.OnPopup = [this](TKDGMenuButton&, bool&) {
         EnableMenuItem(optionsPopup_, kOptionsPrintId, MF_BYCOMMAND | (flow_.View().printEnabled ? MF_ENABLED : MF_GRAYED));
     };
-    AddChild(window_, "BUTTON", "&Cancel", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, kCancelButtonId, 184,
-             kButtonY, kButtonWidth, kButtonHeight);
-    AddChild(window_, "BUTTON", std::string(text::kBack).c_str(), BS_PUSHBUTTON | WS_TABSTOP, 0, kBackButtonId, 265,
-             kButtonY, kButtonWidth, kButtonHeight);
+    AddChild(window_, "BUTTON", "&Cancel", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0, kCancelButtonId,
+             kButtonPlaces[2].x, kButtonY, kButtonWidth, kButtonHeight);
+    AddChild(window_, "BUTTON", std::string(text::kBack).c_str(), BS_PUSHBUTTON | WS_TABSTOP, 0, kBackButtonId,
+             kButtonPlaces[3].x, kButtonY, kButtonWidth, kButtonHeight);
     AddChild(window_, "BUTTON", std::string(text::kNext).c_str(), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_DISABLED, 0,
-             kNextButtonId, 346, kButtonY, kButtonWidth, kButtonHeight);
+             kNextButtonId, kButtonPlaces[4].x, kButtonY, kButtonWidth, kButtonHeight);
     SendMessageA(window_, DM_SETDEFID, kNextButtonId, 0);
 }
 
@@ -212,8 +240,7 @@ void TMainForm::ApplyView(bool moveFocus) {
         ShowWindow(info, view.scrollInfoVisible ? SW_SHOW : SW_HIDE);
         EnableWindow(info, view.scrollInfoEnabled);
         InvalidateRect(info, nullptr, TRUE);
-        SetWindowPos(licenseMemo_.Handle(), nullptr, 0, 0, kMemoWidth,
-                     view.memoShortened ? kMemoTallHeight : kMemoShortHeight, SWP_NOMOVE | SWP_NOZORDER);
+        SizeChild(licenseMemo_.Handle(), kMemoWidth, view.memoShortened ? kMemoTallHeight : kMemoShortHeight);
         if (view.timerRunning) SetTimer(window_, kTimerId, kTimerInterval, nullptr);
     }
     if (!view.timerRunning) KillTimer(window_, kTimerId);

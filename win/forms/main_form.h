@@ -111,6 +111,9 @@ private:
     // Makes the survey pages or the order pages the first time one of them is needed.
     void EnsurePage(WizardPage page);
     void PutBeforeButtons(const std::vector<HWND>& controls);
+    // Makes the frame reach down to `pageBottom` (layout pixels), the window and the buttons
+    // growing with it, when a page's texts need more room than the frame has.
+    void GiveRoom(int pageBottom);
     HWND AddPageControl(int page, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x,
                         int y, int width, int height);
 
@@ -175,6 +178,7 @@ private:
     // The last control in front of the buttons, after which a page made later is put.
     HWND zAnchor_ = nullptr;
     bool asideHidden_ = false;
+    int extraHeight_ = 0;  // layout pixels the window grew by for a page's texts
     std::optional<WizardPage> shownPage_;
     std::optional<OrderSubPage> shownSubPage_;
 };

@@ -5,7 +5,10 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "win/forms/order_pages.h"
+#include "wizard/survey_fit.h"
 #include "win/ui/window_text.h"
 
 namespace kdw {
@@ -17,6 +20,9 @@ using F = CustomerField;
 constexpr int kLabelX = 18, kLabelWidth = 72, kFieldX = 92, kFieldRight = 410;
 constexpr int kRowTop = 26, kRowStep = 23, kEditHeight = 21;
 constexpr UINT_PTR kFieldMenuSubclass = 0x4B4D;
+// Beside a check box's text: the box and the gaps around it; beside a list entry: the scroll
+// bar and the list's edges (layout pixels).
+constexpr int kCheckChrome = 22, kListChrome = 26;
 
 int Num(F field) { return static_cast<int>(field); }
 
@@ -238,35 +244,64 @@ LRESULT CALLBACK TMainForm::FieldMenuProc(HWND hwnd, UINT msg, WPARAM wParam, LP
 // ---- survey pages ----
 
 void TMainForm::CreateSurveyPages() {
+    // The vendor's questions and answers may be long: questions wrap onto more lines, answers
+    // take as many columns as their widths allow, and the frame grows when a page needs it.
+    constexpr int left = 18, top = 26, room = 392, gap = 4, answerHeight = 16, answerStep = 17;
     const SurveyLayout& layout = survey_.Layout();
     constexpr int page1 = static_cast<int>(WizardPage::Survey1);
+    constexpr int columnWidth = 190, columnStep = 198, comboHeight = 22, rowGap = 9, rows = 4;
+    std::vector<int> labelHeights, cellHeights;
+    for (const SurveyGroup& group : layout.questions) {
+        labelHeights.push_back(std::max<int>(14, MeasureText(window_, group.question, columnWidth).cy));
+        cellHeights.push_back(labelHeights.back() + 1 + comboHeight);
+    }
+    const std::vector<int> rowTops = RowTops(cellHeights, rows, top, rowGap);
     for (size_t n = 1; n <= kSurveyQuestions; ++n) {
-        const int column = static_cast<int>((n - 1) / 4), row = static_cast<int>((n - 1) % 4);
-        const int x = 18 + column * 198, y = 26 + row * 46;
+        const int column = static_cast<int>((n - 1) / rows), row = static_cast<int>((n - 1) % rows);
+        const int x = left + column * columnStep, y = rowTops[static_cast<size_t>(row)];
         const SurveyGroup& group = layout.questions[n - 1];
-        AddPageControl(page1, "STATIC", group.question.c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0,
-                       kSurveyLabelBase + static_cast<int>(n), x, y, 190, 14);
+        const int labelHeight = labelHeights[n - 1];
+        AddPageControl(page1, "STATIC", group.question.c_str(), SS_LEFT | SS_NOPREFIX, 0,
+                       kSurveyLabelBase + static_cast<int>(n), x, y, columnWidth, labelHeight);
         HWND combo = AddPageControl(page1, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
-                                    kSurveyComboBase + static_cast<int>(n), x, y + 15, 190, 160);
-        for (const std::string& answer : group.answers)
+                                    kSurveyComboBase + static_cast<int>(n), x, y + labelHeight + 1, columnWidth, 160);
+        int widest = 0;
+        for (const std::string& answer : group.answers) {
             SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(answer.c_str()));
+            widest = std::max<int>(widest, MeasureText(window_, answer).cx);
+        }
+        // The dropped list is as wide as its longest answer needs.
+        const int dropped = Scaled(window_, widest + kListChrome);
+        if (dropped > Scaled(window_, columnWidth)) SendMessageA(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(dropped), 0);
     }
+    GiveRoom(rowTops.back() - rowGap);
+
     constexpr int page2 = static_cast<int>(WizardPage::Survey2);
-    constexpr int columnWidth = 98;
-    AddPageControl(page2, "STATIC", layout.appTypeQuestion.c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0,
-                   kAppTypeLabelId, 18, 26, 392, 14);
-    for (size_t n = 1; n <= kSurveyAppTypes; ++n) {
-        const int column = static_cast<int>((n - 1) / 5), row = static_cast<int>((n - 1) % 5);
-        AddPageControl(page2, "BUTTON", layout.appTypes[n - 1].c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, 0,
-                       kAppTypeBase + static_cast<int>(n), 18 + column * columnWidth, 42 + row * 17, columnWidth - 4, 16);
-    }
-    AddPageControl(page2, "STATIC", layout.sysTypeQuestion.c_str(), SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0,
-                   kSysTypeLabelId, 18, 134, 392, 14);
-    for (size_t n = 1; n <= kSurveySysTypes; ++n) {
-        const int column = static_cast<int>((n - 1) / 2), row = static_cast<int>((n - 1) % 2);
-        AddPageControl(page2, "BUTTON", layout.sysTypes[n - 1].c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, 0,
-                       kSysTypeBase + static_cast<int>(n), 18 + column * columnWidth, 150 + row * 17, columnWidth - 4, 16);
-    }
+    // One group of check boxes under its question, from `y` down; returns the bottom of the group.
+    const auto addGroup = [&](int labelId, const std::string& question, int firstId, const auto& answers, int y) {
+        const int questionHeight = std::max<int>(14, MeasureText(window_, question, room).cy);
+        AddPageControl(page2, "STATIC", question.c_str(), SS_LEFT | SS_NOPREFIX, 0, labelId, left, y, room,
+                       questionHeight);
+        y += questionHeight + 2;
+        std::vector<int> widths;
+        for (const std::string& answer : answers) widths.push_back(MeasureText(window_, answer).cx + kCheckChrome);
+        const AnswerColumns columns = FitAnswerColumns(widths, room, gap, 4);
+        for (size_t n = 0; n < widths.size(); ++n) {
+            const size_t column = n / static_cast<size_t>(columns.rows), row = n % static_cast<size_t>(columns.rows);
+            // An answer wider than the page wraps onto the lines it needs.
+            const int height = widths[n] > room
+                                   ? MeasureText(window_, answers[n], room - kCheckChrome).cy + answerStep - 14
+                                   : answerHeight;
+            AddPageControl(page2, "BUTTON", answers[n].c_str(), BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP, 0,
+                           firstId + static_cast<int>(n) + 1, left + columns.lefts[column],
+                           y + static_cast<int>(row) * answerStep, columns.widths[column], height);
+            if (widths[n] > room) y += height - answerHeight;
+        }
+        return y + columns.rows * answerStep;
+    };
+    int y = addGroup(kAppTypeLabelId, layout.appTypeQuestion, kAppTypeBase, layout.appTypes, top);
+    y = addGroup(kSysTypeLabelId, layout.sysTypeQuestion, kSysTypeBase, layout.sysTypes, y + 4);
+    GiveRoom(y);
 }
 
 void TMainForm::ReadSurvey() {

@@ -9,6 +9,7 @@
 #include "win/forms/quan_select_form.h"
 #include "pricing/money_format.h"
 #include "win/ui/message_box.h"
+#include "win/ui/window_dpi.h"
 #include "win/ui/window_text.h"
 #include "wizard/wizard_texts.h"
 
@@ -155,7 +156,7 @@ void TOrderPages::FillPriceBox() {
         RECT r;
         GetWindowRect(label, &r);
         MapWindowPoints(nullptr, form_.Handle(), reinterpret_cast<POINT*>(&r), 2);
-        SetWindowPos(label, nullptr, r.left - GetSystemMetrics(SM_CXVSCROLL), r.top, 0, 0,
+        SetWindowPos(label, nullptr, r.left - MetricForDpi(SM_CXVSCROLL, LayoutDpi(label)), r.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/kdw_wizard.h"
 #include "pricing/price_rows.h"
 #include "pricing/pricing_texts.h"
+#include "win/ui/window_dpi.h"
 
 namespace kdw {
 
@@ -27,7 +28,7 @@ void TQuanSelectForm::CreateControls() {
     // Nine whole rows and the list's sunken edge.
     RECT frame{0, 0, 0, kVisibleRows * multiPriceBox_.RowHeight()};
     AdjustWindowRectEx(&frame, 0, FALSE, WS_EX_CLIENTEDGE);
-    SetWindowPos(multiPriceBox_.Handle(), nullptr, 0, 0, kTableWidth, frame.bottom - frame.top,
+    SetWindowPos(multiPriceBox_.Handle(), nullptr, 0, 0, Scaled(window_, kTableWidth), frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     HWND ok = AddChild(window_, "BUTTON", kOKButton, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, kOKButtonId, 435, 244, 75, 25);
@@ -42,16 +43,21 @@ void TQuanSelectForm::FormShow() {
         shown_ = true;
         // Each header stands over its price column: the k-th column ends at the table's right
         // edge less (4 - k) column widths, and the headers are right-aligned, as the prices are.
+        // In the window's pixels: the columns' width is measured with the list's font.
         const int w = multiPriceBox_.PriceColumnWidth();
-        const int b = kTableWidth - 3;
+        const int b = Scaled(window_, kTableWidth - 3);
         // A tenth row brings the scroll bar, which takes its width from the columns.
-        const int shift = items_.size() > static_cast<size_t>(kVisibleRows) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+        const int shift = items_.size() > static_cast<size_t>(kVisibleRows)
+                              ? MetricForDpi(SM_CXVSCROLL, LayoutDpi(window_))
+                              : 0;
+        const int left = Scaled(window_, kTableLeft), top = Scaled(window_, kHeaderTop);
+        const int height = Scaled(window_, kHeaderTop + kHeaderHeight) - top;
         const std::array<std::string, 4> captions = TierCaptions(tiers_);
         for (int k = 0; k < 4; ++k) {
             HWND header = GetDlgItem(window_, kPrice1Id + k);
             SetWindowTextA(header, captions[static_cast<size_t>(k)].c_str());
-            const int right = kTableLeft + b - (3 - k) * w - shift;
-            SetWindowPos(header, nullptr, right - w, kHeaderTop, w, kHeaderHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+            const int right = left + b - (3 - k) * w - shift;
+            SetWindowPos(header, nullptr, right - w, top, w, height, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         multiPriceBox_.AddSalesItems(items_);
     }

@@ -17,7 +17,7 @@ constexpr int kWidth = 200, kHeight = 92;  // dialog units
 // A control placed in dialog units.
 HWND AddControl(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, RECT r) {
     MapDialogRect(dialog, &r);
-    return AddChild(dialog, cls, text, style, exStyle, id, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return AddChildInPixels(dialog, cls, text, style, exStyle, id, r);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ TAbortForm::TAbortForm(HWND owner, std::function<void()> abortJob)
 void TAbortForm::CreateControls() {
     RECT size{0, 0, kWidth, kHeight};
     MapDialogRect(window_, &size);
-    SetClientSize(window_, size.right, size.bottom);
+    SetClientSizeInPixels(window_, size.right, size.bottom);
     const DWORD readOnly = ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP;
     AddControl(window_, "BUTTON", kPrintingFrameCaption, BS_GROUPBOX, 0, kFrameId, {7, 4, 193, 62});
     AddControl(window_, "STATIC", kDocumentLabel, SS_LEFT, 0, kDocumentLabelId, {15, 20, 45, 28});

@@ -10,8 +10,10 @@
 #include "win/ui/form_building.h"
 #include "win/ui/message_box.h"
 #include "win/ui/visual_styles.h"
+#include "win/ui/window_dpi.h"
 
 namespace kdw {
+
 
 TCodeBuiltDialog::~TCodeBuiltDialog() {
     if (window_ && !modal_) DestroyWindow(window_);
@@ -99,6 +101,7 @@ INT_PTR CALLBACK TCodeBuiltDialog::DialogProc(HWND window, UINT message, WPARAM 
 INT_PTR TCodeBuiltDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
+            scale_.Start(window_);
             CreateControls();
             return FALSE;  // the form has set the focus
         case WM_SHOWWINDOW:
@@ -109,7 +112,12 @@ INT_PTR TCodeBuiltDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             Destroy();
             return FALSE;
+        case kDpiChangedMessage:
+            // A per-monitor aware host moved the dialog to a monitor of another scale.
+            scale_.Change(window_, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            return TRUE;
         case WM_NCDESTROY:
+            scale_.Stop(window_);
             SetWindowLongPtrA(window_, DWLP_USER, 0);
             window_ = nullptr;
             return FALSE;

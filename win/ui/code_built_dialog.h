@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "win/ui/dialog_scale.h"
+
 namespace kdw {
 
 class TCodeBuiltDialog {
@@ -59,6 +61,7 @@ private:
     // ShowModal's own modal loop for a window that outlives it.
     int ShowModalKeepingWindow(HWND opener);
 
+    DialogScale scale_;
     DWORD style_;
     HWND opener_ = nullptr;
     bool modal_ = false;

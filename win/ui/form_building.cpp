@@ -6,7 +6,9 @@
 
 #include "common/kdw_error.h"
 #include "win/module/code_module.h"
+#include "win/ui/dialog_scale.h"
 #include "win/ui/message_box.h"
+#include "win/ui/window_dpi.h"
 
 namespace kdw {
 
@@ -50,13 +52,50 @@ int WithHourglass(const std::function<int()>& show) {
 
 HWND AddChild(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
               int width, int height) {
-    HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, dialog,
+    return AddChildInPixels(dialog, cls, text, style, exStyle, id, LayoutToPixels(x, y, width, height, LayoutDpi(dialog)));
+}
+
+HWND AddChildInPixels(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id,
+                      const RECT& pixels) {
+    HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, pixels.left, pixels.top,
+                                   pixels.right - pixels.left, pixels.bottom - pixels.top, dialog,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), CodeModule(), nullptr);
-    if (control) SendMessageA(control, WM_SETFONT, SendMessageA(dialog, WM_GETFONT, 0, 0), FALSE);
+    if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont(dialog)), FALSE);
     return control;
 }
 
+void PlaceChild(HWND control, int x, int y, int width, int height) {
+    const RECT r = LayoutToPixels(x, y, width, height, LayoutDpi(control));
+    SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SizeChild(HWND control, int width, int height) {
+    const RECT r = LayoutToPixels(0, 0, width, height, LayoutDpi(control));
+    SetWindowPos(control, nullptr, 0, 0, r.right, r.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Scaled(HWND window, int layoutPixels) { return ScaleLength(layoutPixels, kLayoutDpi, LayoutDpi(window)); }
+
+SIZE MeasureText(HWND dialog, const std::string& text, int wrapWidth) {
+    const int dpi = LayoutDpi(dialog);
+    HDC dc = GetDC(dialog);
+    HGDIOBJ old = SelectObject(dc, DialogFont(dialog));
+    RECT r{0, 0, wrapWidth > 0 ? ScaleLength(wrapWidth, kLayoutDpi, dpi) : 0, 0};
+    DrawTextA(dc, text.c_str(), -1, &r,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    // Up, so that what was measured to fit still fits once placed again at the dialog's DPI.
+    const auto toLayout = [dpi](int pixels) { return (pixels * kLayoutDpi + dpi - 1) / dpi; };
+    return SIZE{toLayout(r.right - r.left), toLayout(r.bottom - r.top)};
+}
+
 void SetClientSize(HWND window, int width, int height) {
+    const RECT r = LayoutToPixels(0, 0, width, height, LayoutDpi(window));
+    SetClientSizeInPixels(window, r.right, r.bottom);
+}
+
+void SetClientSizeInPixels(HWND window, int width, int height) {
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
@@ -106,6 +145,7 @@ void PrintAside(HWND dialog, const std::function<void()>& print) {
 
 BoldFont::~BoldFont() {
     if (font_) DeleteObject(font_);
+    for (HFONT font : earlier_) DeleteObject(font);
 }
 
 // uxtheme is looked up, not imported: without it there is no theme to turn off.
@@ -128,13 +168,17 @@ bool ColourFrameCaption(HWND dialog, int frameId, UINT message, WPARAM wParam, L
 }
 
 void BoldFont::Apply(HWND dialog, HWND control) {
-    if (!font_) {
+    HFONT base = DialogFont(dialog);
+    if (!base) base = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // The dialog font changes with the dialog's DPI: controls made afterwards get the bold of the
+    // new one, while those made before keep theirs (the DPI change gave them a scaled copy).
+    if (!font_ || base != base_) {
         LOGFONTA face{};
-        HFONT base = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
-        if (!base) base = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         if (!GetObjectA(base, sizeof face, &face)) return;
         face.lfWeight = FW_BOLD;
+        if (font_) earlier_.push_back(font_);
         font_ = CreateFontIndirectA(&face);
+        base_ = base;
     }
     if (font_ && control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }

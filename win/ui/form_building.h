@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kdw {
@@ -17,12 +18,30 @@ std::vector<WORD> EmptyDialogTemplate(DWORD style);
 // visible), and puts back the cursor from before when it returns.
 int WithHourglass(const std::function<int()>& show);
 
-// Creates a visible child in the dialog's font; x, y, width and height are client pixels.
+// The forms' layouts are written in client pixels at 96 DPI ("layout pixels"); these place them
+// at the DPI of the window they are shown on, the one point where a layout is scaled.
+
+// Creates a visible child in the dialog's font; x, y, width and height are layout pixels.
 HWND AddChild(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
               int width, int height);
+// The same with a rectangle already in the dialog's pixels.
+HWND AddChildInPixels(HWND dialog, const char* cls, const char* text, DWORD style, DWORD exStyle, int id,
+                      const RECT& pixels);
+// Moves and sizes a child; layout pixels as for AddChild.
+void PlaceChild(HWND control, int x, int y, int width, int height);
+// Sizes a child without moving it; layout pixels.
+void SizeChild(HWND control, int width, int height);
+// Layout pixels in the pixels of `window` (a dialog or one of its children).
+int Scaled(HWND window, int layoutPixels);
 
-// Resizes the window so that its client area is exactly width x height pixels.
+// The size of `text` in the dialog's font, in layout pixels (rounded up): on one line, or
+// wrapped at `wrapWidth` layout pixels when that is above 0. "&" is shown as it is.
+SIZE MeasureText(HWND dialog, const std::string& text, int wrapWidth = 0);
+
+// Resizes the window so that its client area is exactly width x height layout pixels.
 void SetClientSize(HWND window, int width, int height);
+// The same in the window's own pixels.
+void SetClientSizeInPixels(HWND window, int width, int height);
 
 void CentreOnScreen(HWND window);
 // Centres over `opener`, or on the screen when there is none; kept on the opener's work area.
@@ -56,6 +75,8 @@ public:
 
 private:
     HFONT font_ = nullptr;
+    HFONT base_ = nullptr;
+    std::vector<HFONT> earlier_;
 };
 
 }  // namespace kdw

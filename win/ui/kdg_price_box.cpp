@@ -6,6 +6,7 @@
 
 #include "pricing/money_format.h"
 #include "pricing/pricing_texts.h"
+#include "win/ui/window_dpi.h"
 
 namespace kdw {
 
@@ -17,10 +18,9 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr const char* kRowFontFace = "MS Sans Serif";
 constexpr int kRowFontPoints = 8;
 
-HFONT MakeRowFont(bool bold) {
-    HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(kRowFontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+// The rows' font at the DPI of the list's window.
+HFONT MakeRowFont(bool bold, int dpi) {
+    const int height = -MulDiv(kRowFontPoints, dpi, 72);
     return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                        kRowFontFace);
@@ -58,10 +58,23 @@ bool TPriceListBase::Create(HWND parent, int id, const RECT& bounds) {
                            LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | ExtraStyle(),
                        WS_EX_CLIENTEDGE, id, bounds))
         return false;
-    HWND list = Handle();
+    UseRowFonts(LayoutDpi(Handle()));
+    return true;
+}
 
-    if (!font_) font_ = MakeRowFont(false);
-    if (!bold_) bold_ = MakeRowFont(true);
+void TPriceListBase::UseRowFonts(int dpi) {
+    HWND list = Handle();
+    HFONT font = MakeRowFont(false, dpi), bold = MakeRowFont(true, dpi);
+    if (!font || !bold) {
+        if (font) DeleteObject(font);
+        if (bold) DeleteObject(bold);
+        return;
+    }
+    SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (font_) DeleteObject(font_);
+    if (bold_) DeleteObject(bold_);
+    font_ = font;
+    bold_ = bold;
     HDC dc = GetDC(list);
     HGDIOBJ old = SelectObject(dc, font_);
     SIZE size{};
@@ -69,10 +82,10 @@ bool TPriceListBase::Create(HWND parent, int id, const RECT& bounds) {
     columnWidth_ = TextWidth(dc, kPriceColumnSample);
     SelectObject(dc, old);
     ReleaseDC(list, dc);
-    SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    // The list asked its parent for the height while it was created, before this hook was in place.
+    // The list asked its parent for the height while it was created, before this hook was in
+    // place; after a change of DPI the rows take the new font's height.
     SendMessageA(list, LB_SETITEMHEIGHT, 0, rowHeight_);
-    return true;
+    InvalidateRect(list, nullptr, TRUE);
 }
 
 void TPriceListBase::Clear() {
@@ -107,6 +120,12 @@ void TPriceListBase::Draw(const DRAWITEMSTRUCT& item) {
 
 bool TPriceListBase::ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     static const UINT rowTextMessage = RegisterWindowMessageA(kPriceRowTextMessageName);
+    // WM_DPICHANGED_AFTERPARENT: the dialog moved to another scale; the rows follow it.
+    if (message == kDpiChangedAfterParentMessage) {
+        UseRowFonts(LayoutDpi(Handle()));
+        result = 0;
+        return true;
+    }
     if (message == rowTextMessage) {
         char* buffer = reinterpret_cast<char*>(lParam);
         if (!buffer || wParam >= Count()) {

@@ -58,6 +58,9 @@ protected:
     int TextWidth(HDC dc, const std::string& text) const;
 
 private:
+    // Makes the row fonts for `dpi`, gives them to the list and measures the rows with them.
+    void UseRowFonts(int dpi);
+
     // The row-text message, then ListMessage.
     bool ControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // Owner-drawn rows are drawn by the parent; several boxes may share one parent, so each takes

@@ -5,7 +5,9 @@
 #include <commctrl.h>
 
 #include "win/module/code_module.h"
+#include "win/ui/dialog_scale.h"
 #include "win/ui/visual_styles.h"
+#include "win/ui/window_dpi.h"
 
 namespace kdw {
 
@@ -20,11 +22,14 @@ bool TSubclassedControl::CreateControl(HWND parent, const char* cls, const char*
                                        int id, const RECT& bounds) {
     if (hwnd_ || !IsWindow(parent)) return false;
     VisualStylesScope styles;
-    HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
-                                   bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+    // The bounds are layout pixels, placed at the parent's DPI.
+    const RECT r = LayoutToPixels(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                  LayoutDpi(parent));
+    HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                                   r.right - r.left, r.bottom - r.top, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), CodeModule(), nullptr);
     if (!control) return false;
-    if (HFONT font = reinterpret_cast<HFONT>(SendMessageA(parent, WM_GETFONT, 0, 0)))
+    if (HFONT font = DialogFont(parent))
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!Attach(control)) {
         DestroyWindow(control);
