@@ -1,5 +1,5 @@
-// The PEM and curve code the Windows set-up tool uses instead of OpenSSL, held against OpenSSL:
-// keys written by one are read by the other, and both agree on which points lie on the curve.
+// The key structure readers the Windows set-up tool puts beside CNG, held against OpenSSL: keys
+// written by one are read by the other, and both agree on which points lie on the curve.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,4 +1,5 @@
-// PEM armour: DER bytes as base64 lines between "-----BEGIN label-----" and "-----END label-----".
+// PEM armour: DER bytes as base64 lines between "-----BEGIN label-----" and "-----END label-----",
+// written and read by the system's cryptographic library.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,13 @@
 // DER of the P-256 key structures: written from fixed prefixes (every field has a fixed size),
-// read with the tag-length-value walker, which accepts what OpenSSL and CNG-based tools write.
+// read with the cryptographic library's decoders, which accept what OpenSSL and CNG-based tools
+// write.
 #include "update_key_der.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "common/der_reader.h"
+#include "key_der.h"
 #include "pem_armour.h"
 #include "update_signing.h"
 
@@ -21,9 +22,6 @@ constexpr uint8_t kContext0 = 0xA0, kContext1 = 0xA1;
 // 1.2.840.10045.2.1 (id-ecPublicKey) and 1.2.840.10045.3.1.7 (prime256v1), encoded.
 const Bytes kEcPublicKeyOid = {0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x02, 0x01};
 const Bytes kP256Oid = {0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07};
-
-using Element = kdw::DerElement;
-using kdw::DerReader;
 
 Bytes element(uint8_t tag, const Bytes& contents) {
     Bytes out{tag};
@@ -55,71 +53,68 @@ Bytes pointBits(const UpdatePublicKey& key) {
 
 [[noreturn]] void notP256() { throw ESigningError("the key is not an ECDSA P-256 key"); }
 
-void requireP256Algorithm(const Element& algorithm) {
-    DerReader r(algorithm.Contents);
-    const std::optional<Element> kind = r.Take(kOid);
-    const std::optional<Element> curve = r.Take(kOid);
-    if (!kind || kind->Contents != kEcPublicKeyOid || !curve || curve->Contents != kP256Oid) notP256();
-}
+// DER is canonical, so the fixed parts of a P-256 key compare as bytes.
+const Bytes kVersion0 = element(kInteger, {0x00});
+const Bytes kVersion1 = element(kInteger, {0x01});
 
-UpdatePublicKey pointOf(const Element& bits) {
-    if (bits.Contents.size() != 66 || bits.Contents[0] != 0x00 || bits.Contents[1] != 0x04) notP256();
+// Wipes the decoded parts of a private key when they go.
+struct Wiped {
+    std::vector<Bytes> Parts;
+    ~Wiped() {
+        for (Bytes& part : Parts) std::fill(part.begin(), part.end(), uint8_t{0});
+    }
+};
+
+// The uncompressed point 04 || X || Y of a BIT STRING, checked to lie on the curve.
+UpdatePublicKey pointOf(const Bytes& bitString) {
+    const std::optional<Bytes> bits = BitStringContents(bitString);
+    if (!bits || bits->size() != 65 || (*bits)[0] != 0x04) notP256();
     UpdatePublicKey key{};
-    std::copy(bits.Contents.begin() + 2, bits.Contents.end(), key.begin());
+    std::copy(bits->begin() + 1, bits->end(), key.begin());
     if (!IsPointOnP256(key)) throw ESigningError("the key's public point is not on the P-256 curve");
     return key;
 }
 
+// [1] holds exactly one BIT STRING; given the tag of a SEQUENCE, the library's generic decoder
+// takes it out.
+UpdatePublicKey pointOfContext1(Bytes tagged) {
+    tagged[0] = kSequence;
+    const std::optional<std::vector<Bytes>> inner = SequenceElements(tagged);
+    if (!inner || inner->size() != 1) notP256();
+    return pointOf(inner->front());
+}
+
 // ECPrivateKey (SEC 1): version 1, the scalar, optionally [0] the curve, [1] the public point.
 void readEcPrivateKey(const Bytes& der, P256PrivateKey& key) {
-    DerReader outer(der);
-    std::optional<Element> body = outer.Take(kSequence);
-    if (!body) notP256();
-    DerReader r(body->Contents);
-    const std::optional<Element> version = r.Take(kInteger);
-    std::optional<Element> scalar = r.Take(kOctetString);
-    if (!version || version->Contents != Bytes{0x01} || !scalar || scalar->Contents.empty() ||
-        scalar->Contents.size() > key.Scalar.size())
-        notP256();
-    if (const std::optional<Element> parameters = r.Take(kContext0)) {
-        DerReader p(parameters->Contents);
-        const std::optional<Element> curve = p.Take(kOid);
-        if (!curve || curve->Contents != kP256Oid) notP256();
+    Wiped parts{SequenceElements(der).value_or(std::vector<Bytes>{})};
+    const std::vector<Bytes>& e = parts.Parts;
+    if (e.size() < 2 || e[0] != kVersion1) notP256();
+    Wiped scalar;
+    if (std::optional<Bytes> d = OctetStringContents(e[1])) scalar.Parts.push_back(std::move(*d));
+    if (scalar.Parts.empty() || scalar.Parts[0].empty() || scalar.Parts[0].size() > key.Scalar.size()) notP256();
+    size_t next = 2;
+    if (next < e.size() && e[next][0] == kContext0) {
+        if (e[next] != element(kContext0, element(kOid, kP256Oid))) notP256();
+        ++next;
     }
-    const std::optional<Element> publicPart = r.Take(kContext1);
-    if (!publicPart) throw ESigningError("the private key does not carry its public key");
-    DerReader p(publicPart->Contents);
-    const std::optional<Element> bits = p.Take(kBitString);
-    if (!bits) notP256();
-    key.PublicKey = pointOf(*bits);
+    if (next == e.size() || e[next][0] != kContext1)
+        throw ESigningError("the private key does not carry its public key");
+    key.PublicKey = pointOfContext1(e[next]);
+    const Bytes& d = scalar.Parts[0];
     key.Scalar.fill(0);
-    std::copy(scalar->Contents.begin(), scalar->Contents.end(),
-              key.Scalar.end() - static_cast<std::ptrdiff_t>(scalar->Contents.size()));
-    for (Bytes* secret : {&scalar->Contents, &body->Contents}) std::fill(secret->begin(), secret->end(), uint8_t{0});
+    std::copy(d.begin(), d.end(), key.Scalar.end() - static_cast<std::ptrdiff_t>(d.size()));
 }
 
 // PrivateKeyInfo (PKCS #8): version 0, the algorithm, the ECPrivateKey in an OCTET STRING.
 void readPkcs8(const Bytes& der, P256PrivateKey& key) {
-    DerReader outer(der);
-    const std::optional<Element> body = outer.Take(kSequence);
-    if (!body) notP256();
-    DerReader r(body->Contents);
-    const std::optional<Element> version = r.Take(kInteger);
-    const std::optional<Element> algorithm = r.Take(kSequence);
-    std::optional<Element> inner = r.Take(kOctetString);
-    if (!version || version->Contents != Bytes{0x00} || !algorithm || !inner) notP256();
-    requireP256Algorithm(*algorithm);
-    readEcPrivateKey(inner->Contents, key);
-    std::fill(inner->Contents.begin(), inner->Contents.end(), uint8_t{0});
+    Wiped parts{SequenceElements(der).value_or(std::vector<Bytes>{})};
+    const std::vector<Bytes>& e = parts.Parts;
+    if (e.size() < 3 || e[0] != kVersion0 || e[1] != algorithmIdentifier()) notP256();
+    Wiped inner;
+    if (std::optional<Bytes> ecPrivateKey = OctetStringContents(e[2])) inner.Parts.push_back(std::move(*ecPrivateKey));
+    if (inner.Parts.empty()) notP256();
+    readEcPrivateKey(inner.Parts[0], key);
 }
-
-// Wipes the decoded bytes of a private key text when they go.
-struct WipedPem {
-    std::optional<PemBlock> Block;
-    ~WipedPem() {
-        if (Block) std::fill(Block->Der.begin(), Block->Der.end(), uint8_t{0});
-    }
-};
 
 }  // namespace
 
@@ -144,24 +139,21 @@ std::string PublicKeyPem(const UpdatePublicKey& key) {
 }
 
 void ReadPrivateKeyPem(std::string_view pem, P256PrivateKey& key) {
-    WipedPem text{UnarmourPem(pem)};
-    if (text.Block && text.Block->Label == "PRIVATE KEY") return readPkcs8(text.Block->Der, key);
-    if (text.Block && text.Block->Label == "EC PRIVATE KEY") return readEcPrivateKey(text.Block->Der, key);
+    const std::optional<PemBlock> block = UnarmourPem(pem);
+    Wiped der;
+    if (block) der.Parts.push_back(block->Der);
+    if (block && block->Label == "PRIVATE KEY") return readPkcs8(der.Parts[0], key);
+    if (block && block->Label == "EC PRIVATE KEY") return readEcPrivateKey(der.Parts[0], key);
     throw ESigningError("not a PEM private key without a passphrase");
 }
 
 UpdatePublicKey ReadPublicKeyPem(std::string_view pem) {
     const std::optional<PemBlock> block = UnarmourPem(pem);
     if (block && block->Label == "PUBLIC KEY") {
-        DerReader outer(block->Der);
-        const std::optional<Element> body = outer.Take(kSequence);
-        if (!body) notP256();
-        DerReader r(body->Contents);
-        const std::optional<Element> algorithm = r.Take(kSequence);
-        const std::optional<Element> bits = r.Take(kBitString);
-        if (!algorithm || !bits) notP256();
-        requireP256Algorithm(*algorithm);
-        return pointOf(*bits);
+        // SubjectPublicKeyInfo: the algorithm, then the point.
+        const std::optional<std::vector<Bytes>> e = SequenceElements(block->Der);
+        if (!e || e->size() != 2 || (*e)[0] != algorithmIdentifier()) notP256();
+        return pointOf((*e)[1]);
     }
     if (block && (block->Label == "PRIVATE KEY" || block->Label == "EC PRIVATE KEY")) {
         P256PrivateKey key;

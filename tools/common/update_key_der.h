@@ -1,6 +1,6 @@
-// P-256 update keys in the PEM forms the tools exchange with vendors, without a cryptographic
-// library: PKCS #8 (or SEC 1) private keys, SubjectPublicKeyInfo public keys, and whether a raw
-// key is a point of the curve. The Windows build puts these beside CNG, which has no PEM.
+// P-256 update keys in the PEM forms the tools exchange with vendors: PKCS #8 (or SEC 1) private
+// keys, SubjectPublicKeyInfo public keys, and whether a raw key is a point of the curve. The
+// Windows build puts these beside CNG, which has no PEM; crypt32 reads the PEM and DER there.
 #pragma once
 
 #include <array>
@@ -39,7 +39,8 @@ void ReadPrivateKeyPem(std::string_view pem, P256PrivateKey& key);
 // Throws ESigningError for anything else and for a point that is not on the curve.
 UpdatePublicKey ReadPublicKeyPem(std::string_view pem);
 
-// Whether X and Y are coordinates below the field prime that satisfy the curve's equation.
+// Whether X and Y are coordinates below the field prime that satisfy the curve's equation, as
+// the system's cryptographic library checks a public key it imports.
 bool IsPointOnP256(const UpdatePublicKey& key);
 
 }  // namespace kdw::signing

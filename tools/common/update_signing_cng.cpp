@@ -192,7 +192,7 @@ bool UpdateSignatureMatches(const UpdatePublicKey& key, const UpdateDigest& dige
                             const UpdateSignatureBytes& signature) {
     if (!IsUpdateKeySet(key) || std::all_of(signature.begin(), signature.end(), [](uint8_t b) { return b == 0; }))
         return false;
-    // CNG does not promise to check that an imported point lies on the curve; this does.
+    // A raw key that is no point of the curve matches nothing (its import would fail below).
     if (!IsPointOnP256(key)) return false;
     const Algorithm ecdsa(BCRYPT_ECDSA_P256_ALGORITHM);
     EccBlob blob(BCRYPT_ECDSA_PUBLIC_P256_MAGIC, 2);
