@@ -10,6 +10,9 @@ line of PLAN-FILE says at that moment (the test rewrites it between its cases):
                  too); every connection of the server is closed at the cut
   stall N        as cut, but the connections stay open and silent at the cut
   reset N        as cut, but the control connection ends with a reset (RST) instead of a close
+  tls-cut N      for a TLS client: reads its first handshake record, answers with the start of a
+                 handshake record that announces more than N bytes and sends N of them, and
+                 closes: a handshake cut short
 The recorded exchange (TRANSCRIPT, JSON) is a list of steps: ["S", text] the server says text,
 ["C", text] the server reads what the client says in place of the recorded text (as many lines,
 a mail's text up to its end, or bytes until the client pauses), ["D", text] the server connects to the address of the client's last PORT
@@ -105,6 +108,26 @@ def replay(conn, steps, cut, stall):
             data.close()
 
 
+def read_exactly(conn, count):
+    data = b""
+    while len(data) < count:
+        chunk = conn.recv(count - len(data))
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def cut_handshake(conn, sent):
+    """Takes the client's first TLS record (its hello) and closes inside the answer."""
+    header = read_exactly(conn, 5)
+    if len(header) == 5:
+        read_exactly(conn, struct.unpack(">H", header[3:5])[0])
+    print("client hello:", header.hex(), file=sys.stderr, flush=True)
+    # A handshake record (22) of TLS 1.2 announcing 512 bytes, a server hello (2) begun.
+    conn.sendall((b"\x16\x03\x03\x02\x00\x02\x00\x01\xfc\x03\x03" + b"\x5a" * 512)[:5 + sent])
+
+
 def serve_one(conn, steps, plan_file):
     with open(plan_file, encoding="utf-8") as f:
         words = f.readline().split()
@@ -128,6 +151,8 @@ def serve_one(conn, steps, plan_file):
                 replay(conn, steps, int(words[1]), False)
                 # Right behind the bytes: the client meets the reset while it reads them.
                 conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            elif mode == "tls-cut":
+                cut_handshake(conn, int(words[1]))
             else:
                 print("unknown mode:", mode, file=sys.stderr)
         except OSError:

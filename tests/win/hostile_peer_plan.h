@@ -12,7 +12,7 @@ inline bool HostilePeerRunning() { return !Environment("KDW_TEST_PEER_PORT").emp
 
 inline long HostilePeerPort() { return std::stol(Environment("KDW_TEST_PEER_PORT")); }
 
-// "garbage", "endless", "silent", "cut N", "stall N" or "reset N" (see hostile_peer.py).
+// "garbage", "endless", "silent", "cut N", "stall N", "reset N" or "tls-cut N" (see hostile_peer.py).
 inline void SetHostilePeerPlan(const std::string& plan) { WriteFileText(Environment("KDW_TEST_PEER_PLAN"), plan + "\n"); }
 
 }  // namespace kdw::test

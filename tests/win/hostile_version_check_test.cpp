@@ -1,7 +1,8 @@
 // The version check against a hostile order server (hostile_peer.py replaying orderd's recorded
 // version exchange, transcripts/version_orderd.json): garbage, a reply without end, silence, the
 // reply cut, stalled or reset at the points of the table. Each ends with one clear box and no
-// check counted; and a server name that cannot be looked up gives way to the next server.
+// check counted; so does a check secured with TLS against a peer that speaks no TLS; and a
+// server name that cannot be looked up gives way to the next server.
 #include <windows.h>
 
 #include <functional>
@@ -87,6 +88,52 @@ TEST_F(HostileVersionCheck, EndsWithAClearMessageAndCountsNoCheck) {
         EXPECT_NE(box.find(c.box), std::string::npos) << c.what << ": " << box;
         for (const std::string& b : more) ADD_FAILURE() << c.what << ": a further box: " << b;
         EXPECT_EQ(CheckCount(), 0) << c.what;
+    }
+}
+
+// A check secured with TLS meets a server that does not speak it: plain text, a handshake the
+// server cuts short (right after the client's hello, or inside its own), or silence. Each server
+// fails with the reason logged, the next one is tried, and the check ends with one clear box and
+// no check counted.
+TEST_F(HostileVersionCheck, SecuredCheckFailsClosedWhenTheServerSpeaksNoTls) {
+    const struct {
+        const char* plan;
+        const char* line;  // the log's reason
+    } cases[] = {
+        {"garbage", "The server answered in plain text, not TLS; nothing was sent to it"},
+        {"tls-cut 0", "The server closed the connection during the TLS handshake"},
+        {"tls-cut 40", "The server closed the connection during the TLS handshake"},
+        {"silent", "The TLS handshake timed out"},
+    };
+    for (const auto& c : cases) {
+        SetHostilePeerPlan(c.plan);
+        // Two names of the peer: the first failure is logged while the window goes on to the next.
+        InitialiseForServer(HostilePeerPort(), 0x10, [](ConfigFile& config) {
+            config.SetNumber(ConfigField::ServerTimeOut, 3);
+            config.Block(TextBlock::ServerList) = "localhost\r\n127.0.0.1\r\n";
+            SecureWithPins(config, {PinFromDigits(std::string(64, 'e'))});
+        });
+        ASSERT_TRUE(lib.Loaded());
+        std::string box, log;
+        std::vector<std::string> more;
+        {
+            ProgressLogWatch watch;
+            const auto [result, status] = Check([&] {
+                AnswerBox(IDYES);  // connected?
+                box = OneLine(AnswerBox(IDOK));
+                more = AnswerRemainingBoxes();
+            });
+            log = watch.Longest();
+            EXPECT_EQ(result, 0) << c.plan;
+            EXPECT_EQ(status, 0) << c.plan;
+        }
+        EXPECT_EQ(box.rfind("No secure connection that this program trusts could be made to the Version Server", 0), 0u)
+            << c.plan << ": " << box;
+        for (const std::string& b : more) ADD_FAILURE() << c.plan << ": a further box: " << b;
+        EXPECT_NE(log.find("INFO:\tSecuring the Connection (TLS)\r\nERROR:\t" + std::string(c.line)), std::string::npos)
+            << c.plan << ": " << log;
+        EXPECT_NE(log.find("Connecting to Version Server #2..."), std::string::npos) << c.plan << ": " << log;
+        EXPECT_EQ(CheckCount(), 0) << c.plan;
     }
 }
 

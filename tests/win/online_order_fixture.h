@@ -18,6 +18,7 @@
 
 #include "closed_port.h"
 #include "common/text.h"
+#include "config/key_pins.h"
 #include "own_windows.h"
 #include "state_reading.h"
 #include "wizard_fixture.h"
@@ -96,6 +97,23 @@ inline std::string OneLine(std::string text) {
     return text;
 }
 
+// A pin as 64 hexadecimal digits (as with_orderd.sh --tls hands it over); zeros when it is not one.
+inline KeyPin PinFromDigits(const std::string& digits) {
+    KeyPin pin{};
+    for (size_t i = 0; i < pin.size() && 2 * i + 1 < digits.size(); ++i)
+        pin[i] = static_cast<uint8_t>(std::stoul(digits.substr(2 * i, 2), nullptr, 16));
+    return pin;
+}
+
+// The pin of the key orderd serves TLS with, when with_orderd.sh --tls started it that way.
+inline std::string OrderdPinDigits() { return Environment("KDW_TEST_ORDERD_PIN"); }
+
+// Orders and version checks over TLS, trusting `pins`.
+inline void SecureWithPins(ConfigFile& c, const std::vector<KeyPin>& pins) {
+    c.SetNumber(ConfigField::OrderTls, 1);
+    c.SetPins(ConfigField::ServerKeyPins, pins);
+}
+
 class OnlineOrder : public RegWizard {
 protected:
     // Every case needs the server with_orderd.sh starts.
@@ -107,7 +125,8 @@ protected:
     static long ServerPort() { return std::stol(Environment("KDW_TEST_ORDERD_PORT")); }
 
     // A card order configuration that sends to `port` of 127.0.0.1, with `more` changes. PayOptions
-    // 0x10: the receipt shows the card details (masked).
+    // 0x10: the receipt shows the card details (masked). When orderd speaks TLS, the connections
+    // do too, trusting its key among two pins as during a change of keys.
     void InitialiseForServer(long port, uint32_t payOptions = 0x10,
                              const std::function<void(ConfigFile&)>& more = nullptr) {
         Initialise({.longAgreement = false, .payOptions = payOptions, .configure = [&](ConfigFile& c) {
@@ -117,6 +136,8 @@ protected:
                         c.SetText(ConfigField::TransactionPassword, kPassword);
                         c.SetSingle(ConfigField::MaxTotalDue, 5000.0f);
                         c.SetNumber(ConfigField::AcceptedCards, 0x0D);
+                        if (const std::string digits = OrderdPinDigits(); !digits.empty())
+                            SecureWithPins(c, {PinFromDigits(std::string(64, 'e')), PinFromDigits(digits)});
                         if (more) more(c);
                     }});
     }

@@ -16,6 +16,7 @@
 
 #include "core/time_stamps.h"
 #include "online_order_fixture.h"
+#include "progress_log_watch.h"
 #include "update/update_signature.h"
 #include "window_picture.h"
 
@@ -253,6 +254,42 @@ TEST_F(VersionCheck, DayCountQuestionComesFirst) {
         EXPECT_EQ(CheckCount(), 0) << c.days;
     }
     ExpectListing("orderd listening on 127.0.0.1\n");
+}
+
+// orderd speaks TLS with a key none of the pins names: each server is given up on right after
+// the handshake, before a byte of the request goes, the next one is tried, and the customer is
+// told that no trusted secure connection could be made; no check is counted.
+TEST_F(VersionCheck, WrongPinFailsClosedAtEveryServer) {
+    if (OrderdPinDigits().empty()) GTEST_SKIP() << "run through with_orderd.sh --tls";
+    InitialiseForServer(ServerPort(), 0x10, [](ConfigFile& c) {
+        c.Block(TextBlock::ServerList) = "localhost\r\n127.0.0.1\r\n";
+        SecureWithPins(c, {PinFromDigits(std::string(64, 'e'))});
+    });
+    ASSERT_TRUE(lib.Loaded());
+    std::string box, log;
+    std::vector<std::string> more;
+    {
+        ProgressLogWatch watch;
+        const CheckOutcome outcome = Check(false, [&] {
+            AnswerBox(IDYES);
+            box = OneLine(AnswerBox(IDOK));
+            more = AnswerRemainingBoxes();
+        });
+        log = watch.Longest();
+        EXPECT_EQ(outcome.result, 0);
+        EXPECT_EQ(outcome.status, 0);
+    }
+    EXPECT_EQ(box.rfind("No secure connection that this program trusts could be made to the Version Server; nothing "
+                        "was sent. ", 0), 0u) << box;
+    for (const std::string& b : more) ADD_FAILURE() << "a further box: " << b;
+    const std::string wrongPin =
+        "ERROR:\tThe server's key is not one this program trusts (no pin matches it); nothing was sent to it";
+    // The last server's line may go with the window before the log is read; the first stays.
+    const size_t failed = log.find(wrongPin);
+    ASSERT_NE(failed, std::string::npos) << log;
+    EXPECT_NE(log.find("Connecting to Version Server #2...", failed), std::string::npos) << log;
+    EXPECT_EQ(CheckCount(), 0);
+    ExpectListing("TLS handshake done\n!version request\n");
 }
 
 // A newer version downloaded from a real FTP server on 127.0.0.1, which with_ftpd.sh starts

@@ -4,8 +4,13 @@
 # test passed stops orderd, checks that none of the files it wrote holds a whole card number,
 # and checks the stored order and the server's log against what the test expects. Further
 # arguments go to orderd (--reply message --keep 0, --cut-after 5, ...) and set what it answers.
-#   with_orderd.sh ORDERD PASSWORD WINE-RUN TEST-EXE GTEST-FILTER [ORDERD-FLAG...]
+# With --tls, orderd speaks TLS with a throw-away P-256 certificate made here, the test gets the
+# pin of its key (64 hexadecimal digits) in KDW_TEST_ORDERD_PIN, and orderd's log must show that
+# connections were secured.
+#   with_orderd.sh [--tls] ORDERD PASSWORD WINE-RUN TEST-EXE GTEST-FILTER [ORDERD-FLAG...]
 set -euo pipefail
+tls=
+if [ "$1" = --tls ]; then tls=1; shift; fi
 orderd=$1 password=$2 wine_run=$3 exe=$4 filter=$5
 shift 5
 [ -x "$orderd" ] || { echo "orderd is not built ($orderd): build the native preset first" >&2; exit 1; }
@@ -19,6 +24,13 @@ cleanup() {
 trap cleanup EXIT
 
 printf '%s\n' "$password" > "$work/password"
+if [ -n "$tls" ]; then
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=localhost -days 2 \
+    -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+  pin=$(openssl x509 -in "$work/cert.pem" -pubkey -noout | openssl pkey -pubin -outform DER | sha256sum | cut -d' ' -f1)
+  export KDW_TEST_ORDERD_PIN=$pin
+  set -- --tls-cert "$work/cert.pem" --tls-key "$work/key.pem" "$@"
+fi
 "$orderd" --port 0 --db "$work/orders.db" --password-file "$work/password" --reply approve "$@" \
   > "$work/orderd.log" 2>&1 &
 pid=$!
@@ -50,6 +62,10 @@ for file in "$work"/orders.db* "$work/orderd.log"; do
     exit 1
   fi
 done
+
+if [ -n "$tls" ] && ! grep -q "TLS handshake done" "$work/orderd.log"; then
+  echo "no connection to orderd was secured:" >&2; cat "$work/orderd.log" >&2; exit 1
+fi
 
 listing=$("$orderd" list --db "$work/orders.db")
 echo "$listing"

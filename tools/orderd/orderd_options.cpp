@@ -35,7 +35,7 @@ const char* const kUsage =
     "  --db FILE|URI           the orders' database: a SQLite file (default orders.db), or a\n"
     "                          PostgreSQL connection URI postgresql://USER@HOST/DATABASE, which\n"
     "                          several orderd instances share (the commands take it too)\n"
-    "  --tls-cert FILE        the server's certificate (PEM, its chain after it): the port speaks\n"
+    "  --tls-cert FILE         the server's certificate (PEM, its chain after it): the port speaks\n"
     "                          TLS 1.2 or later only. A plain port for older clients is a\n"
     "                          second orderd on the same --db with another --port\n"
     "  --tls-key FILE          the certificate's private key (PEM, no passphrase); with --tls-cert\n"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/kdw_error.h"
+#include "win/module/system_library.h"
 
 namespace kdw {
 
@@ -19,22 +20,10 @@ constexpr char kNoRandomSource[] =
 using GenRandom = LONG(WINAPI*)(void* algorithm, unsigned char* buffer, ULONG size, ULONG flags);
 using RtlGenRandom = BOOLEAN(WINAPI*)(void* buffer, ULONG size);
 
-HMODULE SystemLibrary(const char* name) {
-    char dir[MAX_PATH];
-    const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return nullptr;
-    return LoadLibraryA((std::string(dir) + "\\" + name).c_str());
-}
-
-template <typename F>
-F Bind(HMODULE module, const char* name) {
-    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
-
 struct RandomSource {
     // Kept loaded for the life of the process: a source found once stays.
-    GenRandom genRandom = Bind<GenRandom>(SystemLibrary("bcrypt.dll"), "BCryptGenRandom");
-    RtlGenRandom rtlGenRandom = genRandom ? nullptr : Bind<RtlGenRandom>(SystemLibrary("advapi32.dll"), "SystemFunction036");
+    GenRandom genRandom = BoundFunction<GenRandom>(LoadSystemLibrary("bcrypt.dll"), "BCryptGenRandom");
+    RtlGenRandom rtlGenRandom = genRandom ? nullptr : BoundFunction<RtlGenRandom>(LoadSystemLibrary("advapi32.dll"), "SystemFunction036");
 };
 
 }  // namespace

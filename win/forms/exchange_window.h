@@ -24,7 +24,7 @@ namespace kdw {
 void ApplyExchangeOutput(const ExchangeOutput& output, ConnectionReport& log, TServerConnection& connection,
                          const std::function<void(bool start)>& poll, const std::function<bool()>& ended);
 
-// The connection settings of an exchange: its kind, servers, port and time-out. The exchange
+// The connection settings of an exchange: its kind, servers, port, time-out and TLS. The exchange
 // logs the disconnect itself and says what a time-out means to the customer.
 template <class Exchange>
 TServerConnectionSettings ExchangeConnection(const Exchange& exchange, std::string timedOutMessage,
@@ -37,6 +37,7 @@ TServerConnectionSettings ExchangeConnection(const Exchange& exchange, std::stri
     settings.TimedOutMessage = std::move(timedOutMessage);
     settings.UnreachableMessage = std::move(unreachableMessage);
     settings.LogsDisconnect = false;
+    if (const std::optional<KeyPins> pins = exchange.TlsPins()) settings.Tls = TTlsTrust::OneOfPins(*pins);
     return settings;
 }
 

@@ -1,13 +1,14 @@
 // TServerConnection: a progress form's one connection to the first of its servers that answers.
 // It owns the net client, the rotation through the servers, the log of the attempts, every
-// time-out, the bytes still to go out, and the ways the connection ends; the form only speaks
-// its exchange over it.
+// time-out, the bytes still to go out, TLS when the connection is secured, and the ways the
+// connection ends; the form only speaks its exchange over it and never sees a TLS record.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 
 #include "win/net/connection_report.h"
 #include "win/net/net_client.h"
+#include "win/net/tls_session.h"
+#include "win/net/tls_trust.h"
 
 namespace kdw {
 
@@ -23,8 +26,11 @@ class ServerConnectionUser {
 public:
     virtual ~ServerConnectionUser() = default;
 
-    // Connected to a server (already logged): the form starts its exchange.
+    // Connected to a server (already logged; when secured from the start, once the server was
+    // trusted): the form starts its exchange.
     virtual void ConnectionMade() = 0;
+    // The TLS the form asked for with StartTls is up and the server trusted: the form speaks on.
+    virtual void TlsStarted() {}
     // Bytes the server sent, in the order they came.
     virtual void BytesReceived(std::span<const uint8_t> bytes) = 0;
     // The server closed the connection or it broke with a socket error (logged, and the
@@ -44,6 +50,9 @@ struct TServerConnectionSettings {
     std::string UnreachableMessage;    // given up with when no server could be reached
     size_t ReadPiece = 1024;           // bytes per receive call
     bool LogsDisconnect = true;        // false when the form's own dialogue logs it
+    // Set: every connection is TLS from its first byte, and a server that fails the handshake
+    // or the trust rule is given up on like one that cannot be reached. Never plain text then.
+    std::optional<TTlsTrust> Tls;
 };
 
 class TServerConnection : private ConnectionReport {
@@ -62,7 +71,15 @@ public:
     void Send(std::span<const uint8_t> bytes);
     void Send(std::string_view text);
     // Bytes queued and not yet taken by the socket.
-    size_t Unsent() const { return outgoing_.size(); }
+    size_t Unsent() const { return outgoing_.size() + heldPlain_.size(); }
+
+    // Secures a connection that began plain, at the form's request (an upgrade command was
+    // answered). What is queued goes out plain first; `unread` are bytes the form received after
+    // the server's go-ahead and did not use: a server sending any is given up on, since nothing
+    // it sent before the handshake is protected. Bytes sent meanwhile wait for the handshake;
+    // TlsStarted follows once the server is trusted.
+    void StartTls(const TTlsTrust& trust, std::span<const uint8_t> unread = {});
+    bool Secured() const { return tls_ && tls_->State() == TTlsState::Open; }
 
     // (Re)starts the wait for the server's next bytes: when it runs out, the server is given up
     // on as a silent one (ServerConnectionUser::ExchangeTimedOut first).
@@ -98,6 +115,15 @@ private:
     void Lost(std::string_view error);
     // Sends what the socket takes; a socket error comes back as its message.
     std::string SendQueued();
+    void SendRaw(const std::vector<uint8_t>& bytes);
+    void BeginTls(const TTlsTrust& trust);
+    // Bytes from the socket through TLS: handshake replies out, the form's bytes in.
+    void TlsReceived(std::span<const uint8_t> bytes);
+    void TlsOpened();
+    // The form's bytes that waited for a handshake, as records.
+    void SendHeld();
+    // The server failed its secured connection: logged, and the next server or the end.
+    void TlsFailed(std::string_view line);
 
     // ConnectionReport for the connection routines: the form's, except that giving up also
     // ends the connection.
@@ -111,7 +137,13 @@ private:
     ServerConnectionUser& user_;
     TServerConnectionSettings settings_;
     std::unique_ptr<TKDGNetClient> client_;
-    std::vector<uint8_t> outgoing_;
+    std::vector<uint8_t> outgoing_;   // bytes for the socket, records once secured
+    std::vector<uint8_t> heldPlain_;  // the form's bytes waiting for the handshake to end
+    std::unique_ptr<TTlsSession> tls_;
+    bool tlsFromStart_ = false;       // secured at connect (ConnectionMade) or on request (TlsStarted)
+    bool tlsOpened_ = false;          // the handshake ended and the server was trusted
+    bool tlsFailed_ = false;          // this attempt failed its secured connection: the next one waits
+    std::vector<std::string> serversLeft_;  // the rotation as it was at connect, for a failed handshake
     std::vector<uint8_t> readBuffer_;
     int attempt_ = 0;
     bool started_ = false;

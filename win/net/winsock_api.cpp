@@ -10,6 +10,7 @@
 #include "net/sock_messages.h"
 #include "win/net/sock_unit.h"
 #include "net/winsock_name.h"
+#include "win/module/system_library.h"
 
 namespace kdw {
 
@@ -33,16 +34,6 @@ std::unique_ptr<TWinsockAPI>& Instance() {
     return instance;
 }
 
-// The library's path in the system directory. Only the file name of DLLName is used: a
-// library of that name planted beside the host program, or in the current directory, is
-// never the one loaded.
-std::string SystemLibraryPath(const std::string& name) {
-    char dir[MAX_PATH];
-    const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return {};
-    return std::string(dir) + "\\" + ExtractFileName(name);
-}
-
 }  // namespace
 
 TWinsockAPI::~TWinsockAPI() {
@@ -52,7 +43,8 @@ TWinsockAPI::~TWinsockAPI() {
 FARPROC TWinsockAPI::LoadProc(const char* name) {
     if (!Loaded()) {
         if (dllName_.empty()) dllName_ = kDefaultWinsockDll;
-        const std::string path = SystemLibraryPath(dllName_);
+        // Only the file name of DLLName counts: the library comes from the system folder.
+        const std::string path = SystemLibraryPath(ExtractFileName(dllName_));
         DWORD loadError = ERROR_PATH_NOT_FOUND;  // no system directory to load from
         if (!path.empty()) {
             module_ = LoadLibraryA(path.c_str());
