@@ -17,6 +17,7 @@
 
 #include "common/text.h"
 #include "core/library_version.h"
+#include "mail/smtp_texts.h"
 #include "confirmation_resume_fixture.h"
 #include "online_order_fixture.h"
 #include "receipt_check.h"
@@ -413,6 +414,97 @@ TEST_F(ConfirmationResume, AttemptsBeyondTheLimitGiveUp) {
     EXPECT_EQ(Resume(boxes), 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     ExpectCleared();
+}
+
+// The kept mail through a submission server (with_smtpd.sh --submission or
+// --submission-without-starttls): STARTTLS with the host's key pinned, then the log-on. A wrong
+// password, a key that is not the pinned one and a host that offers no STARTTLS keep the mail,
+// and the user hears why.
+class MailSubmission : public ConfirmationResume {
+protected:
+    void SetUp() override {
+        ConfirmationResume::SetUp();
+        if (IsSkipped()) return;
+        if (Environment("KDW_TEST_SMTP_USER").empty())
+            GTEST_SKIP() << "run through with_smtpd.sh --submission, which starts the submission server";
+    }
+
+    static KeyPin PinOf(const std::string& hex) {
+        KeyPin pin{};
+        for (size_t i = 0; i < pin.size() && 2 * i + 2 <= hex.size(); ++i)
+            pin[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+        return pin;
+    }
+    static KeyPin ServerPin() { return PinOf(Environment("KDW_TEST_SMTP_PIN")); }
+
+    void StartSubmission(const std::string& password, const KeyPin& pin) {
+        Start(0, true, std::stol(Environment("KDW_TEST_SMTP_PORT")), "127.0.0.1\r\n", [&](ConfigFile& c) {
+            c.SetNumber(ConfigField::MailSecurity, 1);
+            c.SetText(ConfigField::MailUser, Environment("KDW_TEST_SMTP_USER"));
+            c.SetText(ConfigField::MailPassword, password);
+            c.SetPins(ConfigField::MailKeyPins, std::span<const KeyPin>(&pin, 1));
+        });
+    }
+
+    // The mail stayed kept after one more attempt, and nothing reached the server.
+    void ExpectKept() {
+        EXPECT_TRUE(FileExists(ConfirmPath()));
+        EXPECT_EQ(StoredState(product_).ConfirmRetries, 1);
+        EXPECT_TRUE(Mails().empty());
+    }
+};
+
+TEST_F(MailSubmission, KeptMailGoesThroughTlsAfterTheLogOn) {
+    StartSubmission(Environment("KDW_TEST_SMTP_PASSWORD"), ServerPin());
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(Resume(boxes), 1);
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back();  // the question only
+    const std::vector<StoredMail> mails = Mails();
+    ASSERT_EQ(mails.size(), 1u);
+    // The log-on is an address: the mail comes from it.
+    EXPECT_TRUE(mails[0].Has("X-MailFrom: " + Environment("KDW_TEST_SMTP_USER")));
+    EXPECT_TRUE(mails[0].Has("From: " + Environment("KDW_TEST_SMTP_USER")));
+    EXPECT_EQ(mails[0].Body.front(), "A KEPT CONFIRMATION");
+    EXPECT_FALSE(FileExists(ConfirmPath()));
+    ExpectCleared();
+}
+
+TEST_F(MailSubmission, WrongPasswordOrKeyKeepsTheMail) {
+    KeyPin otherPin = ServerPin();
+    otherPin[0] ^= 0xFF;
+    const struct {
+        const char* what;
+        std::string password;
+        KeyPin pin;
+        std::string box;  // the start of what the user is told
+    } cases[] = {
+        {"wrong password", "not the password", ServerPin(), "535 5.7.8 Authentication credentials invalid"},
+        {"another key", Environment("KDW_TEST_SMTP_PASSWORD"), otherPin,
+         "No secure connection that this program trusts could be made to the SMTP Server; nothing was sent."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartSubmission(c.password, c.pin);
+        ASSERT_TRUE(lib.Loaded());
+        std::vector<std::string> boxes;
+        EXPECT_EQ(Resume(boxes), 0) << "the mail still waits";
+        ASSERT_EQ(boxes.size(), 2u);  // the question, then why
+        EXPECT_EQ(OneLine(boxes[1]).rfind(c.box, 0), 0u) << boxes[1];
+        ExpectKept();
+    }
+}
+
+TEST_F(MailSubmission, HostWithoutStartTlsGetsNothing) {
+    StartSubmission(Environment("KDW_TEST_SMTP_PASSWORD"), ServerPin());
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(Resume(boxes), 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    std::string expected = mail_text::kNoStartTls;
+    std::replace(expected.begin(), expected.end(), '|', ' ');
+    EXPECT_EQ(OneLine(boxes[1]), expected);
+    ExpectKept();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,7 +45,9 @@ protected:
 
     ClosedPort closedPort_;  // where a resume finds no mail server
 
-    void Start(uint16_t attemptsMade, bool withFile, long mailPort = 0, const char* mailHosts = "127.0.0.1\r\n") {
+    // `more` sets what a test needs beyond the kept mail's settings.
+    void Start(uint16_t attemptsMade, bool withFile, long mailPort = 0, const char* mailHosts = "127.0.0.1\r\n",
+               const std::function<void(ConfigFile&)>& more = nullptr) {
         const std::string product =
             "Mail Resume " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
         SeedKeptConfirmation(product, attemptsMade, withFile);
@@ -56,6 +59,7 @@ protected:
                         c.SetNumber(ConfigField::MailTimeOut, 5);
                         c.SetText(ConfigField::OrderEMailAddress, kDesk);
                         c.SetNumber(ConfigField::ConfirmRetryLimit, kRetryLimit);
+                        if (more) more(c);
                     }});
         product_ = product;
     }

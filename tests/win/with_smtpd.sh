@@ -2,7 +2,11 @@
 # Runs a command next to a real mail server: starts aiosmtpd on a free port of 127.0.0.1 with a
 # Maildir of its own, hands port and Maildir (as Wine sees it) to the command in
 # KDW_TEST_SMTP_PORT and KDW_TEST_MAILDIR, and stops the server afterwards.
-#   with_smtpd.sh COMMAND [ARGUMENT...]
+#   with_smtpd.sh [--submission | --submission-without-starttls] COMMAND [ARGUMENT...]
+# --submission starts a server that takes mail only after STARTTLS and a log-on, with a
+# certificate made for the run: the command also gets KDW_TEST_SMTP_PIN (the SHA-256 of the
+# certificate's public key, hexadecimal), KDW_TEST_SMTP_USER and KDW_TEST_SMTP_PASSWORD.
+# --submission-without-starttls is the same server with STARTTLS left out of its offer.
 set -euo pipefail
 python=/usr/bin/python3
 "$python" -c 'import aiosmtpd' 2>/dev/null || { echo "aiosmtpd is missing: run scripts/install-deps.sh" >&2; exit 1; }
@@ -15,11 +19,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
+mode=
+case "${1:-}" in --submission | --submission-without-starttls) mode=$1; shift ;; esac
+
 port=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 # The Maildir must not exist yet: the handler makes it with its tmp, new and cur folders.
-"$python" -m aiosmtpd -n -l "127.0.0.1:$port" -c aiosmtpd.handlers.Mailbox "$work/maildir" \
-  > "$work/smtpd.log" 2>&1 &
-pid=$!
+if [ -z "$mode" ]; then
+  "$python" -m aiosmtpd -n -l "127.0.0.1:$port" -c aiosmtpd.handlers.Mailbox "$work/maildir" \
+    > "$work/smtpd.log" 2>&1 &
+  pid=$!
+else
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=127.0.0.1 -days 2 \
+    -keyout "$work/key.pem" -out "$work/cert.pem" 2> "$work/openssl.log"
+  pin=$(openssl x509 -pubkey -noout -in "$work/cert.pem" | openssl pkey -pubin -outform DER | sha256sum | cut -d' ' -f1)
+  export KDW_TEST_SMTP_PIN=$pin KDW_TEST_SMTP_USER=orders@vendor.example KDW_TEST_SMTP_PASSWORD='s3cret pass'
+  extra=()
+  [ "$mode" = --submission-without-starttls ] && extra=(--no-starttls)
+  "$python" "$(dirname "$0")/smtp_submission_server.py" "$port" "$work/maildir" "$work/cert.pem" "$work/key.pem" \
+    "$KDW_TEST_SMTP_USER" "$KDW_TEST_SMTP_PASSWORD" "${extra[@]}" > "$work/smtpd.log" 2>&1 &
+  pid=$!
+fi
 up=
 for _ in $(seq 100); do
   if "$python" -c 'import socket, sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1).close()' "$port" \

@@ -20,6 +20,8 @@ bool MailOrderConfirmation(HWND owner, const TKDWizard& wizard, const std::vecto
     client.SetSubject(mail.Message.Subject);
     client.SetPort(mail.Port);
     client.SetTimeOut(mail.TimeOut);
+    client.SetSubmission(mail.Submission);
+    client.SetPins(mail.Pins);
     return client.SendMail();
 }
 

@@ -6,10 +6,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/component.h"
+#include "config/key_pins.h"
+#include "mail/smtp_dialogue.h"
 #include "mail/smtp_message.h"
 
 namespace kdw {
@@ -46,6 +49,12 @@ public:
     void SetTimeOut(int seconds);
     const std::string& Port() const { return port_; }
     void SetPort(std::string port) { port_ = std::move(port); }
+    // Set: the mail goes only through STARTTLS and after this log-on; unset, plain as before.
+    const std::optional<SmtpSubmission>& Submission() const { return submission_; }
+    void SetSubmission(std::optional<SmtpSubmission> submission) { submission_ = std::move(submission); }
+    // The mail hosts' keys trusted under TLS; none: the system's certificate check of the host.
+    const KeyPins& Pins() const { return pins_; }
+    void SetPins(KeyPins pins) { pins_ = std::move(pins); }
     // The window the progress form is shown over (the active window when none is given).
     void SetOwnerWindow(HWND owner) { ownerWindow_ = owner; }
 
@@ -63,6 +72,8 @@ private:
     std::string caption_;
     SmtpMessage message_;
     std::vector<std::string> addresses_;
+    std::optional<SmtpSubmission> submission_;
+    KeyPins pins_;
     int timeOut_ = 10;
     std::string port_ = "25";
     HWND ownerWindow_ = nullptr;

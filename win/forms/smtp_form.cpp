@@ -55,7 +55,8 @@ void TSMTPForm::FormShow() { SetWindowTextA(window_, WindowTitle().c_str()); }
 
 void TSMTPForm::ConnectionMade() {
     // Every connection starts the dialogue afresh: the greeting, whatever its code, brings HELO.
-    dialogue_ = std::make_unique<SmtpDialogue>(client_.Message(), connection_.LocalHostName());
+    dialogue_ = std::make_unique<SmtpDialogue>(client_.Message(), connection_.LocalHostName(), client_.Submission());
+    tlsRequested_ = false;
     connection_.StartReplyTimeOut();
 }
 
@@ -65,6 +66,13 @@ void TSMTPForm::BytesReceived(std::span<const uint8_t> bytes) {
     dialogue_->Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     // A reply handled restarts the wait for the next one; bytes that end no reply do not.
     if (dialogue_->Step() != step) connection_.StartReplyTimeOut();
+    Proceed();
+}
+
+void TSMTPForm::TlsStarted() {
+    if (finished_ || !dialogue_) return;
+    dialogue_->TlsStarted();
+    connection_.StartReplyTimeOut();
     Proceed();
 }
 
@@ -89,7 +97,19 @@ void TSMTPForm::Proceed() {
     } catch (const std::bad_alloc&) {
         finished_ = true;
         connection_.Abort(mt::kMemoryError);
+        return;
     }
+    // The server agreed to STARTTLS: the connection secures itself and TlsStarted goes on. The
+    // dialogue has already refused anything the server sent behind its agreement.
+    if (dialogue_->AwaitsTls() && !tlsRequested_) {
+        tlsRequested_ = true;
+        connection_.StartTls(MailTrust());
+    }
+}
+
+TTlsTrust TSMTPForm::MailTrust() const {
+    if (!client_.Pins().empty()) return TTlsTrust::OneOfPins(client_.Pins());
+    return TTlsTrust::SystemChain(connection_.ServerAddress());
 }
 
 void TSMTPForm::GiveUp(std::string_view message) {

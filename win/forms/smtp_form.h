@@ -37,14 +37,17 @@ private:
     void ConnectionMade() override;
     void BytesReceived(std::span<const uint8_t> bytes) override;
     void ConnectionLost() override;
+    void TlsStarted() override;
 
     void Proceed();
+    TTlsTrust MailTrust() const;
     void Fail(const std::string& text);
     void Finish(int result);
 
     TKDGSMTPClient& client_;
     TServerConnection connection_;
     bool finished_ = false;
+    bool tlsRequested_ = false;  // this connection was asked to start TLS
     std::unique_ptr<SmtpDialogue> dialogue_;
 };
 
