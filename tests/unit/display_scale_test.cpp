@@ -29,7 +29,9 @@ TEST(DisplayScale, NeighboursKeepTouchingAndNeverOverlap) {
                 EXPECT_EQ(sa.right, ScaleEdges(touching, 96, to).left) << x << "+" << w << " at " << to;
                 EXPECT_LE(sa.right, ScaleEdges(apart, 96, to).left) << x << "+" << w << " at " << to;
                 // Scaled up, nothing shrinks.
-                if (to >= 96) EXPECT_GE(sa.right - sa.left, w) << x << "+" << w << " at " << to;
+                if (to >= 96) {
+                    EXPECT_GE(sa.right - sa.left, w) << x << "+" << w << " at " << to;
+                }
             }
         }
     }

@@ -23,7 +23,9 @@ TEST(SurveyFit, AnswersTakeTheFewestRowsWhoseColumnsFit) {
         EXPECT_EQ(got.rows, c.expected.rows) << c.name;
         EXPECT_EQ(got.lefts, c.expected.lefts) << c.name;
         EXPECT_EQ(got.widths, c.expected.widths) << c.name;
-        if (!got.lefts.empty()) EXPECT_LE(got.lefts.back() + got.widths.back(), c.room) << c.name;
+        if (!got.lefts.empty()) {
+            EXPECT_LE(got.lefts.back() + got.widths.back(), c.room) << c.name;
+        }
     }
 }
 

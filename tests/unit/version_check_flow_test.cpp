@@ -170,8 +170,9 @@ TEST(VersionCheckFlow, SignedOfferIsCheckedBeforeTheDownload) {
         if (!c.keyConfigured) continue;
         EXPECT_EQ(prompts.lastDownload->Signature->PublicKey, key);
         EXPECT_EQ(prompts.lastDownload->Signature->Signature, c.signatureSent ? signature : UpdateSignatureBytes{});
-        if (c.version)
+        if (c.version) {
             EXPECT_EQ(prompts.lastDownload->Signature->Version, VersionOf(c.version->Version, c.version->Release));
+        }
     }
 }
 
