@@ -22,6 +22,7 @@ TSspiLibrary Load() {
     Bind(crypt32, "CertGetCertificateChain", api.GetCertificateChain);
     Bind(crypt32, "CertVerifyCertificateChainPolicy", api.VerifyCertificateChainPolicy);
     Bind(crypt32, "CertFreeCertificateChain", api.FreeCertificateChain);
+    Bind(crypt32, "CryptEncodeObjectEx", api.EncodeObjectEx);
     return api;
 }
 

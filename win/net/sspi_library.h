@@ -17,10 +17,11 @@ struct TSspiLibrary {
     decltype(&CertGetCertificateChain) GetCertificateChain = nullptr;
     decltype(&CertVerifyCertificateChainPolicy) VerifyCertificateChainPolicy = nullptr;
     decltype(&CertFreeCertificateChain) FreeCertificateChain = nullptr;
+    decltype(&CryptEncodeObjectEx) EncodeObjectEx = nullptr;
 
     bool Loaded() const {
         return Sspi && FreeCertificateContext && GetCertificateChain && VerifyCertificateChainPolicy &&
-               FreeCertificateChain;
+               FreeCertificateChain && EncodeObjectEx;
     }
 };
 

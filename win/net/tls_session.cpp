@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "common/format.h"
-#include "net/certificate_key.h"
 #include "net/net_address.h"
 #include "net/tls_messages.h"
 #include "win/crypto/bcrypt_library.h"
@@ -170,6 +169,22 @@ void TTlsSession::HandshakeDone() {
     state_ = TTlsState::Open;
 }
 
+namespace {
+
+std::optional<std::vector<uint8_t>> EncodedPublicKeyInfo(const TSspiLibrary& api, const CERT_CONTEXT& certificate) {
+    CERT_PUBLIC_KEY_INFO* info = &certificate.pCertInfo->SubjectPublicKeyInfo;
+    DWORD size = 0;
+    if (!api.EncodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, info, 0, nullptr, nullptr, &size) || size == 0)
+        return std::nullopt;
+    std::vector<uint8_t> encoded(size);
+    if (!api.EncodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, info, 0, nullptr, encoded.data(), &size))
+        return std::nullopt;
+    encoded.resize(size);
+    return encoded;
+}
+
+}  // namespace
+
 // The server's certificate against the trust rule; false (Failed) when it does not pass.
 bool TTlsSession::CheckTrust() {
     Handles& h = *handles_;
@@ -181,10 +196,11 @@ bool TTlsSession::CheckTrust() {
     }
     bool trusted = false;
     if (trust_.Kind == TTlsTrust::tkPins) {
-        const std::vector<uint8_t> der(certificate->pbCertEncoded, certificate->pbCertEncoded + certificate->cbCertEncoded);
-        const std::optional<std::vector<uint8_t>> key = SubjectPublicKeyInfoOf(der);
+        // A pin covers the whole encoded SubjectPublicKeyInfo, as crypt32 encodes it from the
+        // certificate the system decoded.
+        const std::optional<std::vector<uint8_t>> key = EncodedPublicKeyInfo(h.api, *certificate);
         const std::optional<std::array<uint8_t, 32>> digest = key ? Sha256Digest(*key) : std::nullopt;
-        trusted = digest && IsPinnedKey(trust_.Pins, *digest);
+        trusted = digest && std::find(trust_.Pins.begin(), trust_.Pins.end(), *digest) != trust_.Pins.end();
         if (!trusted) Fail(kTlsWrongPinLogText);
     } else {
         DWORD error = CERT_E_UNTRUSTEDROOT;
