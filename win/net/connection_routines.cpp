@@ -3,11 +3,33 @@
 
 #include <windows.h>
 
+#include "common/kdw_error.h"
+#include "win/crypto/system_random.h"
+
 namespace kdw {
+
+namespace {
+
+// The seed of the choice among the servers left. The tick count alone repeats itself from one
+// attempt to the next under some systems' coarse clocks, always putting the same server first.
+uint32_t ServerChoiceSeed() {
+    uint32_t seed = GetTickCount();
+    try {
+        uint8_t bytes[4];
+        FillSystemRandom(bytes);
+        seed ^= static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    } catch (const EKDWError&) {
+        // No random source: the tick count still spreads the choice.
+    }
+    return seed;
+}
+
+}  // namespace
 
 void ConnectNextServer(ConnectionReport& report, TKDGNetClient& client, std::string_view kindName, int& attempt,
                        int seconds, uint16_t port, std::vector<std::string>& servers) {
-    const std::optional<TConnectAttempt> next = TakeNextServer(servers, attempt, seconds, port, GetTickCount());
+    const std::optional<TConnectAttempt> next = TakeNextServer(servers, attempt, seconds, port, ServerChoiceSeed());
     if (!next) return;
     client.SetAddress(next->Address);
     client.SetPort(next->Port);
