@@ -2,6 +2,7 @@
 #include "layout_check.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kdw::test {
 
@@ -124,9 +125,14 @@ std::string TextProblem(HWND control, int dpi) {
         return "";
     }
     if (Is(cls, "ComboBox")) {
-        // Each entry fits the dropped list, beside its scroll bar.
-        const int width = static_cast<int>(SendMessageA(control, CB_GETDROPPEDWIDTH, 0, 0)) -
-                          Metric(SM_CXVSCROLL, dpi) - 2 * edge;
+        // Each entry fits the dropped list, beside its scroll bar, and the closed box's selection
+        // field, where whichever entry is chosen stands.
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        const int field = GetComboBoxInfo(control, &info) ? info.rcItem.right - info.rcItem.left - 2 * edge : INT_MAX;
+        const int width = std::min<int>(static_cast<int>(SendMessageA(control, CB_GETDROPPEDWIDTH, 0, 0)) -
+                                            Metric(SM_CXVSCROLL, dpi) - 2 * edge,
+                                        field);
         const auto count = SendMessageA(control, CB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
             char item[512] = {0};

@@ -23,6 +23,8 @@ constexpr UINT_PTR kFieldMenuSubclass = 0x4B4D;
 // Beside a check box's text: the box and the gaps around it; beside a list entry: the scroll
 // bar and the list's edges (layout pixels).
 constexpr int kCheckChrome = 22, kListChrome = 26;
+// A closed drop-down list beside its text: the arrow button, the borders and the field's margins.
+constexpr int kClosedListChrome = 32;
 
 int Num(F field) { return static_cast<int>(field); }
 
@@ -249,7 +251,16 @@ void TMainForm::CreateSurveyPages() {
     constexpr int left = 18, top = 26, room = 392, gap = 4, answerHeight = 16, answerStep = 17;
     const SurveyLayout& layout = survey_.Layout();
     constexpr int page1 = static_cast<int>(WizardPage::Survey1);
-    constexpr int columnWidth = 190, columnStep = 198, comboHeight = 22, rowGap = 9, rows = 4;
+    constexpr int comboHeight = 22, rowGap = 9;
+    // Two columns of four questions; one column as wide as the page when an answer would not fit
+    // a closed box of the narrower column, where the chosen answer stands.
+    int widestAnswer = 0;
+    for (const SurveyGroup& group : layout.questions)
+        for (const std::string& answer : group.answers)
+            widestAnswer = std::max<int>(widestAnswer, MeasureText(window_, answer).cx);
+    const bool oneColumn = widestAnswer + kClosedListChrome > 190;
+    const int columnWidth = oneColumn ? room : 190, columnStep = 198;
+    const int rows = oneColumn ? static_cast<int>(kSurveyQuestions) : 4;
     std::vector<int> labelHeights, cellHeights;
     for (const SurveyGroup& group : layout.questions) {
         labelHeights.push_back(std::max<int>(14, MeasureText(window_, group.question, columnWidth).cy));
