@@ -79,7 +79,6 @@ public:
     // it sent before the handshake is protected. Bytes sent meanwhile wait for the handshake;
     // TlsStarted follows once the server is trusted.
     void StartTls(const TTlsTrust& trust, std::span<const uint8_t> unread = {});
-    bool Secured() const { return tls_ && tls_->State() == TTlsState::Open; }
 
     // (Re)starts the wait for the server's next bytes: when it runs out, the server is given up
     // on as a silent one (ServerConnectionUser::ExchangeTimedOut first).
