@@ -11,10 +11,10 @@ step() { printf '==== %s\n' "$*" >&2; }
 
 step "building (Release, no sanitizers)"
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target kdw_cipher_bench kdwcfg >/dev/null
+cmake --build --preset bench --target kdw_cipher_bench kdwcfg orderd orderd_load >/dev/null
 cmake --preset bench-win64 >/dev/null
 cmake --build --preset bench-win64 --target kdw_net_bench kdw_startup_bench kdw_ftp_bench kdw_ftp_bench_small_reads \
-  >/dev/null
+  kdw_order_bench >/dev/null
 
 artifacts="$PWD/build/bench/artifacts"
 mkdir -p "$artifacts"
@@ -51,6 +51,11 @@ step "FTP download under wine64 (shipped reads and reads of 256 bytes) against c
 tests/win/with_ftpd.sh vsftpd scripts/bench_download.sh "$artifacts/download.txt" "$PWD/$bin" "$PWD/$small_reads" \
   "$password"
 
+# An order's round trip as the DLL makes it, from the connect to the receipt: over TLS with a
+# pinned key (the handshake counted) against plain, each to an orderd of its own.
+step "order round trip under wine64: TLS against plain (20 orders each)"
+scripts/bench_order.sh "$artifacts/order.txt" "$PWD/$bin" build/bench/bin/orderd 20
+
 step "start-up under wine64 against an empty DLL and dialog (5 runs each)"
 : >"$artifacts/startup.txt"
 (
@@ -70,7 +75,6 @@ step "start-up under wine64 against an empty DLL and dialog (5 runs each)"
 # 10,000 orders against 5,000 (SQLite's page cache, 2 MB, fills over the first few thousand
 # orders; from there VmRSS stays put).
 step "orderd under load: 50 connections, 5,000 and 10,000 orders; one connection, 5,000 orders"
-cmake --build --preset bench --target orderd orderd_load >/dev/null
 {
   build/bench/bin/orderd_load --connections 50 --orders 5000
   build/bench/bin/orderd_load --connections 50 --orders 10000

@@ -5,7 +5,8 @@ writes the data and script of a bar chart of the ratios for gnuplot.
 usage: bench_report.py ARTIFACTS_DIR
 reads  cipher.json (Google Benchmark), net.txt (kdw_net_bench), download.txt (bench_download.sh),
        startup.txt ("wizard MS" and "empty MS" lines, one per run), orderd_load.txt (orderd_load),
-       orderd_load_postgres1.txt and orderd_load_postgres2.txt (orderd_load on PostgreSQL, one and two instances)
+       orderd_load_postgres1.txt and orderd_load_postgres2.txt (orderd_load on PostgreSQL, one and two instances),
+       order.txt (bench_order.sh)
 writes bench.csv, ratios.dat, ratios.gp
 """
 import csv
@@ -68,6 +69,18 @@ with open(os.path.join(out_dir, "startup.txt")) as f:
                 pass
 add("start-up to first paint", "-", statistics.median(runs["wizard"]) if runs["wizard"] else None,
     "empty DLL and dialog", statistics.median(runs["empty"]) if runs["empty"] else None, "ms",
+    higher_is_better=False)
+
+# The order round trip: "plain|tls SECONDS" per order; the first of each (libraries loaded, the
+# server's database made) is left out, the median of the others counts.
+order_runs = {"plain": [], "tls": []}
+with open(os.path.join(out_dir, "order.txt")) as f:
+    for line in f:
+        parts = line.split()
+        if len(parts) == 2 and parts[0] in order_runs:
+            order_runs[parts[0]].append(float(parts[1]) * 1e3)
+add("order round trip over TLS", "-", statistics.median(order_runs["tls"][1:]) if order_runs["tls"][1:] else None,
+    "plain", statistics.median(order_runs["plain"][1:]) if order_runs["plain"][1:] else None, "ms",
     higher_is_better=False)
 
 # FTP download with the shipped reads and with reads of 256 bytes per notification: "curl|shipped|256 MB
