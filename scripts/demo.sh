@@ -5,7 +5,9 @@
 #   servers on 127.0.0.1, an order paid by card over the Internet, its approval, receipt and
 #   confirmation mail, then a version check that downloads the vendor's signed update. With a
 #   display you work the wizard; without one it is worked for you on a virtual display, every
-#   window pictured in build/win64/artifacts/demo-sale-*.png.
+#   window pictured in build/win64/artifacts/demo-sale-*.png. Every channel is secured (TLS with
+#   pinned keys, the mail through STARTTLS and a log-on); scripts/demo.sh --plain shows the same
+#   sale in the clear.
 #   scripts/demo.sh --paper: a paper order, made from the example vendor source; its order form
 #   is printed on the PDF printer of a print server of our own in the build tree
 #   (scripts/print-server.sh).
@@ -26,6 +28,7 @@ cmake --build --preset win64 -j2 --target Kdw32 sample_host wizard_walkthrough s
 case "${1:-}" in
   --paper) shift ;;
   --license) ;;
+  --plain) exec scripts/demo/whole_sale.sh --plain build/native/bin build/win64 ;;
   *) exec scripts/demo/whole_sale.sh build/native/bin build/win64 ;;
 esac
 

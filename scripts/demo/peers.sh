@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # The servers of the demo's sale on 127.0.0.1, each with its files in one folder of the build
-# tree; sourced by whole_sale.sh. Every start_* function sets the server's port in a variable and
-# records its process, and stop_peers ends the ones started, by their process ids.
+# tree; sourced by whole_sale.sh, whose $native (the native tools) and $source_dir it uses. Every
+# start_* function sets the server's port in a variable and records its process, and stop_peers
+# ends the ones started, by their process ids.
 python=/usr/bin/python3
 peer_pids=()
 
@@ -40,6 +41,29 @@ start_smtpd() {
   smtp_port=$(free_port)
   "$python" -m aiosmtpd -n -l "127.0.0.1:$smtp_port" -c aiosmtpd.handlers.Mailbox "$dir/maildir" \
     >"$dir/smtpd.log" 2>&1 &
+  peer_pids+=($!)
+  wait_for_port "the mail server" "$smtp_port" "$dir/smtpd.log"
+}
+
+# make_server_key DIR NAME: a throw-away P-256 key and certificate for 127.0.0.1 in
+# DIR/NAME-key.pem and DIR/NAME-cert.pem, as a vendor makes its servers' keys; prints the pin of
+# its public key as kdwcfg pin gives it (64 hexadecimal digits).
+make_server_key() {
+  local dir=$1 name=$2
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=127.0.0.1 -days 2 \
+    -keyout "$dir/$name-key.pem" -out "$dir/$name-cert.pem" 2>"$dir/$name-openssl.log" ||
+    { cat "$dir/$name-openssl.log" >&2; return 1; }
+  "$native/kdwcfg" pin "$dir/$name-cert.pem" | sed -n 's/^ServerKeyPins = \["\([0-9a-f]*\)"\]$/\1/p'
+}
+
+# start_submission_smtpd DIR USER PASSWORD: aiosmtpd taking mail into DIR/maildir only after
+# STARTTLS (its key in DIR/smtp-*.pem) and a log-on as USER; sets smtp_port.
+start_submission_smtpd() {
+  local dir=$1 user=$2 password=$3
+  "$python" -c 'import aiosmtpd' 2>/dev/null || { echo "aiosmtpd is missing: run scripts/install-deps.sh" >&2; return 1; }
+  smtp_port=$(free_port)
+  "$python" "$source_dir/tests/win/smtp_submission_server.py" "$smtp_port" "$dir/maildir" "$dir/smtp-cert.pem" \
+    "$dir/smtp-key.pem" "$user" "$password" >"$dir/smtpd.log" 2>&1 &
   peer_pids+=($!)
   wait_for_port "the mail server" "$smtp_port" "$dir/smtpd.log"
 }

@@ -8,12 +8,21 @@
 #   otherwise sale_walkthrough works it as a customer paying by card over the Internet would, on
 #   a virtual display of its own when there is none, and pictures every window in
 #   WIN64-BUILD/artifacts/demo-sale-*.png.
+# Every channel is secured as a vendor on the Internet secures it: the order and the version
+# check over TLS with orderd's key pinned, the mail through STARTTLS and a log-on; with --plain
+# they speak as servers without those settings expect, in the clear.
 # At the end it shows the order row in orderd's database, RECEIPT.TXT, the confirmation mail and
 # the update on disk with its signature checked, and fails when one of them is missing.
-#   whole_sale.sh [--walk] NATIVE-BIN WIN64-BUILD     (scripts/demo.sh builds both first)
+#   whole_sale.sh [--walk] [--plain] NATIVE-BIN WIN64-BUILD     (scripts/demo.sh builds both first)
 set -euo pipefail
-walk=
-if [ "${1:-}" = "--walk" ]; then walk=1; shift; fi
+walk= secure=1
+while true; do
+  case "${1:-}" in
+    --walk) walk=1; shift ;;
+    --plain) secure=; shift ;;
+    *) break ;;
+  esac
+done
 native=$(cd "$1" && pwd) build=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
@@ -54,20 +63,36 @@ echo "$update ($(stat -c %s "$peers/ftp/pub/ledgerly/$update") bytes), signature
 
 step "The servers on 127.0.0.1"
 sed -n 's/^TransactionPassword *= *"\(.*\)".*/\1/p' "$source_dir/examples/vendor.toml" | head -n 1 >"$peers/password"
-start_smtpd "$peers"
-echo "mail:  aiosmtpd on port $smtp_port, Maildir $peers/maildir"
+orderd_tls=() secure_keys=()
+if [ -n "$secure" ]; then
+  # The vendor's keys, each pinned in the configuration; the mail's log-on is the vendor's
+  # address, which the mail is then sent from.
+  order_pin=$(make_server_key "$peers" orderd)
+  mail_pin=$(make_server_key "$peers" smtp)
+  mail_user=sales@larchmont.example mail_password=$(openssl rand -hex 12)
+  orderd_tls=(--tls-cert "$peers/orderd-cert.pem" --tls-key "$peers/orderd-key.pem")
+  secure_keys=(OrderTls=1 "ServerKeyPins=[\"$order_pin\"]" MailSecurity=1 "MailUser=\"$mail_user\""
+               "MailPassword=\"$mail_password\"" "MailKeyPins=[\"$mail_pin\"]")
+  start_submission_smtpd "$peers" "$mail_user" "$mail_password"
+  echo "mail:  aiosmtpd on port $smtp_port, STARTTLS and log-on as $mail_user required, key pinned, Maildir $peers/maildir"
+else
+  start_smtpd "$peers"
+  echo "mail:  aiosmtpd on port $smtp_port, Maildir $peers/maildir"
+fi
 start_ftpd "$peers/ftp" "$peers/ftpd.log"
 echo "FTP:   pyftpdlib on port $ftp_port, serving $peers/ftp"
 # Three waiting notices before the approval, and a newer version to the version check.
-start_orderd "$native/orderd" "$peers" --reply wait --waits 3 --version-reply newer \
+start_orderd "$native/orderd" "$peers" "${orderd_tls[@]}" --reply wait --waits 3 --version-reply newer \
   --download-url "127.0.0.1:$ftp_port/pub/ledgerly/$update" --update-file "$peers/ftp/pub/ledgerly/$update" \
   --update-public-key "$peers/vendor-update.pub" \
   --post-download-message "Ledgerly 4.3 is in $update beside Ledgerly. Unpack it to install."
-echo "order: orderd on port $orderd_port, database $peers/orders.db"
+echo "order: orderd on port $orderd_port${secure:+ over TLS, key pinned}, database $peers/orders.db"
 
 step "The configuration: the example vendor source, its servers on 127.0.0.1"
 "$here/local_vendor.sh" "$source_dir/examples/vendor.toml" "$orderd_port" "$smtp_port" "$ftp_port" "$key_line" \
-  >"$peers/vendor.toml"
+  >"$peers/vendor-local.toml"
+/usr/bin/python3 "$here/set_record_keys.py" "$peers/vendor-local.toml" "${secure_keys[@]}" >"$peers/vendor.toml"
+[ -z "$secure" ] || echo "secured: ${secure_keys[*]/MailPassword=*/MailPassword=(hidden)}"
 "$native/kdwcfg" build "$peers/vendor.toml" -o "$host/KDWIZARD.CFG"
 "$native/kdwcfg" verify "$host/KDWIZARD.CFG"
 password=$(sed -n 's/^InitPassword *= *"\(.*\)".*/\1/p' "$peers/vendor.toml" | head -n 1)
@@ -93,6 +118,10 @@ else
   "$source_dir/cmake/wine-run.sh" "$host/sale_walkthrough.exe" KDWIZARD.CFG "$password" | tr -d '\r' || walked=$?
 fi
 stop_peers
+if [ -n "$secure" ] && ! grep -q "TLS handshake done" "$peers/orderd.log"; then
+  echo "no connection to orderd was secured" >&2
+  exit 1
+fi
 
 "$here/show_results.sh" "$host" "$peers" "$update" "$pictured"
 [ "$walked" -eq 0 ] || { echo "sale_walkthrough did not finish the sale (exit $walked)" >&2; exit 1; }
