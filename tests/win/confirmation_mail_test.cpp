@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -420,6 +421,9 @@ TEST_F(ConfirmationResume, AttemptsBeyondTheLimitGiveUp) {
 // --submission-without-starttls): STARTTLS with the host's key pinned, then the log-on. A wrong
 // password, a key that is not the pinned one and a host that offers no STARTTLS keep the mail,
 // and the user hears why.
+constexpr const char* kUntrustedMailHost =
+    "No secure connection that this program trusts could be made to the SMTP Server; nothing was sent.";
+
 class MailSubmission : public ConfirmationResume {
 protected:
     void SetUp() override {
@@ -437,12 +441,13 @@ protected:
     }
     static KeyPin ServerPin() { return PinOf(Environment("KDW_TEST_SMTP_PIN")); }
 
-    void StartSubmission(const std::string& password, const KeyPin& pin) {
-        Start(0, true, std::stol(Environment("KDW_TEST_SMTP_PORT")), "127.0.0.1\r\n", [&](ConfigFile& c) {
+    // A submission to the mail host `host`, trusting `pin` (none: the system's checks).
+    void StartSubmission(const std::string& password, std::optional<KeyPin> pin, const char* host = "127.0.0.1\r\n") {
+        Start(0, true, std::stol(Environment("KDW_TEST_SMTP_PORT")), host, [&](ConfigFile& c) {
             c.SetNumber(ConfigField::MailSecurity, 1);
             c.SetText(ConfigField::MailUser, Environment("KDW_TEST_SMTP_USER"));
             c.SetText(ConfigField::MailPassword, password);
-            c.SetPins(ConfigField::MailKeyPins, std::span<const KeyPin>(&pin, 1));
+            if (pin) c.SetPins(ConfigField::MailKeyPins, std::span<const KeyPin>(&*pin, 1));
         });
     }
 
@@ -480,8 +485,7 @@ TEST_F(MailSubmission, WrongPasswordOrKeyKeepsTheMail) {
         std::string box;  // the start of what the user is told
     } cases[] = {
         {"wrong password", "not the password", ServerPin(), "535 5.7.8 Authentication credentials invalid"},
-        {"another key", Environment("KDW_TEST_SMTP_PASSWORD"), otherPin,
-         "No secure connection that this program trusts could be made to the SMTP Server; nothing was sent."},
+        {"another key", Environment("KDW_TEST_SMTP_PASSWORD"), otherPin, kUntrustedMailHost},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -493,6 +497,19 @@ TEST_F(MailSubmission, WrongPasswordOrKeyKeepsTheMail) {
         EXPECT_EQ(OneLine(boxes[1]).rfind(c.box, 0), 0u) << boxes[1];
         ExpectKept();
     }
+}
+
+// Without pins the mail host is trusted as a browser trusts a site: its certificate must chain
+// to a root the system trusts and name the host the mail goes to. This one comes from an
+// authority the system never heard of.
+TEST_F(MailSubmission, WithoutPinsAnAuthorityTheSystemDoesNotTrustKeepsTheMail) {
+    StartSubmission(Environment("KDW_TEST_SMTP_PASSWORD"), std::nullopt, "localhost\r\n");
+    ASSERT_TRUE(lib.Loaded());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(Resume(boxes), 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(OneLine(boxes[1]).rfind(kUntrustedMailHost, 0), 0u) << boxes[1];
+    ExpectKept();
 }
 
 TEST_F(MailSubmission, HostWithoutStartTlsGetsNothing) {

@@ -5,7 +5,8 @@
 #   with_smtpd.sh [--submission | --submission-without-starttls] COMMAND [ARGUMENT...]
 # --submission starts a server that takes mail only after STARTTLS and a log-on, with a
 # certificate made for the run: the command also gets KDW_TEST_SMTP_PIN (the SHA-256 of the
-# certificate's public key, hexadecimal), KDW_TEST_SMTP_USER and KDW_TEST_SMTP_PASSWORD.
+# certificate's public key, hexadecimal), KDW_TEST_SMTP_USER and KDW_TEST_SMTP_PASSWORD. The
+# certificate names localhost and comes from an authority made for the run, which no system trusts.
 # --submission-without-starttls is the same server with STARTTLS left out of its offer.
 set -euo pipefail
 python=/usr/bin/python3
@@ -29,8 +30,16 @@ if [ -z "$mode" ]; then
     > "$work/smtpd.log" 2>&1 &
   pid=$!
 else
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=127.0.0.1 -days 2 \
-    -keyout "$work/key.pem" -out "$work/cert.pem" 2> "$work/openssl.log"
+  # An authority of the run's own issues the server's certificate: a client that trusts the
+  # system's roots rather than the pin must find no chain to any of them.
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=Kdw32 test authority" -days 2 \
+    -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign \
+    -keyout "$work/ca-key.pem" -out "$work/ca.pem" 2> "$work/openssl.log"
+  openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=localhost \
+    -keyout "$work/key.pem" -out "$work/request.pem" 2>> "$work/openssl.log"
+  printf 'subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n' > "$work/server.ext"
+  openssl x509 -req -in "$work/request.pem" -CA "$work/ca.pem" -CAkey "$work/ca-key.pem" -CAcreateserial -days 2 \
+    -extfile "$work/server.ext" -out "$work/cert.pem" 2>> "$work/openssl.log"
   pin=$(openssl x509 -pubkey -noout -in "$work/cert.pem" | openssl pkey -pubin -outform DER | sha256sum | cut -d' ' -f1)
   export KDW_TEST_SMTP_PIN=$pin KDW_TEST_SMTP_USER=orders@vendor.example KDW_TEST_SMTP_PASSWORD='s3cret pass'
   extra=()

@@ -229,6 +229,12 @@ bool TTlsSession::CheckTrust() {
             policyStatus.cbSize = sizeof policyStatus;
             if (h.api.VerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policyPara, &policyStatus))
                 error = policyStatus.dwError;
+            // The chain's own verdict counts as well: some implementations of the SSL policy pass
+            // a chain that ends at a certificate whose issuer was never found. Only the unknown
+            // revocation state is allowed, since revocation is not asked for.
+            constexpr DWORD kAllowed = CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
+            if (error == 0 && (chain->TrustStatus.dwErrorStatus & ~kAllowed) != 0)
+                error = static_cast<DWORD>(CERT_E_CHAINING);
             h.api.FreeCertificateChain(chain);
         }
         trusted = error == 0;
