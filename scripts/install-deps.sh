@@ -21,8 +21,8 @@ PACKAGES=(
   cups cups-client cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
   # the confirmation mail's tests: a real mail server
   python3-aiosmtpd
-  # the download tests: real FTP servers
-  python3-pyftpdlib vsftpd
+  # the download tests: real FTP servers (pyftpdlib's TLS needs python3-openssl)
+  python3-pyftpdlib python3-openssl vsftpd
   # the demo: the downloaded update's signature checked once more
   openssl
 )

@@ -21,7 +21,7 @@ enum class ConfigField {
     VendorCity, VendorProvince, VendorPostalCode, VendorEMailAddress, VendorPhoneNumber,
     VendorExtension, VendorFaxNumber, VendorWebSite, ProductNumber, PublishedVersion,
     PublishedRelease, UpdatePublicKey, WindowTitle, ServerKeyPins, OrderTls, MailSecurity, MailUser,
-    MailPassword, MailKeyPins, FtpPassive,
+    MailPassword, MailKeyPins, FtpPassive, FtpTls, FtpKeyPins,
 };
 
 enum class FieldKind {

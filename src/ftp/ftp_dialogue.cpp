@@ -51,10 +51,16 @@ std::string PortArgument(std::string_view localAddress, uint16_t port) {
 }
 
 FtpDialogue::FtpDialogue(FtpDownloadRequest request, FtpTransferSide& side)
-    : request_(std::move(request)), side_(side) {}
+    : request_(std::move(request)), side_(side) {
+    // A secured download is passive: an active data connection would be a TLS server of ours
+    // that a router in between refuses anyway, and the step to passive mode after it costs a
+    // time-out for nothing.
+    if (request_.Tls) request_.DataMode = FtpDataMode::Passive;
+}
 
 void FtpDialogue::Feed(std::string_view bytes) {
     if (outcome_ != FtpOutcome::Running) return;
+    if (AwaitsTls()) return End(FtpOutcome::ServerError, ftp_text::kBytesBeforeTls);
     collected_.append(bytes);
     size_t start = 0;
     for (size_t end = collected_.find("\r\n", start); end != std::string::npos; end = collected_.find("\r\n", start)) {
@@ -66,6 +72,8 @@ void FtpDialogue::Feed(std::string_view bytes) {
             End(FtpOutcome::Failed, e.what());
         }
         if (outcome_ != FtpOutcome::Running) return;
+        // Whatever follows the agreement to AUTH TLS in the clear is not the server's to say.
+        if (AwaitsTls() && start < collected_.size()) return End(FtpOutcome::ServerError, ftp_text::kBytesBeforeTls);
     }
     collected_.erase(0, start);
     // A line that can no longer fit the assembly buffer would stall the dialogue for good.
@@ -89,12 +97,19 @@ void FtpDialogue::HandleLine(std::string_view line) {
     if (code == "221") {
         closeControl_ = true;
     } else if (code == "220") {
+        if (tlsAsked_) return;
         Log(Format(ftp_text::kLoggingOnLog, {ftp_text::kKindName, static_cast<long long>(request_.ServerNumber)}));
-        SendCommand("USER " + request_.UserName);
+        if (!request_.Tls) return SendCommand("USER " + request_.UserName);
+        tlsAsked_ = true;
+        awaiting_ = Awaiting::AuthTls;
+        SendCommand("AUTH TLS");
     } else if (code == "331") {
         SendCommand("PASS " + request_.Password);
     } else if (code == "230") {
-        SendCommand("TYPE I");
+        if (!request_.Tls) return SendCommand("TYPE I");
+        // The file is to come through TLS too: no buffer size (TLS has its own records), protected.
+        awaiting_ = Awaiting::ProtectionSize;
+        SendCommand("PBSZ 0");
     } else if (code == "200") {
         if (request_.DataMode == FtpDataMode::Passive) {
             if (!passiveAsked_) AskPassive("EPSV");
@@ -117,6 +132,14 @@ void FtpDialogue::HandleLine(std::string_view line) {
 bool FtpDialogue::HandleAwaitedReply(std::string_view line, std::string_view code) {
     switch (awaiting_) {
     case Awaiting::Nothing: return false;
+    case Awaiting::AuthTls:
+        if (code == "234" && IsContinuation(line)) return true;
+        awaiting_ = Awaiting::Nothing;
+        if (code != "234") End(FtpOutcome::ServerError, Format(ftp_text::kNoAuthTls, {std::string(line)}));
+        else tlsPending_ = true;
+        return true;
+    case Awaiting::ProtectionSize:
+    case Awaiting::Protection: HandleProtectionReply(line, code); return true;
     case Awaiting::ExtendedPassive:
         if (code == "229") {
             awaiting_ = Awaiting::Nothing;
@@ -145,6 +168,25 @@ bool FtpDialogue::HandleAwaitedReply(std::string_view line, std::string_view cod
         return true;
     }
     return false;
+}
+
+// The replies to PBSZ 0 and PROT P: 200 goes on; anything else would leave the file to come in
+// the clear, so the dialogue ends without another word.
+void FtpDialogue::HandleProtectionReply(std::string_view line, std::string_view code) {
+    if (code == "200" && IsContinuation(line)) return;
+    if (code != "200") return End(FtpOutcome::ServerError, Format(ftp_text::kNoDataProtection, {std::string(line)}));
+    if (awaiting_ == Awaiting::ProtectionSize) {
+        awaiting_ = Awaiting::Protection;
+        return SendCommand("PROT P");
+    }
+    awaiting_ = Awaiting::Nothing;
+    SendCommand("TYPE I");
+}
+
+void FtpDialogue::TlsStarted() {
+    if (!AwaitsTls()) return;
+    tlsPending_ = false;
+    SendCommand("USER " + request_.UserName);
 }
 
 void FtpDialogue::AskPassive(std::string_view command) {
@@ -259,6 +301,12 @@ void FtpDialogue::DataUnreachable(const std::string& error) {
     if (outcome_ != FtpOutcome::Running) return;
     SendCommand("QUIT");
     End(FtpOutcome::Failed, Format(ftp_text::kDataUnreachable, {static_cast<long long>(dataPort_), error}));
+}
+
+void FtpDialogue::DataBroken(const std::string& error) {
+    if (outcome_ != FtpOutcome::Running) return;
+    SendCommand("QUIT");
+    End(FtpOutcome::Failed, Format(ftp_text::kDataBroken, {error}));
 }
 
 void FtpDialogue::FallBack() {

@@ -4,6 +4,10 @@
 // asks SIZE when the transfer announcement names no size, and counts the file's bytes as they
 // arrive. The front end moves the bytes and supplies the data connection and the local file
 // through FtpTransferSide.
+//
+// With explicit TLS it asks for AUTH TLS after the greeting, waits while the connection's owner
+// starts TLS, logs on, and asks for a protected data connection (PBSZ 0, PROT P) before the
+// transfer; a server that refuses either gets nothing more.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +66,8 @@ struct FtpDownloadRequest {
     std::string DownloadFailureText;
     int ServerNumber = 1;  // the connection attempt, as log lines show it
     FtpDataMode DataMode = FtpDataMode::Active;
+    // Explicit TLS on the control connection and on every data connection (passive mode then).
+    bool Tls = false;
 };
 
 enum class FtpOutcome {
@@ -102,6 +108,14 @@ public:
     bool DataConnectionTimedOut();
     // Passive mode: the data connection to the server could not be made.
     void DataUnreachable(const std::string& error);
+    // The data connection failed after it was made (its TLS broke): the download ends.
+    void DataBroken(const std::string& error);
+
+    // The server agreed to AUTH TLS: the owner starts TLS on the control connection and calls
+    // TlsStarted once it is up. Bytes fed meanwhile end the dialogue (they came in the clear and
+    // could have been put there by anyone on the way).
+    bool AwaitsTls() const { return tlsPending_ && outcome_ == FtpOutcome::Running; }
+    void TlsStarted();
 
     FtpOutcome Outcome() const { return outcome_; }
     // The warning that ends a dialogue with ServerError or Failed.
@@ -123,6 +137,7 @@ private:
     void Write(std::span<const uint8_t> bytes);
     void CheckDataEnd();
     bool HandleAwaitedReply(std::string_view line, std::string_view code);
+    void HandleProtectionReply(std::string_view line, std::string_view code);
     void AskPassive(std::string_view command);
     void OpenPassive(std::optional<uint16_t> port, std::string_view line);
     void TakeSize(std::string_view line);
@@ -143,7 +158,7 @@ private:
     uint64_t bytesExpected_ = 0;
     uint64_t bytesReceived_ = 0;
     // The reply the dialogue waits for, where it decides what comes next.
-    enum class Awaiting { Nothing, ExtendedPassive, Passive, Size };
+    enum class Awaiting { Nothing, AuthTls, ProtectionSize, Protection, ExtendedPassive, Passive, Size };
     Awaiting awaiting_ = Awaiting::Nothing;
     uint16_t dataPort_ = 0;  // passive mode: the server's data port
     bool portSent_ = false;
@@ -153,6 +168,8 @@ private:
     bool dataEnded_ = false;
     bool confirmed_ = false;  // the server's closing reply came after the announcement
     bool closeControl_ = false;
+    bool tlsAsked_ = false;    // AUTH TLS went out
+    bool tlsPending_ = false;  // the server agreed; TLS is not up yet
     FtpOutcome outcome_ = FtpOutcome::Running;
 };
 

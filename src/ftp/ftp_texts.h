@@ -52,6 +52,16 @@ inline constexpr const char* kNoDataAddress =
 inline constexpr const char* kBadFileName =
     "The file name \"%s\" of the download address cannot be used:|it could leave the program's directory, name a "
     "device|or hold characters that no file name may hold.";
+// Explicit TLS: the download goes only where the server secures the log-on and the file.
+inline constexpr const char* kNoAuthTls =
+    "The FTP Server does not offer TLS (%s);|the file was not downloaded, so that nothing goes in the clear.";
+inline constexpr const char* kNoDataProtection =
+    "The FTP Server does not protect the file's data connection (%s);|the file was not downloaded, so that "
+    "nothing goes in the clear.";
+inline constexpr const char* kBytesBeforeTls =
+    "The FTP Server sent more than its agreement to AUTH TLS in the clear;|the file was not downloaded.";
+inline constexpr const char* kDataBroken =
+    "The data connection to the FTP Server broke:|%s|The download was stopped and the incomplete file deleted.";
 // Libraries, drivers, controls, program settings and the program itself: Windows could load
 // such a file from the program's directory as part of the program.
 inline constexpr const char* kCodeFileName =

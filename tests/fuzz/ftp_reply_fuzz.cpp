@@ -3,12 +3,15 @@
 // the control text with events after the escape byte 0xFF: "D" and a count byte, then that many
 // data bytes; "E" the data connection ends; "C" the control connection closes; "W" the next
 // disk write fails; "A" the active data connection arrives; "T" the time-out strikes; "U" the
-// passive data connection cannot be made; "P" anywhere makes the whole download passive.
+// passive data connection cannot be made; "B" the data connection breaks; "H" the control
+// connection's TLS is up; "P" anywhere makes the whole download passive, "S" secured (explicit
+// TLS, passive then).
 // Cutting the control text differently may change nothing; a completed download saw the data
 // connection end and the server's closing reply, wrote every data byte and exactly the announced
 // size (when one was announced); a download that ended any other way leaves no file behind; a
 // passive download never offers PORT, an active one never asks EPSV or PASV, and a passive data
-// connection only ever goes to a port the server gave.
+// connection only ever goes to a port the server gave. A secured download says nothing but
+// AUTH TLS before its TLS is up, and asks for no file before it asked for PROT P.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,12 +38,15 @@ struct FailNextWrite {};
 struct DataArrived {};
 struct TimeOut {};
 struct DataUnreachable {};
+struct DataBroken {};
+struct TlsUp {};
 using Event = std::variant<ControlBytes, DataBytes, DataEnd, ControlClose, FailNextWrite, DataArrived, TimeOut,
-                           DataUnreachable>;
+                           DataUnreachable, DataBroken, TlsUp>;
 
 struct Script {
     std::vector<Event> Events;
     bool Passive = false;
+    bool Secured = false;
 };
 
 Script ParseScript(fuzz::InputReader& in) {
@@ -64,7 +70,10 @@ Script ParseScript(fuzz::InputReader& in) {
         case 'A': events.push_back(DataArrived{}); break;
         case 'T': events.push_back(TimeOut{}); break;
         case 'U': events.push_back(DataUnreachable{}); break;
+        case 'B': events.push_back(DataBroken{}); break;
+        case 'H': events.push_back(TlsUp{}); break;
         case 'P': script.Passive = true; break;
+        case 'S': script.Secured = true; break;
         default: break;
         }
         in = tail;
@@ -111,6 +120,7 @@ struct Result {
     uint64_t Expected;
     uint64_t Received;
     std::vector<uint16_t> DataPorts;
+    std::string SentInTheClear;  // what went out before TLS was up
     bool operator==(const Result&) const = default;
 };
 
@@ -118,8 +128,10 @@ Result Download(const Script& script, uint32_t seed, bool cutControlText, std::v
                 MemorySide& side) {
     FtpDownloadRequest request{"anonymous", "guest@client.example", "/pub/update/SETUP.EXE", "SETUP.EXE", "", 1};
     request.DataMode = script.Passive ? FtpDataMode::Passive : FtpDataMode::Active;
+    request.Tls = script.Secured;
     FtpDialogue dialogue(request, side);
     Result r{};
+    bool tlsUp = false;
     for (const Event& event : script.Events) {
         if (const auto* control = std::get_if<ControlBytes>(&event)) {
             if (cutControlText) {
@@ -143,10 +155,19 @@ Result Download(const Script& script, uint32_t seed, bool cutControlText, std::v
             KDW_FUZZ_CHECK(!taken || (!script.Passive && dialogue.Outcome() == FtpOutcome::ActiveFailed));
         } else if (std::holds_alternative<DataUnreachable>(event)) {
             dialogue.DataUnreachable("refused");
+        } else if (std::holds_alternative<DataBroken>(event)) {
+            dialogue.DataBroken("broken");
+        } else if (std::holds_alternative<TlsUp>(event)) {
+            if (dialogue.AwaitsTls()) {
+                tlsUp = true;
+                dialogue.TlsStarted();
+            }
         } else {
             side.FailWrite = true;
         }
-        r.Sent += dialogue.TakeOutput();
+        const std::string sent = dialogue.TakeOutput();
+        r.Sent += sent;
+        if (!tlsUp) r.SentInTheClear += sent;
         for (std::string& line : dialogue.TakeLog()) r.Log.push_back(std::move(line));
     }
     r.Outcome = dialogue.Outcome();
@@ -187,11 +208,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemorySide otherSide;
     KDW_FUZZ_CHECK(Download(script, seed, true, unused, otherSide) == whole);
 
+    if (script.Secured) KDW_FUZZ_CHECK(whole.SentInTheClear.empty() || whole.SentInTheClear == "AUTH TLS\r\n");
+    bool protectionAsked = false;
     for (size_t at = 0; at < whole.Sent.size();) {
         const size_t end = whole.Sent.find("\r\n", at);
         KDW_FUZZ_CHECK(end != std::string::npos && end - at <= kFtpMaxCommand);
         const std::string_view command = std::string_view(whole.Sent).substr(at, end - at);
-        if (script.Passive) KDW_FUZZ_CHECK(!command.starts_with("PORT"));
+        if (command == "PROT P") protectionAsked = true;
+        if (script.Secured && (command.starts_with("RETR") || command.starts_with("EPSV") || command.starts_with("PASV")))
+            KDW_FUZZ_CHECK(protectionAsked);
+        if (script.Passive || script.Secured) KDW_FUZZ_CHECK(!command.starts_with("PORT"));
         else KDW_FUZZ_CHECK(!command.starts_with("EPSV") && !command.starts_with("PASV"));
         at = end + 2;
     }
@@ -203,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KDW_FUZZ_CHECK(whole.Sent.ends_with("QUIT\r\n"));
         KDW_FUZZ_CHECK(HasDataEnd(events) && HasClosingReply(events));
     } else if (whole.Outcome == FtpOutcome::ActiveFailed) {
-        KDW_FUZZ_CHECK(!script.Passive && whole.Sent.ends_with("QUIT\r\n"));
+        KDW_FUZZ_CHECK(!script.Passive && !script.Secured && whole.Sent.ends_with("QUIT\r\n"));
     }
     if (whole.Outcome != FtpOutcome::Running && whole.Outcome != FtpOutcome::Completed && side.Created) {
         KDW_FUZZ_CHECK(side.Discarded && side.File.empty());

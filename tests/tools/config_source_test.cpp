@@ -220,6 +220,11 @@ TEST(SourceReader, BadInputsNameFileLineAndField) {
          "bad.toml:2: ServerKeyPins: a pin of zeros pins nothing; kdwcfg pin CERT.pem prints the server key's pin"},
         {"[record]\nServerKeyPins = [" + sixPins + "]\n",
          "bad.toml:2: ServerKeyPins: 6 pins; at most 5 fit"},
+        {"[record]\nFtpKeyPins = [\"" + std::string(64, '1') + "\", \"" + std::string(64, '2') + "\", \"" +
+             std::string(64, '3') + "\"]\n",
+         "bad.toml:2: FtpKeyPins: 3 pins; at most 2 fit"},
+        {"[record]\nFtpKeyPins = [\"" + std::string(64, '0') + "\"]\n",
+         "bad.toml:2: FtpKeyPins: a pin of zeros pins nothing; kdwcfg pin CERT.pem prints the server key's pin"},
         {"[record]\nOrderTls = 1\n",
          "bad.toml:2: OrderTls: TLS needs the order server's key pinned: run kdwcfg pin on the server's certificate "
          "and put the printed ServerKeyPins line into [record]"},
@@ -321,6 +326,9 @@ TEST(SourceReader, NamesAndPasswordsOfAProductAreRequired) {
         {"[record]\n" + product + init + "MailSecurity = 2\n" + item,
          "bad.toml:4: MailSecurity: must be 0 (plain mail) or 1 (STARTTLS and a log-on)"},
         {"[record]\n" + product + init + "MailSecurity = 0\nMailUser = \"shop\"\n" + item, "(no error)"},
+        {"[record]\n" + product + init + "FtpTls = 2\n" + item,
+         "bad.toml:4: FtpTls: must be 0 (plain downloads) or 1 (explicit TLS, never in the clear)"},
+        {"[record]\n" + product + init + "FtpTls = 1\n" + item, "(no error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -463,6 +471,13 @@ TEST(SourceWriter, KeyPinsRoundTripAndAbsentOnesChangeNoByte) {
     EXPECT_EQ(pins[1][0], 0xFF);
 
     EXPECT_EQ(partBytes("[record]\nOrderTls = 0\nServerKeyPins = []\n", "plain.toml"), partBytes("", "empty.toml"));
+    EXPECT_EQ(partBytes("[record]\nFtpTls = 0\nFtpKeyPins = []\n", "plain.toml"), partBytes("", "empty.toml"));
+
+    // The download's pins and switch come back the same way.
+    const RoundTrip ftp = roundTrip("[record]\nFtpTls = 1\nFtpKeyPins = [\"" + second + "\"]\n");
+    EXPECT_EQ(ftp.first, ftp.second);
+    EXPECT_NE(ftp.dumped.find("FtpTls = 1\n"), std::string::npos) << ftp.dumped;
+    EXPECT_NE(ftp.dumped.find("FtpKeyPins = [\"" + second + "\"]\n"), std::string::npos) << ftp.dumped;
 }
 
 // The vendor's window title goes into the file and comes back in the dump; left out or empty, the

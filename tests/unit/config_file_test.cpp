@@ -232,6 +232,29 @@ TEST(ConfigFile, WindowTitleRoundTripsAndLeavesItsBytesZeroWhenUnset) {
     EXPECT_THROW(titled.SetText(ConfigField::WindowTitle, title + "T"), EKDWError);
 }
 
+// The download's TLS switch and pins sit in bytes older files leave zero (plain, no pins); set,
+// they land in exactly those bytes and survive the file.
+TEST(ConfigFile, FtpTlsFieldsUseBytesOlderFilesLeaveZero) {
+    const ConfigFile plain = test::SampleConfig();
+    EXPECT_EQ(plain.record[1243], 0);
+    for (size_t i = 1438; i < 1502; ++i) EXPECT_EQ(plain.record[i], 0) << i;
+    EXPECT_TRUE(plain.Pins(ConfigField::FtpKeyPins).empty());
+
+    ConfigFile secured = test::SampleConfig();
+    secured.SetNumber(ConfigField::FtpTls, 1);
+    KeyPin pins[2];
+    for (size_t i = 0; i < 32; ++i) pins[0][i] = static_cast<uint8_t>(i + 1), pins[1][i] = static_cast<uint8_t>(0xF0 - i);
+    secured.SetPins(ConfigField::FtpKeyPins, pins);
+    EXPECT_EQ(secured.record[1243], 1);
+    EXPECT_EQ(secured.record[1438], 1);
+    EXPECT_EQ(secured.record[1501], 0xF0 - 31);
+    const ConfigFile read = DecodeConfigFile(EncodeConfigFile(secured, kKey), kKey);
+    EXPECT_EQ(read.Number(ConfigField::FtpTls), 1);
+    EXPECT_EQ(read.Pins(ConfigField::FtpKeyPins), (KeyPins{pins[0], pins[1]}));
+    EXPECT_EQ(read.Pins(ConfigField::MailKeyPins), plain.Pins(ConfigField::MailKeyPins));
+    EXPECT_EQ(read.Text(ConfigField::MailUser), plain.Text(ConfigField::MailUser));
+}
+
 TEST(ConfigFields, TableIsConsistent) {
     // Fields never overlap each other, the signature or the counts at the end of the record.
     size_t end = 3;

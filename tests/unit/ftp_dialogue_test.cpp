@@ -587,5 +587,106 @@ TEST_F(FtpPassiveTest, MissingActiveConnectionEndsForPassiveMode) {
     }
 }
 
+// Explicit TLS: AUTH TLS after the greeting, the log-on only once TLS is up, PBSZ 0 and PROT P
+// before the transfer, which is passive whatever mode was asked for.
+class FtpTlsTest : public FtpPassiveTest {
+protected:
+    FtpDialogue MakeSecured() {
+        FtpDownloadRequest request{"anonymous", "pw", "/pub/setup.zip", "setup.zip", "", 1};
+        request.Tls = true;
+        return FtpDialogue(std::move(request), side_);
+    }
+};
+
+TEST_F(FtpTlsTest, SecuredDownloadLogsOnAndProtectsTheDataConnection) {
+    FtpDialogue d = MakeSecured();
+    EXPECT_EQ(Answer(d, "220 Ready"), "AUTH TLS\r\n");
+    EXPECT_FALSE(d.AwaitsTls());
+    EXPECT_EQ(Answer(d, "234-Go ahead\r\n234 AUTH TLS successful."), "");
+    EXPECT_TRUE(d.AwaitsTls());
+    d.TlsStarted();
+    EXPECT_FALSE(d.AwaitsTls());
+    EXPECT_EQ(d.TakeOutput(), "USER anonymous\r\n");
+    d.TlsStarted();  // once only
+    EXPECT_EQ(d.TakeOutput(), "");
+    EXPECT_EQ(Answer(d, "331 Password"), "PASS pw\r\n");
+    EXPECT_EQ(Answer(d, "230 Logged in"), "PBSZ 0\r\n");
+    EXPECT_EQ(Answer(d, "200 PBSZ=0"), "PROT P\r\n");
+    EXPECT_EQ(Answer(d, "200-Protection\r\n200 Protection set to Private"), "TYPE I\r\n");
+    // Asked for active mode, it still goes passive: no listener, no PORT, no fall-back.
+    EXPECT_EQ(Answer(d, "200 Type set to I"), "EPSV\r\n");
+    EXPECT_EQ(Answer(d, "229 (|||6446|)"), "RETR /pub/setup.zip\r\n");
+    EXPECT_EQ(side_.dataPorts, std::vector<uint16_t>{6446});
+    EXPECT_EQ(side_.listenersOpened, 0);
+    EXPECT_FALSE(d.DataConnectionTimedOut());
+    Answer(d, "150 Opening BINARY mode data connection for setup.zip (5 bytes).");
+    d.DataReceived(Bytes("12345"));
+    d.DataEnded();
+    EXPECT_EQ(Answer(d, "226 Done."), "QUIT\r\n");
+    EXPECT_EQ(d.Outcome(), FtpOutcome::Completed);
+    EXPECT_EQ(side_.file, "12345");
+}
+
+// A server that will not secure the log-on or the file, and bytes that came in the clear behind
+// the agreement: the dialogue ends with a clear text and sends nothing more.
+TEST_F(FtpTlsTest, RefusalsAndClearBytesEndWithoutAnotherWord) {
+    const std::string noTls = ";|the file was not downloaded, so that nothing goes in the clear.";
+    const std::string clear =
+        "The FTP Server sent more than its agreement to AUTH TLS in the clear;|the file was not downloaded.";
+    const struct {
+        const char* what;
+        std::vector<std::string> pieces;  // "TLS" starts TLS; anything else is fed as it is
+        std::string failure;
+    } cases[] = {
+        {"AUTH not understood", {"220 R\r\n", "500 Command \"AUTH\" not understood.\r\n"},
+         "The FTP Server does not offer TLS (500 Command \"AUTH\" not understood.)" + noTls},
+        {"AUTH before log-on refused", {"220 R\r\n", "530-Please login\r\n530 with USER and PASS.\r\n"},
+         "The FTP Server does not offer TLS (530-Please login)" + noTls},
+        {"AUTH answered with another success", {"220 R\r\n", "200 Fine.\r\n"},
+         "The FTP Server does not offer TLS (200 Fine.)" + noTls},
+        {"PBSZ refused", {"220 R\r\n", "234 Go\r\n", "TLS", "230 In\r\n", "503 PBSZ not allowed.\r\n"},
+         "The FTP Server does not protect the file's data connection (503 PBSZ not allowed.)" + noTls},
+        {"PROT P refused", {"220 R\r\n", "234 Go\r\n", "TLS", "230 In\r\n", "200 P\r\n", "536 PROT P not supported.\r\n"},
+         "The FTP Server does not protect the file's data connection (536 PROT P not supported.)" + noTls},
+        {"PROT P answered 202", {"220 R\r\n", "234 Go\r\n", "TLS", "230 In\r\n", "200 P\r\n", "202 Superfluous.\r\n"},
+         "The FTP Server does not protect the file's data connection (202 Superfluous.)" + noTls},
+        {"a log-on behind the agreement", {"220 R\r\n", "234 Go\r\n230 Logged in\r\n"}, clear},
+        {"part of a line behind the agreement", {"220 R\r\n", "234 Go\r\n2"}, clear},
+        {"bytes before the handshake", {"220 R\r\n", "234 Go\r\n", "331 Password\r\n"}, clear},
+    };
+    for (const auto& c : cases) {
+        side_ = FakeSide();
+        FtpDialogue d = MakeSecured();
+        std::string lastSent;
+        for (const std::string& piece : c.pieces) {
+            if (piece == "TLS") d.TlsStarted();
+            else d.Feed(piece);
+            lastSent = d.TakeOutput();
+        }
+        EXPECT_EQ(d.Outcome(), FtpOutcome::ServerError) << c.what;
+        EXPECT_EQ(d.FailureText(), c.failure) << c.what;
+        EXPECT_EQ(lastSent, "") << c.what;
+        EXPECT_FALSE(d.AwaitsTls()) << c.what;
+        d.TlsStarted();
+        EXPECT_EQ(d.TakeOutput(), "") << c.what;
+        EXPECT_FALSE(side_.created) << c.what;
+    }
+}
+
+// A secured data connection that breaks mid-file ends the download and deletes the part.
+TEST_F(FtpTlsTest, BrokenDataConnectionDeletesThePart) {
+    FtpDialogue d = MakeSecured();
+    for (const char* r : {"220 R", "234 Go"}) Answer(d, r);
+    d.TlsStarted();
+    for (const char* r : {"230 I", "200 P", "200 P", "200 I", "229 (|||6446|)", "150 Opening (10 bytes)."}) Answer(d, r);
+    d.DataReceived(Bytes("12345"));
+    d.DataBroken("The secure connection broke (error 0x80090321)");
+    EXPECT_EQ(d.Outcome(), FtpOutcome::Failed);
+    EXPECT_EQ(d.FailureText(), "The data connection to the FTP Server broke:|The secure connection broke (error "
+                               "0x80090321)|The download was stopped and the incomplete file deleted.");
+    EXPECT_EQ(d.TakeOutput(), "QUIT\r\n");
+    EXPECT_TRUE(side_.discarded);
+}
+
 }  // namespace
 }  // namespace kdw

@@ -1,8 +1,9 @@
 // Downloads through the DLL from real FTP servers on 127.0.0.1, which with_ftpd.sh starts
 // (pyftpdlib or vsftpd): a large file byte for byte in active and passive mode, the step to
 // passive mode when the active data connection does not come, a server without SIZE, error
-// replies with and without the demo's failure text, logon, an unknown host, Cancel, and the
-// checks made before anything is fetched.
+// replies with and without the demo's failure text, logon, an unknown host, Cancel, the checks
+// made before anything is fetched, and explicit TLS: a secured download byte for byte, a server
+// whose key is not trusted and one that offers no TLS, both told nothing.
 #include <windows.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 
 #include "common/text.h"
 #include "core/library_version.h"
+#include "ftp/ftp_progress.h"
 #include "online_order_fixture.h"
 #include "window_picture.h"
 
@@ -136,16 +138,29 @@ protected:
         Reconfigure([&](ConfigFile& c) { c.SetNumber(ConfigField::FtpPassive, passive ? 1 : 0); });
     }
 
-    // Downloads a large file, compares it byte for byte and returns the window's log.
-    void LargeFileArrivesWhole(const std::string& picture);
+    // The vendor's choice of explicit TLS, trusting the keys of these pins (none: the system's
+    // certificate check).
+    void UseTls(const std::vector<KeyPin>& pins) {
+        Reconfigure([&](ConfigFile& c) {
+            c.SetNumber(ConfigField::FtpTls, 1);
+            c.SetPins(ConfigField::FtpKeyPins, pins);
+        });
+    }
+    // The pin of the key the server speaks TLS with (with_ftpd.sh --tls).
+    static KeyPin ServerPin() { return PinFromDigits(Environment("KDW_TEST_FTP_PIN")); }
+    // The commands the server logged so far.
+    static std::string ServerLog() { return ReadFileText(Environment("KDW_TEST_FTP_LOG")); }
+
+    // Downloads a file of `size` bytes, compares it byte for byte and returns the window's log.
+    std::string FileArrivesWhole(const std::string& picture, size_t size = kBigSize);
 
     std::string tag_;
     std::vector<std::string> cleanUp_;
 };
 
-void FtpDownload::LargeFileArrivesWhole(const std::string& picture) {
+std::string FtpDownload::FileArrivesWhole(const std::string& picture, size_t size) {
     const std::string name = Name("big.bin");
-    WriteServedFile(Served(name), kBigSize, GetTickCount());
+    WriteServedFile(Served(name), size, GetTickCount());
     std::string closing, log;
     const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] {
         HWND ftp = WaitForOwnDialog(WizardCaption(), IsFtpWindow);
@@ -162,16 +177,96 @@ void FtpDownload::LargeFileArrivesWhole(const std::string& picture) {
     EXPECT_NE(log.find("Connected to FTP Server #1"), std::string::npos) << log;
     // vsftpd announces the size with its "150"; pyftpdlib answers "125" without one and SIZE
     // with it.
-    EXPECT_NE(log.find("Downloading: " + UpperCase(name) + " (104,858 kb)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Downloading: " + UpperCase(name) + " (" + GroupedNumber((size + 500) / 1000) + " kb)"),
+              std::string::npos) << log;
     EXPECT_EQ(FileDifference(Served(name), Local(name)), "");
     EXPECT_FALSE(FileExists(Local(name) + ".part"));
+    return log;
 }
 
-TEST_F(FtpDownload, LargeFileArrivesByteForByte) { LargeFileArrivesWhole("ftp_download"); }
+TEST_F(FtpDownload, LargeFileArrivesByteForByte) { FileArrivesWhole("ftp_download"); }
 
 TEST_F(FtpDownload, LargeFileArrivesByteForByteInPassiveMode) {
     UsePassiveMode(true);
-    LargeFileArrivesWhole("ftp_download_passive");
+    FileArrivesWhole("ftp_download_passive");
+}
+
+// Explicit TLS (with_ftpd.sh --tls): the server demands it for the log-on and for every data
+// connection, so a file that arrives came through TLS. Active mode is configured and not used.
+void ExpectSecured(const std::string& log) {
+    EXPECT_NE(log.find("Securing the Connection (TLS)"), std::string::npos) << log;
+    EXPECT_NE(log.find(", the server's key is a pinned one"), std::string::npos) << log;
+    EXPECT_EQ(log.find("trying passive mode"), std::string::npos) << log;
+}
+
+TEST_F(FtpDownload, SecuredFileArrivesByteForByte) {
+    UsePassiveMode(false);
+    UseTls({ServerPin()});
+    ExpectSecured(FileArrivesWhole("ftp_download_tls", 3u * 1024 * 1024 + 17));
+}
+
+TEST_F(FtpDownload, SecuredLargeFileArrivesByteForByte) {
+    UsePassiveMode(false);
+    UseTls({ServerPin()});
+    ExpectSecured(FileArrivesWhole("ftp_download_tls"));
+}
+
+// A server whose key is not the pinned one, or whose certificate the system does not trust (one
+// of its own making), gets nothing after the handshake: no log-on, no file.
+TEST_F(FtpDownload, UntrustedServerGetsNothing) {
+    KeyPin wrong = ServerPin();
+    wrong[7] ^= 0x01;
+    const struct {
+        const char* what;
+        std::vector<KeyPin> pins;
+        const char* logged;
+    } cases[] = {
+        {"another key's pin", {wrong}, "The server's key is not one this program trusts (no pin matches it)"},
+        {"no pin, a certificate of its own making", {}, "The server's certificate is not valid for 127.0.0.1"},
+    };
+    const std::string name = Name("secret.bin");
+    WriteServedFile(Served(name), 300000, 3);
+    for (const auto& c : cases) {
+        UseTls(c.pins);
+        std::string box, log;
+        const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] {
+            HWND ftp = WaitForOwnDialog(WizardCaption(), IsFtpWindow);
+            ASSERT_TRUE(ftp) << "no download window";
+            for (int i = 0; i < 600 && !FindOwnDialog(WizardCaption(), IsLibraryBox); ++i) Sleep(50);
+            log = MemoText(ftp);
+            box = AnswerBox(IDOK);
+        });
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_TRUE(box.starts_with("No secure connection that this program trusts could be made to the FTP Server; "
+                                    "nothing was sent."))
+            << c.what << ": " << box;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
+        EXPECT_FALSE(FileExists(Local(name))) << c.what;
+        EXPECT_FALSE(FileExists(Local(name) + ".part")) << c.what;
+    }
+    const std::string served = ServerLog();
+    EXPECT_NE(served.find("AUTH TLS"), std::string::npos) << served;
+    EXPECT_EQ(served.find("USER anonymous"), std::string::npos) << served;
+}
+
+// A server without TLS (pyftpdlib's plain handler) answers AUTH TLS with an error: the download
+// ends with a clear message and the server hears nothing more, neither the log-on nor QUIT.
+TEST_F(FtpDownload, ServerWithoutTlsHearsNothingMore) {
+    UseTls({});
+    const std::string name = Name("plain.bin");
+    WriteServedFile(Served(name), 3000, 9);
+    std::string box;
+    const int result = Download(Address(name), "anonymous", "tester@example.com", true, [&] { box = AnswerBox(IDOK); });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(box.starts_with("The FTP Server does not offer TLS (5")) << box;
+    EXPECT_NE(OneLine(box).find("the file was not downloaded, so that nothing goes in the clear."), std::string::npos)
+        << box;
+    EXPECT_FALSE(FileExists(Local(name)));
+    const std::string served = ServerLog();
+    const size_t auth = served.find("AUTH TLS");
+    ASSERT_NE(auth, std::string::npos) << served;
+    for (const char* command : {"USER", "PASS", "QUIT", "RETR"})
+        EXPECT_EQ(served.find(command, auth), std::string::npos) << command << "\n" << served;
 }
 
 // A router that drops the server's active data connection: the download starts again in

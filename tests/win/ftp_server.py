@@ -6,14 +6,16 @@ given. The second user, "kdwslow" with password "slow-pass", gets its downloads 
 within a tenth of a second). Two more users show servers of other kinds: "kdwnosize" with
 password "nosize-pass" gets SIZE refused as by a server that does not know it, and "kdwrouter"
 with "router-pass" gets PORT accepted while the data connection never comes, as when a router
-in between drops it (passive mode works for it).
-    ftp_server.py ROOT PORT USER PASSWORD"""
+in between drops it (passive mode works for it). Given a certificate and its key, it speaks
+explicit TLS and demands it for the log-on and every data connection (the slow user's
+transfers then come at full speed). Every command it receives is logged.
+    ftp_server.py ROOT PORT USER PASSWORD [CERT KEY]"""
 import logging
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 SLOW_USER, SLOW_PASSWORD, SLOW_BYTES_PER_SECOND = "kdwslow", "slow-pass", 10 * 1000 * 1000
@@ -33,8 +35,8 @@ class DataHandler(ThrottledDTPHandler):
         return not self.write_limit and DTPHandler.use_sendfile(self)
 
 
-class Handler(FTPHandler):
-    """The FTP handler, with SIZE and active mode taken away from the users that show it."""
+class Customs:
+    """SIZE and active mode taken away from the users that show it."""
 
     def ftp_SIZE(self, path):
         if self.username == NO_SIZE_USER:
@@ -50,6 +52,15 @@ class Handler(FTPHandler):
         return super().ftp_PORT(line)
 
 
+class Handler(Customs, FTPHandler):
+    pass
+
+
+class TlsHandler(Customs, TLS_FTPHandler):
+    tls_control_required = True
+    tls_data_required = True
+
+
 root, port, user, password = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 authorizer = DummyAuthorizer()
 authorizer.add_anonymous(root)
@@ -60,10 +71,14 @@ authorizer.add_user(user, password, root, perm="elr")
 authorizer.add_user(SLOW_USER, SLOW_PASSWORD, root, perm="elr")
 authorizer.add_user(NO_SIZE_USER, NO_SIZE_PASSWORD, root, perm="elr")
 authorizer.add_user(ROUTER_USER, ROUTER_PASSWORD, root, perm="elr")
-handler = Handler
+if len(sys.argv) > 6:
+    handler = TlsHandler
+    handler.certfile, handler.keyfile = sys.argv[5], sys.argv[6]
+else:
+    handler = Handler
+    handler.dtp_handler = DataHandler
 handler.authorizer = authorizer
-handler.dtp_handler = DataHandler
-logging.basicConfig(level=logging.INFO, stream=sys.stderr)
+logging.basicConfig(level=logging.DEBUG, stream=sys.stderr)
 server = FTPServer(("127.0.0.1", port), handler)
 print(f"listening on {port}", flush=True)
 server.serve_forever()

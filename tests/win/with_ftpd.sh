@@ -17,10 +17,21 @@
 # served as tampered/setup.zip, the same file signed for version 1.00.0
 # (@FTPWORK@/downgrade/setup.zip and its .sig) and a signature of it for the name other.zip
 # (@FTPWORK@/renamed.sig); the work folder as Wine sees it is in KDW_TEST_FTP_WORK.
-#   with_ftpd.sh [--signed-update KDWCFG] pyftpdlib|vsftpd COMMAND [ARGUMENT...]
+# With --tls, the server speaks explicit TLS (AUTH TLS) with a throw-away P-256 certificate made
+# here and demands it for the log-on and every data connection; the test gets the pin of its key
+# (64 hexadecimal digits) in KDW_TEST_FTP_PIN. The server's log, which names every command it
+# received, is in KDW_TEST_FTP_LOG (as Wine sees it).
+#   with_ftpd.sh [--signed-update KDWCFG] [--tls] pyftpdlib|vsftpd COMMAND [ARGUMENT...]
 set -euo pipefail
 kdwcfg=
-if [ "$1" = "--signed-update" ]; then kdwcfg=$2; shift 2; fi
+tls=
+while true; do
+  case "$1" in
+    --signed-update) kdwcfg=$2; shift 2 ;;
+    --tls) tls=1; shift ;;
+    *) break ;;
+  esac
+done
 kind=$1
 shift
 python=/usr/bin/python3
@@ -37,10 +48,19 @@ cleanup() {
 trap cleanup EXIT
 
 port=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+tls_args=()
+if [ -n "$tls" ]; then
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=localhost -days 2 \
+    -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+  KDW_TEST_FTP_PIN=$(openssl x509 -in "$work/cert.pem" -pubkey -noout | openssl pkey -pubin -outform DER | sha256sum | cut -d' ' -f1)
+  export KDW_TEST_FTP_PIN
+  tls_args=("$work/cert.pem" "$work/key.pem")
+fi
 case "$kind" in
   pyftpdlib)
-    "$python" -c 'import pyftpdlib' 2>/dev/null || { echo "pyftpdlib is missing: run scripts/install-deps.sh" >&2; exit 1; }
-    "$python" "$here/ftp_server.py" "$work/root" "$port" kdwtest ftp-pass > "$work/ftpd.log" 2>&1 &
+    "$python" -c 'import pyftpdlib, OpenSSL' 2>/dev/null ||
+      { echo "pyftpdlib or python3-openssl is missing: run scripts/install-deps.sh" >&2; exit 1; }
+    "$python" "$here/ftp_server.py" "$work/root" "$port" kdwtest ftp-pass "${tls_args[@]}" > "$work/ftpd.log" 2>&1 &
     pid=$!
     served_path=
     ;;
@@ -70,7 +90,26 @@ xferlog_enable=YES
 vsftpd_log_file=$work/ftpd.log
 xferlog_file=$work/xferlog
 dual_log_enable=YES
+log_ftp_protocol=YES
 CONF
+    if [ -n "$tls" ]; then
+      # TLS for the anonymous log-on and its data connections, as for local users, on a
+      # modern cipher list (vsftpd's own default is one outdated cipher). Wine's Schannel does not
+      # resume the control connection's TLS session on the data connection, which vsftpd demands
+      # by default: here it takes a data connection with a session of its own.
+      cat >> "$work/vsftpd.conf" <<CONF
+ssl_enable=YES
+rsa_cert_file=$work/cert.pem
+rsa_private_key_file=$work/key.pem
+allow_anon_ssl=YES
+force_anon_logins_ssl=YES
+force_anon_data_ssl=YES
+force_local_logins_ssl=YES
+force_local_data_ssl=YES
+ssl_ciphers=HIGH
+require_ssl_reuse=NO
+CONF
+    fi
     /usr/sbin/vsftpd "$work/vsftpd.conf" >> "$work/ftpd.log" 2>&1 &
     pid=$!
     ;;
@@ -110,6 +149,7 @@ for a in "$@"; do
 done
 
 export KDW_TEST_FTP_PORT=$port KDW_TEST_FTP_ROOT="Z:$work/root" KDW_TEST_FTP_WORK="Z:$work" KDW_TEST_FTP_PATH=$served_path KDW_TEST_FTP_SERVER=$kind
+export KDW_TEST_FTP_LOG="Z:$work/ftpd.log"
 status=0
 "${args[@]}" || status=$?
 [ "$status" -eq 0 ] || { echo "$kind log:" >&2; tail -n 40 "$work/ftpd.log" >&2 || true; }

@@ -483,6 +483,9 @@ private:
             required(ConfigField::MailUser, why);
             required(ConfigField::MailPassword, why);
         }
+        // Any other value would be taken as TLS too; the source says which it means.
+        if (config_.Number(ConfigField::FtpTls) > 1)
+            fail(*record->get("FtpTls"), "FtpTls", "must be 0 (plain downloads) or 1 (explicit TLS, never in the clear)");
         for (size_t i = 0; i < itemTables_.size(); ++i) {
             const auto& [table, where] = itemTables_[i];
             if (!blank(config_.salesItems[i].ItemName)) continue;

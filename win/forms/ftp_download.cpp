@@ -40,6 +40,8 @@ bool FtpDownload(HWND owner, TKDWizard& wizard, const FtpDownloadArgs& args) {
     if (url->Port) own.Port = *url->Port;
     own.VendorName = wizard.Config().Text(ConfigField::VendorName);
     own.Passive = wizard.Config().Number(ConfigField::FtpPassive) != 0;
+    own.Tls = wizard.Config().Number(ConfigField::FtpTls) != 0;
+    own.Pins = wizard.Config().Pins(ConfigField::FtpKeyPins);
     // The signature must be the one made for the name the file is kept under.
     if (own.Signature) own.Signature->Name = url->FileName;
     TFTPForm form(own, std::move(*url), localPath);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "config/key_pins.h"
 #include "core/kdw_wizard.h"
 #include "update/update_signature.h"
 
@@ -22,6 +23,10 @@ struct FtpDownloadArgs {
     uint16_t Port = 21;
     // Passive data connection from the start; otherwise active, passive when that fails.
     bool Passive = false;
+    // Explicit TLS on the control and data connections, trusting a server whose key is one of
+    // the pins, or with none, one whose certificate the system finds valid for the host name.
+    bool Tls = false;
+    KeyPins Pins;
     // Shown instead of the server's reply when it answers 550; empty for the reply itself.
     std::string DownloadFailureText;
     // Shown after a software download instead of the install hint, when not empty.

@@ -113,6 +113,8 @@ void TFTPForm::ConnectionMade() {
     request.DownloadFailureText = args_.DownloadFailureText;
     request.ServerNumber = connection_->Attempt();
     request.DataMode = passive_ ? FtpDataMode::Passive : FtpDataMode::Active;
+    request.Tls = args_.Tls;
+    tlsRequested_ = false;
     dialogue_ = std::make_unique<FtpDialogue>(std::move(request), *this);
     // A server that never greets or answers must not hold the window for ever.
     connection_->StartReplyTimeOut();
@@ -122,6 +124,19 @@ void TFTPForm::BytesReceived(std::span<const uint8_t> bytes) {
     if (finished_ || !dialogue_) return;
     dialogue_->Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     Proceed();
+}
+
+void TFTPForm::TlsStarted() {
+    if (finished_ || !dialogue_) return;
+    dialogue_->TlsStarted();
+    Proceed();
+}
+
+// The pins when the vendor set any, otherwise the system's check of the certificate for the
+// host name of the download address.
+TTlsTrust TFTPForm::Trust() const {
+    if (!args_.Pins.empty()) return TTlsTrust::OneOfPins(args_.Pins);
+    return TTlsTrust::SystemChain(url_.HostName);
 }
 
 void TFTPForm::DataAccepted(TSocketBase* socket) {
@@ -144,16 +159,30 @@ void TFTPForm::ReadData(TSocketBase* socket, bool drain) {
     // connection is read to its end.
     size_t taken = 0;
     do {
-        const int got = socket->Receive(readBuffer_.data(), static_cast<int>(readBuffer_.size()));
+        const int got = ReceiveData(socket);
         if (got <= 0) break;
         taken += static_cast<size_t>(got);
         dialogue_->DataReceived(std::span<const uint8_t>(readBuffer_.data(), static_cast<size_t>(got)));
     } while ((drain || taken < reads_.PerNotification) && dialogue_->Outcome() == FtpOutcome::Running);
+    // A secured data connection that failed: before its handshake ended it was never made.
+    if (passiveData_ && socket == passiveData_->Socket() && !passiveData_->Failure().empty() &&
+        dialogue_->Outcome() == FtpOutcome::Running) {
+        Log(lkError, passiveData_->Failure());
+        if (passiveData_->Secured()) dialogue_->DataBroken(passiveData_->Failure());
+        else dialogue_->DataUnreachable(passiveData_->Failure());
+    }
     if (taken > 0 && dialogue_->TransferStarted()) {
         connection_->StartReplyTimeOut();  // the data still flows: the count starts again
         ShowProgress();
     }
     Proceed();
+}
+
+// The passive connection's bytes through its TLS when it has one; an accepted one's as they came.
+int TFTPForm::ReceiveData(TSocketBase* socket) {
+    const int size = static_cast<int>(readBuffer_.size());
+    if (passiveData_ && socket == passiveData_->Socket()) return passiveData_->Receive(readBuffer_.data(), size);
+    return socket->Receive(readBuffer_.data(), size);
 }
 
 void TFTPForm::DataClosed(TSocketBase* socket) {
@@ -185,6 +214,11 @@ void TFTPForm::Proceed() {
         connection_->StartReplyTimeOut();
     }
     if (dialogue_->WantsControlClosed()) connection_->Close();
+    // The server agreed to AUTH TLS: the connection secures itself and TlsStarted goes on.
+    if (dialogue_->AwaitsTls() && !tlsRequested_) {
+        tlsRequested_ = true;
+        connection_->StartTls(Trust());
+    }
     switch (dialogue_->Outcome()) {
     case FtpOutcome::Running: return;
     case FtpOutcome::Completed: return Complete();
@@ -333,8 +367,10 @@ void TFTPForm::ConnectData(uint16_t port) {
             dialogue_->DataUnreachable(Format(ft::kSocketError, {static_cast<long long>(error)}));
             Proceed();
         }});
-    // The server's peer address, never one its reply names.
-    passiveData_->Open(PeerAddressOf(*control), port, reads_.ReceiveBuffer);
+    // The server's peer address, never one its reply names; secured like the control connection.
+    std::optional<FtpDataTls> tls;
+    if (args_.Tls) tls = FtpDataTls{Trust(), url_.HostName, connection_->TlsCredentials()};
+    passiveData_->Open(PeerAddressOf(*control), port, reads_.ReceiveBuffer, std::move(tls));
     dataSocket_ = passiveData_->Socket();
 }
 

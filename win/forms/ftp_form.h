@@ -1,7 +1,9 @@
 // TFTPForm: the small modal window in which one file is downloaded by FTP: the control dialogue
 // over the net client, the file over an active-mode data connection that the net server accepts
 // on a free port (a fresh start in passive mode when it does not come) or a passive-mode one to
-// the server, a log, a progress gauge with byte counts and rate, and Cancel at any time.
+// the server, a log, a progress gauge with byte counts and rate, and Cancel at any time. A
+// secured download upgrades the control connection after AUTH TLS and secures each passive data
+// connection with its own TLS client that trusts the server by the same rule.
 #pragma once
 
 #include <windows.h>
@@ -72,10 +74,14 @@ private:
     void BytesReceived(std::span<const uint8_t> bytes) override;
     void ConnectionLost() override;
     bool ExchangeTimedOut() override;
+    void TlsStarted() override;
+
+    TTlsTrust Trust() const;
 
     void CreateDataListener();
     void DataAccepted(TSocketBase* socket);
     void ReadData(TSocketBase* socket, bool drain);
+    int ReceiveData(TSocketBase* socket);
     void DataClosed(TSocketBase* socket);
     void Proceed();
     void StartPassive();
@@ -94,6 +100,7 @@ private:
     std::unique_ptr<TServerConnection> retired_;  // the active attempt's, ended; it may be on the stack
     std::unique_ptr<TFtpPassiveData> passiveData_;
     bool passive_ = false;
+    bool tlsRequested_ = false;  // this connection was asked to start TLS
     std::unique_ptr<TKDGNetServer> server_;
     std::unique_ptr<FtpDialogue> dialogue_;
     TKDWGauge gauge_;

@@ -226,11 +226,7 @@ std::string TServerConnection::SendQueued() {
     TSocketBase* socket = Socket();
     if (!socket || !client_->Connected()) return {};
     try {
-        while (!outgoing_.empty()) {
-            const int sent = socket->Send(outgoing_.data(), static_cast<int>(outgoing_.size()));
-            if (sent <= 0) break;  // the rest follows on OnWrite
-            outgoing_.erase(outgoing_.begin(), outgoing_.begin() + sent);
-        }
+        SendFromQueue(*socket, outgoing_);  // the rest follows on OnWrite
     } catch (const std::exception& e) {
         outgoing_.clear();
         return e.what();

@@ -102,6 +102,9 @@ public:
     // The local end of the connection and the client's host name, for exchanges that name them.
     TSocketBase* Socket() const { return client_ ? client_->Socket() : nullptr; }
     std::string LocalHostName() const { return client_ ? client_->LocalHostName() : std::string(); }
+    // The credentials of the connection's TLS once it started: a further connection to the same
+    // server made with them may resume its session.
+    std::shared_ptr<TTlsCredentials> TlsCredentials() const { return tls_ ? tls_->Credentials() : nullptr; }
 
 private:
     void CreateClient();

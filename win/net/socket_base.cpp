@@ -89,4 +89,12 @@ void TSocketList::Remove(const TSocketBase* socket) {
                  items_.end());
 }
 
+void SendFromQueue(TSocketBase& socket, std::vector<uint8_t>& queue) {
+    while (!queue.empty()) {
+        const int sent = socket.Send(queue.data(), static_cast<int>(queue.size()));
+        if (sent <= 0) return;
+        queue.erase(queue.begin(), queue.begin() + sent);
+    }
+}
+
 }  // namespace kdw

@@ -93,4 +93,8 @@ private:
     std::vector<std::unique_ptr<TSocketBase>> items_;
 };
 
+// Sends from the front of `queue` what the socket takes now and drops it from the queue; the rest
+// waits for the socket's next write notification. A socket error raises as Send does.
+void SendFromQueue(TSocketBase& socket, std::vector<uint8_t>& queue);
+
 }  // namespace kdw

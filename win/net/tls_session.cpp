@@ -21,6 +21,7 @@ constexpr ULONG kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT 
 // TLS record content types: change_cipher_spec, alert, handshake, application_data. A server
 // whose first byte is none of them does not speak TLS.
 bool StartsATlsRecord(uint8_t first) { return first >= 0x14 && first <= 0x17; }
+constexpr uint8_t kAlertRecord = 0x15;
 
 std::string HexStatus(SECURITY_STATUS status) {
     char text[16];
@@ -36,17 +37,28 @@ std::string ProtocolName(DWORD protocol) {
 
 }  // namespace
 
+struct TTlsCredentials {
+    const TSspiLibrary& api = SspiLibrary();
+    CredHandle handle{};
+    bool acquired = false;
+
+    ~TTlsCredentials() {
+        if (acquired) api.Sspi->FreeCredentialsHandle(&handle);
+    }
+};
+
 struct TTlsSession::Handles {
     const TSspiLibrary& api = SspiLibrary();
+    // Freed after the context (members go after the destructor's body), and only by the last
+    // session that shares them.
+    std::shared_ptr<TTlsCredentials> shared;
     CredHandle credentials{};
     CtxtHandle context{};
-    bool haveCredentials = false;
     bool haveContext = false;
     SecPkgContext_StreamSizes sizes{};
 
     ~Handles() {
         if (haveContext) api.Sspi->DeleteSecurityContext(&context);
-        if (haveCredentials) api.Sspi->FreeCredentialsHandle(&credentials);
     }
     // The output token of a call, appended to `to` and freed.
     void TakeToken(SecBuffer& token, std::vector<uint8_t>& to) const {
@@ -58,8 +70,14 @@ struct TTlsSession::Handles {
     }
 };
 
-TTlsSession::TTlsSession(TTlsTrust trust, std::string serverName)
-    : trust_(std::move(trust)), serverName_(std::move(serverName)), handles_(std::make_unique<Handles>()) {}
+TTlsSession::TTlsSession(TTlsTrust trust, std::string serverName, std::shared_ptr<TTlsCredentials> credentials)
+    : trust_(std::move(trust)), serverName_(std::move(serverName)), handles_(std::make_unique<Handles>()) {
+    handles_->shared = std::move(credentials);
+}
+
+std::shared_ptr<TTlsCredentials> TTlsSession::Credentials() const {
+    return handles_->shared && handles_->shared->acquired ? handles_->shared : nullptr;
+}
 
 TTlsSession::~TTlsSession() = default;
 
@@ -82,20 +100,25 @@ std::vector<uint8_t> TTlsSession::Start() {
         Fail(kTlsUnavailableLogText);
         return hello;
     }
-    // The identity is checked here, against the trust rule, not by Schannel's defaults; no
-    // client certificate is offered.
-    SCHANNEL_CRED credentials{};
-    credentials.dwVersion = SCHANNEL_CRED_VERSION;
-    credentials.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT;
-    credentials.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
-    SECURITY_STATUS status = h.api.Sspi->AcquireCredentialsHandleA(
-        nullptr, const_cast<char*>(UNISP_NAME_A), SECPKG_CRED_OUTBOUND, nullptr, &credentials, nullptr, nullptr,
-        &h.credentials, nullptr);
-    if (status != SEC_E_OK) {
-        Fail(Format(kTlsHandshakeFailedLogText, {HexStatus(status)}));
-        return hello;
+    SECURITY_STATUS status = SEC_E_OK;
+    if (!h.shared || !h.shared->acquired) {
+        h.shared = std::make_shared<TTlsCredentials>();
+        // The identity is checked here, against the trust rule, not by Schannel's defaults; no
+        // client certificate is offered.
+        SCHANNEL_CRED credentials{};
+        credentials.dwVersion = SCHANNEL_CRED_VERSION;
+        credentials.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT;
+        credentials.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
+        status = h.api.Sspi->AcquireCredentialsHandleA(nullptr, const_cast<char*>(UNISP_NAME_A), SECPKG_CRED_OUTBOUND,
+                                                       nullptr, &credentials, nullptr, nullptr, &h.shared->handle,
+                                                       nullptr);
+        if (status != SEC_E_OK) {
+            Fail(Format(kTlsHandshakeFailedLogText, {HexStatus(status)}));
+            return hello;
+        }
+        h.shared->acquired = true;
     }
-    h.haveCredentials = true;
+    h.credentials = h.shared->handle;
     SecBuffer token{0, SECBUFFER_TOKEN, nullptr};
     SecBufferDesc output{SECBUFFER_VERSION, 1, &token};
     ULONG attributes = 0;
@@ -252,9 +275,15 @@ void TTlsSession::DecryptAll(TTlsOutput& out) {
                                 {0, SECBUFFER_EMPTY, nullptr},
                                 {0, SECBUFFER_EMPTY, nullptr}};
         SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
+        // The record's type is in its clear header; Schannel deciphers in place.
+        const bool alert = incoming_[0] == kAlertRecord;
         const SECURITY_STATUS status = h.api.Sspi->DecryptMessage(&h.context, &desc, 0, nullptr);
         if (status == SEC_E_INCOMPLETE_MESSAGE) return;  // a record cut by the network
-        if (status == SEC_I_CONTEXT_EXPIRED) {           // the server's close_notify
+        // The server's close_notify. Wine's Schannel takes a TLS 1.2 alert record without a
+        // word (SEC_E_OK, no data): an alert after the handshake ends the connection either way.
+        const bool emptyAlert = status == SEC_E_OK && alert && !std::any_of(std::begin(buffers), std::end(buffers),
+            [](const SecBuffer& b) { return b.BufferType == SECBUFFER_DATA && b.cbBuffer > 0; });
+        if (status == SEC_I_CONTEXT_EXPIRED || emptyAlert) {
             state_ = TTlsState::Closed;
             incoming_.clear();
             return;
@@ -307,9 +336,10 @@ std::vector<uint8_t> TTlsSession::Encrypt(std::span<const uint8_t> plain) {
 
 std::vector<uint8_t> TTlsSession::Shutdown() {
     std::vector<uint8_t> alert;
-    if (state_ != TTlsState::Open) return alert;
+    if ((state_ != TTlsState::Open && state_ != TTlsState::Closed) || shutdownSent_) return alert;
     Handles& h = *handles_;
     state_ = TTlsState::Closed;
+    shutdownSent_ = true;
     DWORD type = SCHANNEL_SHUTDOWN;
     SecBuffer control{sizeof type, SECBUFFER_TOKEN, &type};
     SecBufferDesc controlDesc{SECBUFFER_VERSION, 1, &control};

@@ -14,6 +14,11 @@
 
 namespace kdw {
 
+// The Schannel credentials of a TLS client. Schannel resumes a session only for a connection made
+// with the credentials (and the server name) of the one that began it: a connection that must
+// resume another (an FTP server may demand that of its data connections) shares them.
+struct TTlsCredentials;
+
 enum class TTlsState {
     Handshake,  // rounds under way: application bytes cannot go yet
     Open,       // the handshake ended and the server is trusted
@@ -28,8 +33,9 @@ struct TTlsOutput {
 
 class TTlsSession {
 public:
-    // `serverName` goes into the handshake (SNI) unless it is a dotted address.
-    TTlsSession(TTlsTrust trust, std::string serverName);
+    // `serverName` goes into the handshake (SNI) unless it is a dotted address. With
+    // `credentials` of an earlier session to the same server, Schannel may resume that session.
+    TTlsSession(TTlsTrust trust, std::string serverName, std::shared_ptr<TTlsCredentials> credentials = nullptr);
     ~TTlsSession();
     TTlsSession(const TTlsSession&) = delete;
     TTlsSession& operator=(const TTlsSession&) = delete;
@@ -41,13 +47,16 @@ public:
     TTlsOutput Received(std::span<const uint8_t> bytes);
     // Application bytes as records; empty unless Open.
     std::vector<uint8_t> Encrypt(std::span<const uint8_t> plain);
-    // The close_notify alert, once; empty unless Open.
+    // The close_notify alert, once: to end the connection (Open), or as the answer to the
+    // server's own (Closed) that some servers wait for before they close. Empty otherwise.
     std::vector<uint8_t> Shutdown();
 
     TTlsState State() const { return state_; }
     const std::string& Failure() const { return failure_; }
     // The log line that tells how the server was trusted, once Open.
     const std::string& TrustLine() const { return trustLine_; }
+    // The credentials, once Start acquired (or was given) them.
+    std::shared_ptr<TTlsCredentials> Credentials() const;
 
 private:
     struct Handles;
@@ -66,6 +75,7 @@ private:
     TTlsState state_ = TTlsState::Handshake;
     std::string failure_;
     std::string trustLine_;
+    bool shutdownSent_ = false;
 };
 
 }  // namespace kdw
