@@ -50,6 +50,9 @@ cmake/wine-run.sh "$bin/kdw_net_bench.exe" 1 10 100 >"$artifacts/net.txt"
 step "FTP download under wine64 (shipped reads and reads of 256 bytes) against curl (1, 10, 100 MB; vsftpd)"
 tests/win/with_ftpd.sh vsftpd scripts/bench_download.sh "$artifacts/download.txt" "$PWD/$bin" "$PWD/$small_reads" \
   "$password"
+step "FTP download under wine64 in passive mode over TLS, key pinned, against curl --ssl-reqd (1, 10, 100 MB; vsftpd)"
+tests/win/with_ftpd.sh --tls vsftpd scripts/bench_download.sh --tls "$PWD/build/bench/bin/kdwcfg" \
+  "$PWD/examples/vendor.toml" "$artifacts/download_tls.txt" "$PWD/$bin" "$password"
 
 # An order's round trip as the DLL makes it, from the connect to the receipt: over TLS with a
 # pinned key (the handshake counted) against plain, each to an orderd of its own.

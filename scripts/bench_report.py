@@ -3,7 +3,8 @@
 writes the data and script of a bar chart of the ratios for gnuplot.
 
 usage: bench_report.py ARTIFACTS_DIR
-reads  cipher.json (Google Benchmark), net.txt (kdw_net_bench), download.txt (bench_download.sh),
+reads  cipher.json (Google Benchmark), net.txt (kdw_net_bench), download.txt and download_tls.txt
+       (bench_download.sh),
        startup.txt ("wizard MS" and "empty MS" lines, one per run), orderd_load.txt (orderd_load),
        orderd_load_postgres1.txt and orderd_load_postgres2.txt (orderd_load on PostgreSQL, one and two instances),
        order.txt (bench_order.sh)
@@ -86,11 +87,12 @@ add("order round trip over TLS", "-", statistics.median(order_runs["tls"][1:]) i
 # FTP download with the shipped reads and with reads of 256 bytes per notification: "curl|shipped|256 MB
 # WALL_S CPU_S" per download; the run of median time counts.
 downloads = {}
-with open(os.path.join(out_dir, "download.txt")) as f:
-    for line in f:
-        parts = line.split()
-        if len(parts) == 4:
-            downloads.setdefault((parts[0], int(parts[1])), []).append((float(parts[2]), float(parts[3])))
+for name in ("download.txt", "download_tls.txt"):
+    with open(os.path.join(out_dir, name)) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 4:
+                downloads.setdefault((parts[0], int(parts[1])), []).append((float(parts[2]), float(parts[3])))
 
 
 def download_figures(who, mb):
@@ -102,12 +104,14 @@ def download_figures(who, mb):
     return mb / wall, cpu * 1e3 / mb
 
 
-for who, label in (("shipped", "FTP shipped reads"), ("256", "FTP 256 B reads")):
+for who, label, ref, ref_name in (("shipped", "FTP shipped reads", "curl", "curl to disk"),
+                                  ("256", "FTP 256 B reads", "curl", "curl to disk"),
+                                  ("tls", "FTP passive TLS", "curl-tls", "curl --ssl-reqd to disk")):
     for mb in sorted({mb for _, mb in downloads}):
         ours, ours_cpu = download_figures(who, mb)
-        curl, curl_cpu = download_figures("curl", mb)
-        add(label, f"{mb} MB", ours, "curl to disk", curl, "MB/s")
-        add(label + " CPU", f"{mb} MB", ours_cpu, "curl to disk", curl_cpu, "ms/MB", higher_is_better=False)
+        curl, curl_cpu = download_figures(ref, mb)
+        add(label, f"{mb} MB", ours, ref_name, curl, "MB/s")
+        add(label + " CPU", f"{mb} MB", ours_cpu, ref_name, curl_cpu, "ms/MB", higher_is_better=False)
 
 # orderd under load: "csv:connections,orders,seconds,orders/s,p50,p99,p99.9,max ms,VmRSS kB x5" per
 # run of orderd_load; the run of 50 connections and 5,000 orders is compared with one connection

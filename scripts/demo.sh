@@ -6,8 +6,8 @@
 #   confirmation mail, then a version check that downloads the vendor's signed update. With a
 #   display you work the wizard; without one it is worked for you on a virtual display, every
 #   window pictured in build/win64/artifacts/demo-sale-*.png. Every channel is secured (TLS with
-#   pinned keys, the mail through STARTTLS and a log-on); scripts/demo.sh --plain shows the same
-#   sale in the clear.
+#   pinned keys: the order, the mail after STARTTLS and a log-on, the update by passive FTP);
+#   scripts/demo.sh --plain shows the same sale in the clear.
 #   scripts/demo.sh --paper: a paper order, made from the example vendor source; its order form
 #   is printed on the PDF printer of a print server of our own in the build tree
 #   (scripts/print-server.sh).

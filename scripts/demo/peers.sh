@@ -68,12 +68,22 @@ start_submission_smtpd() {
   wait_for_port "the mail server" "$smtp_port" "$dir/smtpd.log"
 }
 
-# start_ftpd ROOT LOG: pyftpdlib serving ROOT read-only to anonymous users; sets ftp_port.
+# start_ftpd ROOT LOG [CERT KEY]: pyftpdlib serving ROOT read-only to anonymous users; sets
+# ftp_port. Given a certificate and its key, it demands explicit TLS for the log-on and every
+# data connection.
 start_ftpd() {
   local root=$1 log=$2
+  shift 2
   "$python" -c 'import pyftpdlib' 2>/dev/null || { echo "pyftpdlib is missing: run scripts/install-deps.sh" >&2; return 1; }
   ftp_port=$(free_port)
-  "$python" -m pyftpdlib -i 127.0.0.1 -p "$ftp_port" -d "$root" >"$log" 2>&1 &
+  if [ $# -eq 2 ]; then
+    # The tests' server, which also takes anonymous users; the named user it adds gets a
+    # password of this run that nobody is told.
+    "$python" "$source_dir/tests/win/ftp_server.py" "$root" "$ftp_port" demo "$(openssl rand -hex 12)" "$1" "$2" \
+      >"$log" 2>&1 &
+  else
+    "$python" -m pyftpdlib -i 127.0.0.1 -p "$ftp_port" -d "$root" >"$log" 2>&1 &
+  fi
   peer_pids+=($!)
   wait_for_port "the FTP server" "$ftp_port" "$log"
 }

@@ -9,8 +9,9 @@
 #   a virtual display of its own when there is none, and pictures every window in
 #   WIN64-BUILD/artifacts/demo-sale-*.png.
 # Every channel is secured as a vendor on the Internet secures it: the order and the version
-# check over TLS with orderd's key pinned, the mail through STARTTLS and a log-on; with --plain
-# they speak as servers without those settings expect, in the clear.
+# check over TLS with orderd's key pinned, the mail through STARTTLS and a log-on, the update by
+# passive FTP over TLS with the FTP server's key pinned; with --plain they speak as servers
+# without those settings expect, in the clear.
 # At the end it shows the order row in orderd's database, RECEIPT.TXT, the confirmation mail and
 # the update on disk with its signature checked, and fails when one of them is missing.
 #   whole_sale.sh [--walk] [--plain] NATIVE-BIN WIN64-BUILD     (scripts/demo.sh builds both first)
@@ -63,24 +64,27 @@ echo "$update ($(stat -c %s "$peers/ftp/pub/ledgerly/$update") bytes), signature
 
 step "The servers on 127.0.0.1"
 sed -n 's/^TransactionPassword *= *"\(.*\)".*/\1/p' "$source_dir/examples/vendor.toml" | head -n 1 >"$peers/password"
-orderd_tls=() secure_keys=()
+orderd_tls=() ftpd_tls=() secure_keys=()
 if [ -n "$secure" ]; then
   # The vendor's keys, each pinned in the configuration; the mail's log-on is the vendor's
   # address, which the mail is then sent from.
   order_pin=$(make_server_key "$peers" orderd)
   mail_pin=$(make_server_key "$peers" smtp)
+  ftp_pin=$(make_server_key "$peers" ftp)
   mail_user=sales@larchmont.example mail_password=$(openssl rand -hex 12)
   orderd_tls=(--tls-cert "$peers/orderd-cert.pem" --tls-key "$peers/orderd-key.pem")
+  ftpd_tls=("$peers/ftp-cert.pem" "$peers/ftp-key.pem")
   secure_keys=(OrderTls=1 "ServerKeyPins=[\"$order_pin\"]" MailSecurity=1 "MailUser=\"$mail_user\""
-               "MailPassword=\"$mail_password\"" "MailKeyPins=[\"$mail_pin\"]")
+               "MailPassword=\"$mail_password\"" "MailKeyPins=[\"$mail_pin\"]" FtpPassive=1 FtpTls=1
+               "FtpKeyPins=[\"$ftp_pin\"]")
   start_submission_smtpd "$peers" "$mail_user" "$mail_password"
   echo "mail:  aiosmtpd on port $smtp_port, STARTTLS and log-on as $mail_user required, key pinned, Maildir $peers/maildir"
 else
   start_smtpd "$peers"
   echo "mail:  aiosmtpd on port $smtp_port, Maildir $peers/maildir"
 fi
-start_ftpd "$peers/ftp" "$peers/ftpd.log"
-echo "FTP:   pyftpdlib on port $ftp_port, serving $peers/ftp"
+start_ftpd "$peers/ftp" "$peers/ftpd.log" "${ftpd_tls[@]}"
+echo "FTP:   pyftpdlib on port $ftp_port${secure:+, passive mode over TLS required, key pinned}, serving $peers/ftp"
 # Three waiting notices before the approval, and a newer version to the version check.
 start_orderd "$native/orderd" "$peers" "${orderd_tls[@]}" --reply wait --waits 3 --version-reply newer \
   --download-url "127.0.0.1:$ftp_port/pub/ledgerly/$update" --update-file "$peers/ftp/pub/ledgerly/$update" \
@@ -118,9 +122,12 @@ else
   "$source_dir/cmake/wine-run.sh" "$host/sale_walkthrough.exe" KDWIZARD.CFG "$password" | tr -d '\r' || walked=$?
 fi
 stop_peers
-if [ -n "$secure" ] && ! grep -q "TLS handshake done" "$peers/orderd.log"; then
-  echo "no connection to orderd was secured" >&2
-  exit 1
+if [ -n "$secure" ]; then
+  grep -q "TLS handshake done" "$peers/orderd.log" || { echo "no connection to orderd was secured" >&2; exit 1; }
+  # The FTP server demands TLS for the log-on and for every data connection: what it logs of
+  # the download shows it went that way.
+  grep -q "AUTH TLS" "$peers/ftpd.log" && grep -q "PROT P" "$peers/ftpd.log" ||
+    { echo "the update was not downloaded over TLS" >&2; exit 1; }
 fi
 
 "$here/show_results.sh" "$host" "$peers" "$update" "$pictured"
