@@ -195,10 +195,10 @@ inline TStatusRequest StatusOf(const TReceiptData& r, int32_t product, uint8_t f
 
 using Row = std::map<std::string, std::string>;
 
-// The orders table read with SQL of its own, not through orderd's code: of a SQLite file or a
-// PostgreSQL database.
-inline std::vector<Row> Rows(const std::string& db) {
-    if (db.starts_with("postgresql://")) return postgres_testing::Select(db);
+// The orders table (or what `sql` selects) read with SQL of its own, not through orderd's code:
+// of a SQLite file or a PostgreSQL database.
+inline std::vector<Row> Rows(const std::string& db, const std::string& sql = "SELECT * FROM orders ORDER BY id") {
+    if (db.starts_with("postgresql://")) return postgres_testing::Select(db, sql);
     sqlite3* handle = nullptr;
     EXPECT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::vector<Row> rows;
@@ -208,7 +208,7 @@ inline std::vector<Row> Rows(const std::string& db) {
         static_cast<std::vector<Row>*>(out)->push_back(row);
         return 0;
     };
-    EXPECT_EQ(sqlite3_exec(handle, "SELECT * FROM orders ORDER BY id", collect, &rows, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), collect, &rows, nullptr), SQLITE_OK);
     sqlite3_close(handle);
     return rows;
 }
