@@ -1,14 +1,17 @@
-// A browser's part for the order desk's tests: HTTP requests to 127.0.0.1 over Boost.Beast, the
-// cookies the desk sets kept and sent back, forms posted with the token their page carried.
+// A browser's part for the order desk's tests: HTTP or HTTPS requests to 127.0.0.1 over
+// Boost.Beast, the cookies the desk sets kept and sent back, forms posted with the token their
+// page carried.
 #pragma once
 
 #include <sys/socket.h>
 #include <sys/time.h>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -60,7 +63,9 @@ inline std::string CsrfOf(const std::string& page) {
 
 class DeskClient {
 public:
-    explicit DeskClient(uint16_t port) : port_(port) {}
+    // With `tls` the desk is spoken to over TLS, its certificate checked against that context's.
+    explicit DeskClient(uint16_t port, std::shared_ptr<boost::asio::ssl::context> tls = nullptr)
+        : port_(port), tls_(std::move(tls)) {}
 
     HttpReply Get(const std::string& target) { return Send(http::verb::get, target, {}); }
     HttpReply Post(const std::string& target, const std::vector<std::pair<std::string, std::string>>& fields) {
@@ -89,11 +94,15 @@ public:
         if (verb == http::verb::post) request.set(http::field::content_type, "application/x-www-form-urlencoded");
         request.body() = body;
         request.prepare_payload();
-        http::write(socket, request);
-        boost::beast::flat_buffer buffer;
         http::response_parser<http::string_body> parser;
         parser.body_limit(64 * 1024 * 1024);
-        http::read(socket, buffer, parser);
+        if (tls_) {
+            boost::asio::ssl::stream<boost::asio::ip::tcp::socket&> stream(socket, *tls_);
+            stream.handshake(boost::asio::ssl::stream_base::client);
+            Exchange(stream, request, parser);
+        } else {
+            Exchange(socket, request, parser);
+        }
         const auto& response = parser.get();
         HttpReply reply;
         reply.status = static_cast<int>(response.result_int());
@@ -108,6 +117,14 @@ public:
     }
 
 private:
+    template <class Stream>
+    static void Exchange(Stream& stream, http::request<http::string_body>& request,
+                         http::response_parser<http::string_body>& parser) {
+        http::write(stream, request);
+        boost::beast::flat_buffer buffer;
+        http::read(stream, buffer, parser);
+    }
+
     void Keep(const std::string& setCookie) {
         const size_t eq = setCookie.find('='), semi = setCookie.find(';');
         const std::string name = setCookie.substr(0, eq), value = setCookie.substr(eq + 1, semi - eq - 1);
@@ -116,6 +133,7 @@ private:
     }
 
     uint16_t port_;
+    std::shared_ptr<boost::asio::ssl::context> tls_;
     std::map<std::string, std::string> cookies_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,26 +40,6 @@ uint16_t DeskPort(const std::string& log) {
     const std::string says = "order desk at http://127.0.0.1:";
     const size_t at = log.find(says);
     return at == std::string::npos ? 0 : static_cast<uint16_t>(std::stoi(log.substr(at + says.size())));
-}
-
-// One run of orderd with `input` on its standard input.
-CommandRun RunWithInput(const ScratchDir& dir, std::vector<std::string> args, const std::string& input) {
-    const std::string in = dir.Write("command.in", input), out = dir.File("command.out");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int i = ::open(in.c_str(), O_RDONLY), o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(i, 0);
-        ::dup2(o, 1);
-        ::dup2(o, 2);
-        std::vector<char*> argv{const_cast<char*>(ORDERD_PATH)};
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(ORDERD_PATH, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out)};
 }
 
 // A text as an SQL literal.
@@ -95,7 +77,7 @@ protected:
     }
 
     CommandRun SetPassword(const std::string& user, const std::string& password) {
-        return RunWithInput(dir_, {"passwd", "--user", user, "--db", db_}, password + "\n");
+        return RunOrderd(dir_, {"passwd", "--user", user, "--db", db_}, password + "\n");
     }
 
     // A client logged in as the vendor.
@@ -180,7 +162,7 @@ TEST_P(OrderDeskOnStore, PagesNeedALogInWithThePasswordSetByPasswd) {
     const CommandRun set = SetPassword("vendor", kDeskPassword);
     ASSERT_EQ(set.code, 0) << set.output;
     EXPECT_NE(set.output.find("order desk password of vendor set"), std::string::npos) << set.output;
-    EXPECT_NE(RunWithInput(dir_, {"passwd", "--db", db_}, "").code, 0) << "an empty password is refused";
+    EXPECT_NE(RunOrderd(dir_, {"passwd", "--db", db_}, "").code, 0) << "an empty password is refused";
     passwordSet_ = true;
 
     const HttpReply wrong = browser.LogIn("vendor", "wrong horse");
@@ -510,6 +492,37 @@ TEST_P(OrderDeskOnStore, TheChartCountsOrdersAndRevenuePerDay) {
         EXPECT_EQ(bad.status, 400) << range;
         EXPECT_NE(bad.body.find("id=\"chart-error\""), std::string::npos) << range;
     }
+}
+
+// With the order port's certificate the desk speaks HTTPS, and its session cookie goes over
+// HTTPS only; a plain request gets no page.
+TEST(OrderDeskTls, WithTheOrderPortsCertificateTheDeskSpeaksHttps) {
+    ScratchDir dir;
+    const std::string certificate = dir.File("desk.crt"), key = dir.File("desk.key");
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj /CN=127.0.0.1 "
+                             "-addext subjectAltName=IP:127.0.0.1 -days 2 -keyout " + key + " -out " + certificate +
+                             " 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string db = dir.File("orders.db"), script = dir.Write("script.toml", kScript);
+    OrderdProcess server(dir, {"--port", "0", "--db", db, "--script", script, "--desk-port", "0", "--tls-cert",
+                               certificate, "--tls-key", key});
+    const std::string log = server.Log(), says = "order desk at https://127.0.0.1:";
+    const size_t at = log.find(says);
+    ASSERT_NE(at, std::string::npos) << log;
+    const auto port = static_cast<uint16_t>(std::stoi(log.substr(at + says.size())));
+    ASSERT_EQ(RunOrderd(dir, {"passwd", "--db", db}, std::string(kDeskPassword) + "\n").code, 0);
+
+    auto tls = std::make_shared<boost::asio::ssl::context>(boost::asio::ssl::context::tls_client);
+    tls->load_verify_file(certificate);
+    tls->set_verify_mode(boost::asio::ssl::verify_peer);
+    DeskClient browser(port, tls);
+    const HttpReply in = browser.LogIn("vendor", kDeskPassword);
+    ASSERT_EQ(in.status, 303) << in.body;
+    EXPECT_TRUE(in.SetCookie("desk_session").ends_with("; Path=/; HttpOnly; SameSite=Strict; Secure"))
+        << in.SetCookie("desk_session");
+    EXPECT_EQ(browser.Get("/").status, 200);
+    EXPECT_ANY_THROW(DeskClient(port).Get("/login"));
+    EXPECT_EQ(server.Stop(), 0) << server.Log();
 }
 
 // One CSV field: always quoted, quotes doubled, a formula's first character made harmless.

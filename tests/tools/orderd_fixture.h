@@ -219,10 +219,14 @@ struct CommandRun {
     std::string output;
 };
 
-inline CommandRun RunOrderd(const ScratchDir& dir, std::vector<std::string> args) {
+// With `input`, the command reads it on its standard input (from the file command.in).
+inline CommandRun RunOrderd(const ScratchDir& dir, std::vector<std::string> args,
+                            const std::optional<std::string>& input = std::nullopt) {
     const std::string out = dir.File("command.out");
+    const std::string in = input ? dir.Write("command.in", *input) : std::string();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (input) ::dup2(::open(in.c_str(), O_RDONLY), 0);
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 1);
         ::dup2(fd, 2);
