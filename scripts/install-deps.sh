@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # native build, tests and fuzzing
   cmake make ccache g++ googletest libgtest-dev clang libclang-rt-14-dev libtomlplusplus-dev
-  # the reference order server: network, storage, JSON; update keys and signatures in the tools
-  libasio-dev libsqlite3-dev nlohmann-json3-dev libssl-dev
+  # the reference order server: network and HTTP (Boost.Asio, Boost.Beast), storage, JSON; update keys and signatures in the tools
+  libboost-dev libsqlite3-dev nlohmann-json3-dev libssl-dev
   # orderd's PostgreSQL store (libpq), and the server its tests start for themselves
   libpq-dev postgresql
   # Windows builds and running them

@@ -195,10 +195,10 @@ inline TStatusRequest StatusOf(const TReceiptData& r, int32_t product, uint8_t f
 
 using Row = std::map<std::string, std::string>;
 
-// The orders table read with SQL of its own, not through orderd's code: of a SQLite file or a
-// PostgreSQL database.
-inline std::vector<Row> Rows(const std::string& db) {
-    if (db.starts_with("postgresql://")) return postgres_testing::Select(db);
+// The orders table (or what `sql` selects) read with SQL of its own, not through orderd's code:
+// of a SQLite file or a PostgreSQL database.
+inline std::vector<Row> Rows(const std::string& db, const std::string& sql = "SELECT * FROM orders ORDER BY id") {
+    if (db.starts_with("postgresql://")) return postgres_testing::Select(db, sql);
     sqlite3* handle = nullptr;
     EXPECT_EQ(sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::vector<Row> rows;
@@ -208,7 +208,7 @@ inline std::vector<Row> Rows(const std::string& db) {
         static_cast<std::vector<Row>*>(out)->push_back(row);
         return 0;
     };
-    EXPECT_EQ(sqlite3_exec(handle, "SELECT * FROM orders ORDER BY id", collect, &rows, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), collect, &rows, nullptr), SQLITE_OK);
     sqlite3_close(handle);
     return rows;
 }
@@ -219,10 +219,14 @@ struct CommandRun {
     std::string output;
 };
 
-inline CommandRun RunOrderd(const ScratchDir& dir, std::vector<std::string> args) {
+// With `input`, the command reads it on its standard input (from the file command.in).
+inline CommandRun RunOrderd(const ScratchDir& dir, std::vector<std::string> args,
+                            const std::optional<std::string>& input = std::nullopt) {
     const std::string out = dir.File("command.out");
+    const std::string in = input ? dir.Write("command.in", *input) : std::string();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (input) ::dup2(::open(in.c_str(), O_RDONLY), 0);
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 1);
         ::dup2(fd, 2);

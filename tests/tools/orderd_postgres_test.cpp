@@ -153,12 +153,12 @@ TEST_F(OrderdPostgres, TheSchemaIsMadeOnceAndANewerOneIsRefused) {
     EXPECT_EQ(listed.output, "no orders\n");
     const auto versions = postgres_testing::Select(db_, "SELECT version FROM schema_version");
     ASSERT_EQ(versions.size(), 1u);
-    EXPECT_EQ(versions[0].at("version"), "1");
+    EXPECT_EQ(versions[0].at("version"), "2");
 
     pq::Connection(db_).Execute("UPDATE schema_version SET version = 99");
     const CommandRun refused = RunOrderd(dirs_[0], {"list", "--db", db_});
     EXPECT_EQ(refused.code, 1);
-    EXPECT_NE(refused.output.find("its schema version is 99, this orderd knows up to 1"), std::string::npos)
+    EXPECT_NE(refused.output.find("its schema version is 99, this orderd knows up to 2"), std::string::npos)
         << refused.output;
 }
 

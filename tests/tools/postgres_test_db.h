@@ -17,7 +17,7 @@ namespace kdw::postgres_testing {
 // Why a case that needs the server did not run.
 inline constexpr const char* kNoServer =
     "KDW_TEST_POSTGRES_URI is not set: the PostgreSQL cases run through tests/tools/with_postgres.sh "
-    "(ctest runs them as orderd_postgres and orderd_load_postgres)";
+    "(ctest runs them as orderd_postgres, orderd_load_postgres and orderd_desk_postgres)";
 
 // The server's URI, when a test server runs.
 inline std::optional<std::string> ServerUri() {

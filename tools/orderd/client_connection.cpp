@@ -32,7 +32,7 @@ public:
             // A client that never finishes its handshake is closed like one that never sends a header.
             Expect(Wait::Handshake);
             auto self = this->shared_from_this();
-            socket_.async_handshake(asio::ssl::stream_base::server, [this, self](const asio::error_code& ec) {
+            socket_.async_handshake(asio::ssl::stream_base::server, [this, self](const boost::system::error_code& ec) {
                 if (ec) {
                     if (ec != asio::error::operation_aborted) Close("TLS handshake failed: " + ec.message() + ", closed");
                     return;
@@ -58,7 +58,7 @@ private:
     void Read() {
         reading_ = true;
         auto self = this->shared_from_this();
-        socket_.async_read_some(asio::buffer(buffer_), [this, self](const asio::error_code& ec, size_t n) {
+        socket_.async_read_some(asio::buffer(buffer_), [this, self](const boost::system::error_code& ec, size_t n) {
             reading_ = false;
             if (ec) {
                 if (ec != asio::error::operation_aborted) Close(ec == asio::error::eof ? "disconnected" : ec.message());
@@ -128,7 +128,7 @@ private:
 
     void Write() {
         auto self = this->shared_from_this();
-        asio::async_write(socket_, asio::buffer(writes_.front().bytes), [this, self](const asio::error_code& ec, size_t) {
+        asio::async_write(socket_, asio::buffer(writes_.front().bytes), [this, self](const boost::system::error_code& ec, size_t) {
             if (ec) {
                 if (ec != asio::error::operation_aborted) Close(ec.message());
                 return;
@@ -163,7 +163,7 @@ private:
                              : what == Wait::Body ? limits.bodyDeadline
                                                   : limits.idleLimit);
         auto self = this->shared_from_this();
-        timer_.async_wait([this, self, what](const asio::error_code& ec) {
+        timer_.async_wait([this, self, what](const boost::system::error_code& ec) {
             // A wait that had already expired when the timer was set again is not this one.
             if (ec || timer_.expiry() > asio::steady_timer::clock_type::now()) return;
             if (what == Wait::Handshake) Close("no TLS handshake within the header deadline, closed");
@@ -176,7 +176,7 @@ private:
     void Close(const std::string& why) {
         if (!Socket().is_open()) return;
         Log(why);
-        asio::error_code ignored;
+        boost::system::error_code ignored;
         Socket().shutdown(tcp::socket::shutdown_both, ignored);
         Socket().close(ignored);
         timer_.cancel();

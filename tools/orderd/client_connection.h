@@ -2,12 +2,11 @@
 // server's deadlines, and no more read while replies wait to be written.
 #pragma once
 
-#include <asio.hpp>
-#include <asio/ssl.hpp>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "asio_net.h"
 #include "connection_counts.h"
 #include "order_desk.h"
 #include "server_limits.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "desk_server.h"
+#include "desk_site.h"
 #include "order_commands.h"
 #include "order_desk.h"
 #include "order_server.h"
@@ -46,13 +48,23 @@ int Serve(const orderd::Options& options, std::ostream& log) {
     if (options.tlsCertificate) tls = orderd::MakeTlsContext(*options.tlsCertificate, *options.tlsKey);
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(options.listen), options.port);
     orderd::OrderServer server(io, endpoint, desk, script.password, options.limits, log, tls);
+    // The order desk, on a port of its own beside the order port, over TLS when that speaks it.
+    std::optional<orderd::DeskSite> site;
+    std::optional<orderd::DeskServer> deskServer;
+    if (options.deskPort) {
+        site.emplace(store, orderd::UtcNow, tls != nullptr, log);
+        const asio::ip::tcp::endpoint deskEndpoint(asio::ip::make_address(options.deskListen), *options.deskPort);
+        deskServer.emplace(io, deskEndpoint, *site, options.limits, log, tls);
+    }
     asio::signal_set stop(io, SIGINT, SIGTERM);
-    stop.async_wait([&](const asio::error_code& ec, int) {
+    stop.async_wait([&](const boost::system::error_code& ec, int) {
         if (ec) return;
         log << "orderd stopping" << std::endl;
         server.Close();
+        if (deskServer) deskServer->Close();
         io.stop();
     });
+    if (deskServer) log << "order desk at " << deskServer->Address() << std::endl;
     if (tls) log << "orderd speaks TLS 1.2 or later on its port, certificate " << *options.tlsCertificate << std::endl;
     log << "orderd listening on " << options.listen << ":" << server.Port() << std::endl;
     io.run();

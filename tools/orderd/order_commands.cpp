@@ -4,8 +4,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <memory>
 
+#include "desk_password_command.h"
 #include "order_backup.h"
 #include "order_decision.h"
 #include "order_listing.h"
@@ -51,6 +53,7 @@ int RunDatabaseCommand(const Options& o, const std::function<std::string()>& now
         decision.decidedBy = o.decidedBy.empty() ? CurrentUser() : o.decidedBy;
         decision.decidedAt = now();
     }
+    if (o.command == Command::Passwd) return SetDeskPasswordCommand(o, now, std::cin, out, err);
     if (o.command == Command::Backup) {
         const int64_t orders = BackUpDatabase(o.database, o.backupFile);
         out << "backed up " << DatabaseName(o.database) << " to " << o.backupFile << ": " << orders

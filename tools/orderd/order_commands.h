@@ -1,5 +1,6 @@
-// orderd's commands on a database: list, show, backup, and the decisions of a person (approve,
-// decline, error). They work while a server uses the same database, and make no database.
+// orderd's commands on a database: list, show, backup, the order desk's passwords (passwd), and
+// the decisions of a person (approve, decline, error). They work while a server uses the same
+// database; only passwd makes a missing one.
 #pragma once
 
 #include <functional>

@@ -188,6 +188,8 @@ DeskReply OrderDesk::AnswerStatus(const TNetTokenHeader& header, const TStatusRe
                     "status request for an unknown order: message, keep");
     const std::string asked = "order #" + std::to_string(order->id) +
                               (request.FirstRequest == 1 ? " first status request: " : " status request: ");
+    // Kept for the order's history, which the order desk shows.
+    store_.AddEvent(order->id, now_(), request.FirstRequest == 1 ? "first status request" : "status request");
     if (order->status == "waiting") {
         if (order->waitsLeft == kUntilDecided)
             return Send(header, ntWait, EncodeWaitNotice(), script, asked + "waiting notice, held until decided");

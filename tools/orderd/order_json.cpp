@@ -17,7 +17,7 @@ nlohmann::json AmountsJson(const StoredOrder& o) {
             {"sales_tax", tax},
             {"handling", handling},
             {"handling_split", ToCents(o.handlingSplit)},
-            {"total", ToCents(price + tax + handling)}};
+            {"total", OrderTotal(o)}};
 }
 
 }  // namespace orderd

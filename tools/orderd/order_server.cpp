@@ -3,9 +3,8 @@
 #include "order_server.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <sstream>
-#include <stdexcept>
+
+#include "listen_problem.h"
 
 namespace orderd {
 
@@ -15,21 +14,6 @@ using asio::ip::tcp;
 
 constexpr std::chrono::milliseconds kFirstAcceptPause{10};
 constexpr std::chrono::milliseconds kLongestAcceptPause{1000};
-
-// Why the server cannot listen on `endpoint`, and what the vendor can do about it.
-std::string ListenProblem(const tcp::endpoint& endpoint, const asio::error_code& ec) {
-    std::ostringstream where;
-    where << endpoint;  // 127.0.0.1:4444, [::1]:4444
-    std::string text = "cannot listen on " + where.str() + ": " + ec.message();
-    const auto is = [&](int code) { return ec == asio::error_code(code, asio::system_category()); };
-    if (is(EADDRINUSE))
-        return text + "; another program (another orderd?) listens there: stop it, or give --port another port";
-    if (is(EACCES))
-        return text + "; ports below 1024 need privileges this user lacks: give --port 1024 or above";
-    if (is(EADDRNOTAVAIL))
-        return text + "; this machine has no such address: give --listen one of its addresses (0.0.0.0 for all)";
-    return text + "; check --listen and --port";
-}
 
 }  // namespace
 
@@ -42,24 +26,16 @@ OrderServer::OrderServer(asio::io_context& io, const tcp::endpoint& endpoint, Or
     Accept();
 }
 
-void OrderServer::Listen(const tcp::endpoint& endpoint) {
-    // As the acceptor's own constructor does it, each step's failure kept to be told.
-    asio::error_code ec;
-    acceptor_.open(endpoint.protocol(), ec);
-    if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor_.bind(endpoint, ec);
-    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) throw std::runtime_error(ListenProblem(endpoint, ec));
-}
+void OrderServer::Listen(const tcp::endpoint& endpoint) { ListenOn(acceptor_, endpoint, "--listen", "--port"); }
 
 void OrderServer::Close() {
-    asio::error_code ignored;
+    boost::system::error_code ignored;
     acceptor_.close(ignored);
     acceptPause_.cancel();
 }
 
 void OrderServer::Accept() {
-    acceptor_.async_accept([this](const asio::error_code& ec, tcp::socket socket) {
+    acceptor_.async_accept([this](const boost::system::error_code& ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
         if (ec) {
             AcceptLater(ec);
@@ -74,7 +50,7 @@ void OrderServer::Accept() {
     });
 }
 
-void OrderServer::AcceptLater(const asio::error_code& failure) {
+void OrderServer::AcceptLater(const boost::system::error_code& failure) {
     // Out of descriptors, every try fails until one is free, with or without a client waiting:
     // the first failure of a series is logged, and the end of it.
     if (failedAccepts_++ == 0)
@@ -82,13 +58,13 @@ void OrderServer::AcceptLater(const asio::error_code& failure) {
                      << "; trying again after pauses growing to " << kLongestAcceptPause.count() << " ms" << std::endl;
     pause_ = pause_.count() == 0 ? kFirstAcceptPause : std::min(pause_ * 2, kLongestAcceptPause);
     acceptPause_.expires_after(pause_);
-    acceptPause_.async_wait([this](const asio::error_code& ec) {
+    acceptPause_.async_wait([this](const boost::system::error_code& ec) {
         if (!ec && acceptor_.is_open()) Accept();
     });
 }
 
 void OrderServer::Admit(tcp::socket socket) {
-    asio::error_code ec;
+    boost::system::error_code ec;
     const tcp::endpoint remote = socket.remote_endpoint(ec);
     const std::string peer = ec ? "?" : remote.address().to_string();
     if (const std::string refused = counts_->Admit(peer); !refused.empty()) {

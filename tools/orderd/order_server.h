@@ -2,13 +2,13 @@
 // client connection, one Asio thread for all of them.
 #pragma once
 
-#include <asio.hpp>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "asio_net.h"
 #include "client_connection.h"
 #include "connection_counts.h"
 #include "order_desk.h"
@@ -35,7 +35,7 @@ private:
     void Admit(asio::ip::tcp::socket socket);
     // After a failed accept (out of file descriptors, say): a pause that grows while accepting
     // keeps failing, instead of trying again at once.
-    void AcceptLater(const asio::error_code& failure);
+    void AcceptLater(const boost::system::error_code& failure);
 
     asio::ip::tcp::acceptor acceptor_;
     asio::steady_timer acceptPause_;

@@ -47,6 +47,22 @@ inline constexpr const char* kDecide =
     "UPDATE orders SET status = ?, waits_left = 0, decided_by = ?, decided_at = ?, message = ?, keep = ?, "
     "problem = ?, detail = ?, merchant_text = ? WHERE id = ? AND status = 'waiting'";
 
+// An order's history beyond its row, and the order desk's passwords. The tables' definitions differ
+// between the stores only in how the row id is made (kEventId).
+inline std::string EventsTable(const std::string& idColumn) {
+    return "CREATE TABLE IF NOT EXISTS order_events (id " + idColumn +
+           ", order_id bigint NOT NULL, at text NOT NULL, what text NOT NULL);"
+           "CREATE INDEX IF NOT EXISTS order_events_order ON order_events (order_id);"
+           "CREATE TABLE IF NOT EXISTS desk_passwords (user_name text PRIMARY KEY, hash text NOT NULL, set_at text NOT NULL)";
+}
+inline constexpr const char* kAddEvent = "INSERT INTO order_events (order_id, at, what) VALUES (?, ?, ?)";
+inline constexpr const char* kEvents = "SELECT at, what FROM order_events WHERE order_id = ? ORDER BY id";
+inline constexpr const char* kDeskPasswordHash = "SELECT hash FROM desk_passwords WHERE user_name = ?";
+inline constexpr const char* kSetDeskPassword =
+    "INSERT INTO desk_passwords (user_name, hash, set_at) VALUES (?, ?, ?) "
+    "ON CONFLICT (user_name) DO UPDATE SET hash = excluded.hash, set_at = excluded.set_at";
+inline constexpr const char* kCountDeskPasswords = "SELECT COUNT(*) FROM desk_passwords";
+
 // Binds the values of Insert(). A Statement has Bind(std::string), Bind(int64_t), Bind(double)
 // and BindOrNull(std::string): an empty text as NULL, no value, which the unique index does not
 // compare.

@@ -12,6 +12,8 @@ namespace orderd {
 
 double ToCents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
+double OrderTotal(const StoredOrder& o) { return ToCents(ToCents(o.extPrice) + ToCents(o.salesTax) + ToCents(o.handling)); }
+
 OrderStore::Transaction::Transaction(OrderStore& store) : store_(store) { store_.Begin(); }
 
 OrderStore::Transaction::~Transaction() {

@@ -57,6 +57,8 @@ struct StoredOrder {
 // An amount as the customer's program showed it: the order message carries single-precision
 // values, which are kept as they came and rounded to the cent where they are shown or passed on.
 double ToCents(double amount);
+// What the customer pays: the price, the tax and the handling, each to the cent.
+double OrderTotal(const StoredOrder& order);
 
 // A waiting order that no count of waiting notices ends: it waits for a person or a program.
 inline constexpr int kUntilDecided = -1;
@@ -69,6 +71,12 @@ struct Decision {
     std::string problem, detail;
     std::string merchantText;
     std::string decidedBy, decidedAt;
+};
+
+// A step in an order's history that its row does not hold: a status request, when it came.
+struct OrderEvent {
+    std::string at;  // UTC, ISO 8601
+    std::string what;
 };
 
 class OrderStore {
@@ -113,6 +121,16 @@ public:
                                                          int32_t productNumber) = 0;
     // Every order, oldest first; only those still waiting when asked.
     virtual std::vector<StoredOrder> All(bool waitingOnly = false) = 0;
+    // Keeps a step of order `id`'s history; Events gives them back in the order they were kept.
+    virtual void AddEvent(int64_t id, const std::string& at, const std::string& what) = 0;
+    virtual std::vector<OrderEvent> Events(int64_t id) = 0;
+
+    // The order desk's log-in: the stored hash of a user's password (none when not set), and
+    // setting it anew.
+    virtual std::optional<std::string> DeskPasswordHash(const std::string& user) = 0;
+    virtual void SetDeskPassword(const std::string& user, const std::string& hash, const std::string& at) = 0;
+    // Whether any user has a desk password.
+    virtual bool HasDeskPasswords() = 0;
 
 protected:
     OrderStore() = default;

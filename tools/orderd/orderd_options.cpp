@@ -1,13 +1,13 @@
 // Parsing orderd's command line and putting the flags over the script.
 #include "orderd_options.h"
 
-#include <asio/ip/address.hpp>
 #include <charconv>
 #include <climits>
 #include <map>
 #include <fstream>
 #include <sstream>
 
+#include "asio_net.h"
 #include "update_signature_source.h"
 
 namespace orderd {
@@ -27,7 +27,10 @@ const char* const kUsage =
     "       orderd backup NEWFILE [--db FILE]\n"
     "                                   copy the SQLite database into the new file NEWFILE while the\n"
     "                                   server runs (a PostgreSQL database: pg_dump)\n"
-    "list, show and backup only read the database; none of the commands makes a missing one.\n"
+    "       orderd passwd [--user NAME] [--db FILE|URI]\n"
+    "                                   set the order desk's password of NAME (default vendor): one\n"
+    "                                   line read from standard input, or asked twice at a terminal\n"
+    "list, show and backup only read the database; none of the commands but passwd makes a missing one.\n"
     "\n"
     "options of serve:\n"
     "  --listen ADDRESS        address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
@@ -49,6 +52,10 @@ const char* const kUsage =
     "                          standard input, it answers approve, decline or hold as JSON\n"
     "  --decide-seconds N      how long the payment program may take (default 30); an order it\n"
     "                          does not decide in time stays waiting for a person\n"
+    "  --desk-port N           serve the order desk, the vendor's web pages of the orders, on\n"
+    "                          port N (0 picks a free one); over HTTPS with --tls-cert. Log in\n"
+    "                          with the password set by orderd passwd\n"
+    "  --desk-listen ADDRESS   address of the order desk (default 127.0.0.1)\n"
     "limits (a connection over a limit or past a deadline is closed and logged):\n"
     "  --max-connections N     open connections in all (default 256)\n"
     "  --max-per-address N     open connections from one client address (default 16)\n"
@@ -111,13 +118,14 @@ const std::map<std::string, Options::Command>& CommandNames() {
     static const std::map<std::string, Command> kCommands{
         {"list", Command::List},       {"show", Command::Show},   {"approve", Command::Approve},
         {"decline", Command::Decline}, {"error", Command::Error}, {"backup", Command::Backup},
+        {"passwd", Command::Passwd},
     };
     return kCommands;
 }
 
 // An address to listen on, as given: IPv4 or IPv6 digits, not a host name.
 std::string Address(const std::string& flag, const std::string& text) {
-    asio::error_code ec;
+    boost::system::error_code ec;
     asio::ip::make_address(text, ec);
     if (ec)
         throw ScriptError(flag + " wants an address of this machine in digits (127.0.0.1, 0.0.0.0 for all, ::1), not '" +
@@ -154,6 +162,7 @@ void ParseCommand(Options& o, const std::vector<std::string>& args, size_t i) {
         else if (o.command == Command::Decline && a == "--keep") o.keep = true;
         else if (o.command == Command::Error && a == "--problem") o.problem = value(a), problemGiven = true;
         else if (o.command == Command::Error && a == "--detail") o.detail = value(a);
+        else if (o.command == Command::Passwd && a == "--user") o.deskUser = value(a);
         else if (namesOrder && !orderGiven && !a.starts_with("-")) {
             o.order = OrderNumber(a);
             orderGiven = true;
@@ -196,6 +205,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--db") o.database = value(a);
         else if (a == "--listen") o.listen = Address(a, value(a));
         else if (a == "--port") o.port = static_cast<uint16_t>(Number(a, value(a), 0, 65535));
+        else if (a == "--desk-port") o.deskPort = static_cast<uint16_t>(Number(a, value(a), 0, 65535));
+        else if (a == "--desk-listen") o.deskListen = Address(a, value(a));
         else if (a == "--script") o.scriptFile = value(a);
         else if (a == "--tls-cert") o.tlsCertificate = value(a);
         else if (a == "--tls-key") o.tlsKey = value(a);

@@ -1,5 +1,5 @@
 // orderd's command line: serve (the default) with its flags; the commands on a database (list,
-// show, approve, decline, error, backup); help.
+// show, approve, decline, error, backup, passwd); help.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace orderd {
 
 struct Options {
-    enum class Command { Serve, List, Show, Approve, Decline, Error, Backup, Help } command = Command::Serve;
+    enum class Command { Serve, List, Show, Approve, Decline, Error, Backup, Passwd, Help } command = Command::Serve;
     std::string listen = "127.0.0.1";
     uint16_t port = 4444;
     // Both or neither: with them the port speaks TLS only (a plain port is another orderd).
@@ -24,6 +24,9 @@ struct Options {
     std::optional<std::string> passwordFile;
     std::optional<std::string> merchant;
     ServerLimits limits;
+    // The order desk: served on this port when given, on deskListen.
+    std::optional<uint16_t> deskPort;
+    std::string deskListen = "127.0.0.1";
     // Changes to the default behaviour, applied over the script's [default].
     std::vector<std::string> behaviourFlags;  // "name=value" in command-line order
     // The vendor's payment program and how long it may take for one order.
@@ -45,6 +48,7 @@ struct Options {
     std::string problem, detail;  // error
     std::string merchantText;     // approve
     std::string backupFile;       // backup: the new file
+    std::string deskUser = "vendor";  // passwd: whose desk password
 };
 
 // True when the command line runs a command on a database (list, show, ...), not the server.

@@ -3,13 +3,13 @@
 // server's own thread. An order the program does not decide stays waiting for a person.
 #pragma once
 
-#include <asio.hpp>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "asio_net.h"
 #include "order_store.h"
 #include "payment_program.h"
 #include "protocol/order_messages.h"

@@ -24,6 +24,11 @@ public:
     std::optional<StoredOrder> FindByKey(const std::string& orderKey) override;
     std::optional<StoredOrder> FindLatestWaiting(int32_t netStamp1, int32_t netStamp2, int32_t productNumber) override;
     std::vector<StoredOrder> All(bool waitingOnly) override;
+    void AddEvent(int64_t id, const std::string& at, const std::string& what) override;
+    std::vector<OrderEvent> Events(int64_t id) override;
+    std::optional<std::string> DeskPasswordHash(const std::string& user) override;
+    void SetDeskPassword(const std::string& user, const std::string& hash, const std::string& at) override;
+    bool HasDeskPasswords() override;
 
     // The schema version this orderd creates and works with.
     static int SchemaVersion();

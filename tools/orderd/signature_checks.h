@@ -2,13 +2,13 @@
 // thread, so that digesting a large update never stalls the other connections.
 #pragma once
 
-#include <asio.hpp>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "asio_net.h"
 #include "order_desk.h"
 
 namespace orderd {

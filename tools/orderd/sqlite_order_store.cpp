@@ -159,6 +159,7 @@ void SqliteOrderStore::Upgrade() {
     for (const auto& [name, type] : kLaterColumns)
         if (!HasColumn(name)) Execute((std::string("ALTER TABLE orders ADD COLUMN ") + name + " " + type).c_str());
     Execute(sql::kOrderKeyIndex);
+    Execute(sql::EventsTable("INTEGER PRIMARY KEY").c_str());
 }
 
 void SqliteOrderStore::ShowLaterColumns() {
@@ -256,6 +257,39 @@ std::vector<StoredOrder> SqliteOrderStore::All(bool waitingOnly) {
     std::vector<StoredOrder> rows;
     while (s.Step()) rows.push_back(sql::ReadOrder(s));
     return rows;
+}
+
+void SqliteOrderStore::AddEvent(int64_t id, const std::string& at, const std::string& what) {
+    Statement(db_, sql::kAddEvent).Bind(id).Bind(at).Bind(what).Run();
+}
+
+std::vector<OrderEvent> SqliteOrderStore::Events(int64_t id) {
+    Statement s(db_, sql::kEvents);
+    s.Bind(id);
+    std::vector<OrderEvent> events;
+    while (s.Step()) {
+        OrderEvent e;
+        e.at = s.Text();
+        e.what = s.Text();
+        events.push_back(std::move(e));
+    }
+    return events;
+}
+
+std::optional<std::string> SqliteOrderStore::DeskPasswordHash(const std::string& user) {
+    Statement s(db_, sql::kDeskPasswordHash);
+    s.Bind(user);
+    if (!s.Step()) return std::nullopt;
+    return s.Text();
+}
+
+void SqliteOrderStore::SetDeskPassword(const std::string& user, const std::string& hash, const std::string& at) {
+    Statement(db_, sql::kSetDeskPassword).Bind(user).Bind(hash).Bind(at).Run();
+}
+
+bool SqliteOrderStore::HasDeskPasswords() {
+    Statement s(db_, sql::kCountDeskPasswords);
+    return s.Step() && s.Int() > 0;
 }
 
 }  // namespace orderd

@@ -2,9 +2,10 @@
 // later only.
 #pragma once
 
-#include <asio/ssl.hpp>
 #include <memory>
 #include <string>
+
+#include "asio_net.h"
 
 namespace orderd {
 

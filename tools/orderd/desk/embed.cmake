@@ -1,0 +1,15 @@
+# Writes OUT, a header holding each of FILES (names in SOURCE_DIR, ';'-separated) as a constant
+# named after it, so that the order desk's pages, script and style are part of the program.
+set(text "// Made at build time from tools/orderd/desk by embed.cmake: do not edit.\n#pragma once\n\n#include <string_view>\n\nnamespace orderd::desk_assets {\n\n")
+foreach(file IN LISTS FILES)
+  file(READ "${SOURCE_DIR}/${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR bytes "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+  string(MAKE_C_IDENTIFIER "${file}" name)
+  string(APPEND text "inline constexpr std::string_view ${name}{\"${escaped}\", ${bytes}};\n")
+endforeach()
+string(APPEND text "\n}  // namespace orderd::desk_assets\n")
+file(WRITE "${OUT}.new" "${text}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")
