@@ -197,6 +197,7 @@ class DeskInTheBrowser(unittest.TestCase):
         email, address = "<img src=x onerror=alert(1)>@x.example", "<img src=x onerror=alert(2)>"
         # Sent while the list is open: the page's script inserts the row; then the server draws it.
         self.orderd.send_order(first, last, email=email, address=address, company="<script>alert(3)</script>")
+        order = None
         for drawn_by in ("the page's script", "the server"):
             with self.subTest(drawn_by=drawn_by):
                 row = h.wait_for_row(self.driver, first)
@@ -206,6 +207,7 @@ class DeskInTheBrowser(unittest.TestCase):
                 self.assertEqual(self.all("b, i, img, script", row), [], "no element made of a customer's text")
                 order = row.get_attribute("data-id")
                 self.driver.refresh()
+        self.assertIsNotNone(order, "the order reached the list")
         self.driver.get(self.orderd.url(f"/orders/{order}"))
         self.no_alert()
         self.assertIn(f"{first} {last}", self.by("#customer-name").text)
