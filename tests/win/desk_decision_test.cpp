@@ -19,17 +19,10 @@ using namespace test;
 
 using DeskDecision = OnlineOrder;
 
-// The first box after the upload comes once the person has decided: longer than the wizard's own
-// wait of twenty-two waiting notices, so that a decision that never came shows as the wizard's
-// time-out warning rather than as no box.
-std::string AnswerDecidedBox(int button) {
-    HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox, 1800);
-    if (!box) return "(no box)";
-    const std::string text = MessageBoxText(box);
-    PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    for (int i = 0; i < 200 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(25);
-    return text;
-}
+// The first box after the upload comes once the person has decided. It is waited for longer
+// than the wizard's own wait of twenty-two waiting notices, so that a decision that never came
+// shows as the wizard's time-out warning rather than as no box.
+constexpr int kDecisionTries = 1800;
 
 TEST_F(DeskDecision, ApprovalInTheBrowserCompletesTheWaitingWizard) {
     InitialiseForServer(ServerPort());
@@ -40,7 +33,7 @@ TEST_F(DeskDecision, ApprovalInTheBrowserCompletesTheWaitingWizard) {
     std::string backup, thanks;
     const int result = Run(0, [&](HWND w) {
         PlaceCardOrder(w);
-        backup = AnswerDecidedBox(IDNO);
+        backup = AnswerBox(IDNO, kDecisionTries);
         AnswerBox(IDNO);  // sure?
         thanks = AnswerBox(IDOK);
     });
@@ -70,7 +63,7 @@ TEST_F(DeskDecision, DeclineInTheBrowserShowsItsMessageAndDropsTheOrder) {
     std::vector<std::string> after;
     const int result = Run(0, [&](HWND w) {
         PlaceCardOrder(w);
-        told = AnswerDecidedBox(IDOK);
+        told = AnswerBox(IDOK, kDecisionTries);
         after = AnswerRemainingBoxes();
     });
     EXPECT_EQ(result, 0) << "a declined order is no sale";
