@@ -25,6 +25,8 @@ PACKAGES=(
   python3-pyftpdlib python3-openssl vsftpd
   # the demo: the downloaded update's signature checked once more
   openssl
+  # the order desk's tests in a real browser: headless Chromium driven by Selenium
+  chromium chromium-driver python3-selenium
 )
 # scripts/bench.sh only: Google Benchmark, the chart and curl, the download's reference (OpenSSL,
 # the cipher reference, is above)

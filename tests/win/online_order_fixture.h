@@ -65,8 +65,8 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
 // the error report form (all carry the wizard caption too).
 inline bool IsLibraryBox(HWND d) { return !IsWizardDialog(d) && !GetDlgItem(d, kProgressLogMemo) && !GetDlgItem(d, kErrorFormText); }
 
-inline std::string AnswerBox(int button) {
-    HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox);
+inline std::string AnswerBox(int button, int tries = 600) {
+    HWND box = WaitForOwnDialog(WizardCaption(), IsLibraryBox, tries);
     if (!box) return "(no box)";
     const std::string text = MessageBoxText(box);
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
