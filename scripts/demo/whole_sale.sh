@@ -8,6 +8,8 @@
 #   otherwise sale_walkthrough works it as a customer paying by card over the Internet would, on
 #   a virtual display of its own when there is none, and pictures every window in
 #   WIN64-BUILD/artifacts/demo-sale-*.png.
+# orderd holds the order until the vendor approves it in the order desk, which a browser does
+# here (headless Chromium, tests/desk/decide_first_waiting.py).
 # Every channel is secured as a vendor on the Internet secures it: the order and the version
 # check over TLS with orderd's key pinned, the mail through STARTTLS and a log-on, the update by
 # passive FTP over TLS with the FTP server's key pinned; with --plain they speak as servers
@@ -85,12 +87,25 @@ else
 fi
 start_ftpd "$peers/ftp" "$peers/ftpd.log" "${ftpd_tls[@]}"
 echo "FTP:   pyftpdlib on port $ftp_port${secure:+, passive mode over TLS required, key pinned}, serving $peers/ftp"
-# Three waiting notices before the approval, and a newer version to the version check.
-start_orderd "$native/orderd" "$peers" "${orderd_tls[@]}" --reply wait --waits 3 --version-reply newer \
+# Orders wait for the vendor, who decides them in the order desk; a newer version to the
+# version check.
+desk_port=$(free_port)
+start_orderd "$native/orderd" "$peers" "${orderd_tls[@]}" --desk-port "$desk_port" --reply hold --version-reply newer \
   --download-url "127.0.0.1:$ftp_port/pub/ledgerly/$update" --update-file "$peers/ftp/pub/ledgerly/$update" \
   --update-public-key "$peers/vendor-update.pub" \
   --post-download-message "Ledgerly 4.3 is in $update beside Ledgerly. Unpack it to install."
 echo "order: orderd on port $orderd_port${secure:+ over TLS, key pinned}, database $peers/orders.db"
+# The desk's password, made for the run and readable only by whoever runs the demo.
+(umask 077 && openssl rand -hex 12 >"$peers/desk-password")
+"$native/orderd" passwd --db "$peers/orders.db" <"$peers/desk-password" >/dev/null
+desk_url=
+for _ in $(seq 100); do
+  desk_url=$(sed -n 's|^[0-9T:Z-]* order desk at \(https*://[^ ]*\)$|\1|p' "$peers/orderd.log")
+  [ -n "$desk_url" ] && break
+  sleep 0.1
+done
+[ -n "$desk_url" ] || { echo "orderd's order desk did not start:" >&2; cat "$peers/orderd.log" >&2; exit 1; }
+echo "desk:  $desk_url (user vendor, password in $peers/desk-password)"
 
 step "The configuration: the example vendor source, its servers on 127.0.0.1"
 "$here/local_vendor.sh" "$source_dir/examples/vendor.toml" "$orderd_port" "$smtp_port" "$ftp_port" "$key_line" \
@@ -100,6 +115,15 @@ step "The configuration: the example vendor source, its servers on 127.0.0.1"
 "$native/kdwcfg" build "$peers/vendor.toml" -o "$host/KDWIZARD.CFG"
 "$native/kdwcfg" verify "$host/KDWIZARD.CFG"
 password=$(sed -n 's/^InitPassword *= *"\(.*\)".*/\1/p' "$peers/vendor.toml" | head -n 1)
+
+# The vendor at the order desk, in a browser of its own: it approves the first order that waits
+# there (over HTTPS trusting orderd's pinned key) and pictures the desk.
+desk_pictures=$artifacts
+[ -n "${DISPLAY:-}" ] && [ -z "$walk" ] && desk_pictures=$peers
+"$python" "$source_dir/tests/desk/decide_first_waiting.py" "$desk_url" --password-file "$peers/desk-password" \
+  --pictures "$desk_pictures" --wait 900 ${secure:+--pin "$order_pin"} >"$peers/desk.log" 2>&1 &
+desk_pid=$!
+peer_pids+=("$desk_pid")
 
 export WINEPREFIX="$build/wineprefix"
 walked=0
@@ -121,7 +145,18 @@ else
   step "The sale, worked as a customer paying by card over the Internet would"
   "$source_dir/cmake/wine-run.sh" "$host/sale_walkthrough.exe" KDWIZARD.CFG "$password" | tr -d '\r' || walked=$?
 fi
+# The sale is over: a browser still waiting saw no order to decide.
+kill "$desk_pid" 2>/dev/null || true
+desk_status=0
+wait "$desk_pid" 2>/dev/null || desk_status=$?
 stop_peers
+if [ "$desk_status" -eq 0 ]; then
+  echo "The order desk approved order $(head -n 1 "$peers/desk.log") (pictures: $desk_pictures/desk-*.png)"
+else
+  echo "The order desk decided nothing (status $desk_status):" >&2
+  cat "$peers/desk.log" >&2
+  [ -z "$pictured" ] || exit 1
+fi
 if [ -n "$secure" ]; then
   grep -q "TLS handshake done" "$peers/orderd.log" || { echo "no connection to orderd was secured" >&2; exit 1; }
   # The FTP server demands TLS for the log-on and for every data connection: what it logs of

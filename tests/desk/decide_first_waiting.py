@@ -4,12 +4,15 @@ approves it (or declines it with a message) on its page and prints its id. With 
 saves the list, the order and the chart as desk-list.png, desk-order.png and desk-chart.png.
 
   decide_first_waiting.py DESK-URL --password-file FILE [--user NAME] [--decline MESSAGE [--keep]]
-                          [--pictures FOLDER] [--wait SECONDS]
+                          [--pictures FOLDER] [--wait SECONDS] [--pin DIGITS]
 
-FILE's first line is the desk password (`orderd passwd` set it). Exits 0 once the order shows
+FILE's first line is the desk password (`orderd passwd` set it). A desk served over HTTPS with a
+key no authority vouches for is trusted by the SHA-256 of its public key, --pin (64 hexadecimal
+digits, as kdwcfg pin prints it). Exits 0 once the order shows
 its decision, 1 when none came or the desk refused, 77 when Chromium is missing."""
 
 import argparse
+import base64
 import os
 import sys
 
@@ -26,6 +29,7 @@ def arguments():
     parser.add_argument("--keep", action="store_true", help="with --decline: the customer keeps the order")
     parser.add_argument("--pictures", metavar="FOLDER", help="save pictures of the list, the order and the chart")
     parser.add_argument("--wait", type=float, default=120, help="seconds to wait for a waiting order (default 120)")
+    parser.add_argument("--pin", help="over HTTPS: the pin of the desk's key, 64 hexadecimal digits")
     return parser.parse_args()
 
 
@@ -48,7 +52,12 @@ def first_waiting(driver, seconds):
 def decide(options, password):
     from selenium.webdriver.common.by import By
 
-    driver = h.open_browser()
+    extra = []
+    if options.pin:
+        # Chromium takes the pin in base64; only a key with this pin is let through.
+        spki = base64.b64encode(bytes.fromhex(options.pin)).decode()
+        extra.append(f"--ignore-certificate-errors-spki-list={spki}")
+    driver = h.open_browser(extra)
     try:
         url = options.desk_url.rstrip("/")
         h.log_in(driver, url, options.user, password)

@@ -100,7 +100,7 @@ DeskResponse DeskSite::Route(const DeskRequest& request) {
     if (get && path == "/desk.css") return Asset(desk_assets::desk_css, "text/css; charset=utf-8");
     if (path == "/login") {
         if (post) return LogIn(request);
-        if (get) return LoginPage(store_.HasDeskPasswords() ? "" : texts::kNoPasswordSet, "", 200);
+        if (get) return LoginPage(request, store_.HasDeskPasswords() ? "" : texts::kNoPasswordSet, "", 200);
     }
     const std::optional<DeskSession> session =
         sessions_.Find(CookieValue(request.cookie, kSessionCookie), Clock::now());
@@ -143,8 +143,14 @@ DeskResponse DeskSite::Message(int status, const std::string& title, const std::
     return r;
 }
 
-DeskResponse DeskSite::LoginPage(const std::string& error, const std::string& user, int status) {
-    const std::string token = sessions_.NewToken();
+DeskResponse DeskSite::LoginPage(const DeskRequest& request, const std::string& error, const std::string& user,
+                                 int status) {
+    // A browser keeps the token it has: a second request for this page (another tab, or the
+    // browser's own request for an icon sent here for want of a session) must not void the form
+    // it shows already.
+    std::string token = CookieValue(request.cookie, kLoginCookie);
+    if (token.size() != 64 || token.find_first_not_of("0123456789abcdef") != std::string::npos)
+        token = sessions_.NewToken();
     DeskResponse r;
     r.status = status;
     r.body = DeskPage("Log in", LoginContent(error, user, token), nullptr);
@@ -157,14 +163,14 @@ DeskResponse DeskSite::LogIn(const DeskRequest& request) {
     const std::string user = Field(fields, "user");
     // The log-in form's token, against a log-in another site's page would make in this browser.
     if (!SameToken(Field(fields, "csrf"), CookieValue(request.cookie, kLoginCookie)))
-        return LoginPage(texts::kFormExpired, user, 403);
-    if (user.empty()) return LoginPage(texts::kNoUser, user, 400);
-    if (!store_.HasDeskPasswords()) return LoginPage(texts::kNoPasswordSet, user, 403);
+        return LoginPage(request, texts::kFormExpired, user, 403);
+    if (user.empty()) return LoginPage(request, texts::kNoUser, user, 400);
+    if (!store_.HasDeskPasswords()) return LoginPage(request, texts::kNoPasswordSet, user, 403);
     const Clock::time_point now = Clock::now();
     if (const auto wait = throttle_.Wait(user, request.peer, now)) {
         log_ << "order desk: log-in of " << user << " from " << request.peer << " refused: too many wrong passwords"
              << std::endl;
-        DeskResponse r = LoginPage(Filled(texts::kTooManyTries, std::to_string(wait->count())), user, 429);
+        DeskResponse r = LoginPage(request, Filled(texts::kTooManyTries, std::to_string(wait->count())), user, 429);
         r.headers.emplace_back("Retry-After", std::to_string(wait->count()));
         return r;
     }
@@ -175,7 +181,7 @@ DeskResponse DeskSite::LogIn(const DeskRequest& request) {
     if (!matches) {
         throttle_.Failed(user, request.peer, now);
         log_ << "order desk: wrong password for " << user << " from " << request.peer << std::endl;
-        return LoginPage(texts::kWrongPassword, user, 401);
+        return LoginPage(request, texts::kWrongPassword, user, 401);
     }
     log_ << "order desk: " << user << " logged in from " << request.peer << std::endl;
     DeskResponse r = SeeOther("/");

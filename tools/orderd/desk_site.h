@@ -25,7 +25,7 @@ public:
 
 private:
     DeskResponse Route(const DeskRequest& request);
-    DeskResponse LoginPage(const std::string& error, const std::string& user, int status);
+    DeskResponse LoginPage(const DeskRequest& request, const std::string& error, const std::string& user, int status);
     DeskResponse LogIn(const DeskRequest& request);
     DeskResponse LogOut(const DeskRequest& request, const DeskSession& session);
     DeskResponse List(const Target& target, const DeskSession& session);
