@@ -120,6 +120,8 @@ void FtpDialogue::HandleLine(std::string_view line) {
         SendCommand("PORT " + PortArgument(data.LocalAddress, data.Port));
         portSent_ = true;
     } else if (code == "150" || code == "125") {
+        // A secured download takes no file before its data is protected.
+        if (request_.Tls && !dataProtected_) return End(FtpOutcome::ServerError, ftp_text::kOutOfTurnBeforeTls);
         // 125: the data connection was open before the transfer began, usual in active mode.
         StartTransfer(line);
     } else if ((code == "226" || code == "250") && transferStarted_) {
@@ -180,12 +182,14 @@ void FtpDialogue::HandleProtectionReply(std::string_view line, std::string_view 
         return SendCommand("PROT P");
     }
     awaiting_ = Awaiting::Nothing;
+    dataProtected_ = true;
     SendCommand("TYPE I");
 }
 
 void FtpDialogue::TlsStarted() {
     if (!AwaitsTls()) return;
     tlsPending_ = false;
+    tlsUp_ = true;
     SendCommand("USER " + request_.UserName);
 }
 
@@ -320,6 +324,22 @@ std::string FtpDialogue::TakeOutput() { return std::exchange(output_, {}); }
 std::vector<std::string> FtpDialogue::TakeLog() { return std::exchange(log_, {}); }
 
 void FtpDialogue::SendCommand(const std::string& command) {
+    // Between the server's agreement to AUTH TLS and TLS coming up nothing goes out: it would go
+    // in the clear, even a QUIT after a failure.
+    if (tlsPending_) return;
+    // A secured download says nothing but AUTH TLS before TLS is up, and nothing but the log-on
+    // and the protection before the data is protected: a server answering out of turn cannot
+    // steer it past either.
+    if (request_.Tls && !dataProtected_) {
+        const bool allowed = tlsUp_ ? command.starts_with("USER ") || command.starts_with("PASS ") ||
+                                          command.starts_with("PBSZ ") || command.starts_with("PROT ") ||
+                                          command == "QUIT"
+                                    : command == "AUTH TLS";
+        if (!allowed) {
+            if (outcome_ == FtpOutcome::Running) End(FtpOutcome::ServerError, ftp_text::kOutOfTurnBeforeTls);
+            return;
+        }
+    }
     if (command.size() > kFtpMaxCommand || command.find_first_of("\r\n") != std::string::npos)
         // Only the verb is named: the argument may be a password.
         return End(FtpOutcome::Failed, Format(ftp_text::kCommandRefused, {command.substr(0, command.find(' '))}));

@@ -170,6 +170,8 @@ private:
     bool closeControl_ = false;
     bool tlsAsked_ = false;    // AUTH TLS went out
     bool tlsPending_ = false;  // the server agreed; TLS is not up yet
+    bool tlsUp_ = false;
+    bool dataProtected_ = false;  // the server agreed to PROT P
     FtpOutcome outcome_ = FtpOutcome::Running;
 };
 

@@ -58,6 +58,9 @@ inline constexpr const char* kNoAuthTls =
 inline constexpr const char* kNoDataProtection =
     "The FTP Server does not protect the file's data connection (%s);|the file was not downloaded, so that "
     "nothing goes in the clear.";
+inline constexpr const char* kOutOfTurnBeforeTls =
+    "The FTP Server answered out of turn before the download was secured;|the file was not downloaded, so that "
+    "nothing goes in the clear.";
 inline constexpr const char* kBytesBeforeTls =
     "The FTP Server sent more than its agreement to AUTH TLS in the clear;|the file was not downloaded.";
 inline constexpr const char* kDataBroken =

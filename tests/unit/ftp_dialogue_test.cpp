@@ -627,12 +627,14 @@ TEST_F(FtpTlsTest, SecuredDownloadLogsOnAndProtectsTheDataConnection) {
     EXPECT_EQ(side_.file, "12345");
 }
 
-// A server that will not secure the log-on or the file, and bytes that came in the clear behind
-// the agreement: the dialogue ends with a clear text and sends nothing more.
+// A server that will not secure the log-on or the file, bytes that came in the clear behind the
+// agreement, and replies out of turn that would skip a step: the dialogue ends with a clear text
+// and sends nothing more.
 TEST_F(FtpTlsTest, RefusalsAndClearBytesEndWithoutAnotherWord) {
     const std::string noTls = ";|the file was not downloaded, so that nothing goes in the clear.";
     const std::string clear =
         "The FTP Server sent more than its agreement to AUTH TLS in the clear;|the file was not downloaded.";
+    const std::string outOfTurn = "The FTP Server answered out of turn before the download was secured" + noTls;
     const struct {
         const char* what;
         std::vector<std::string> pieces;  // "TLS" starts TLS; anything else is fed as it is
@@ -653,6 +655,10 @@ TEST_F(FtpTlsTest, RefusalsAndClearBytesEndWithoutAnotherWord) {
         {"a log-on behind the agreement", {"220 R\r\n", "234 Go\r\n230 Logged in\r\n"}, clear},
         {"part of a line behind the agreement", {"220 R\r\n", "234 Go\r\n2"}, clear},
         {"bytes before the handshake", {"220 R\r\n", "234 Go\r\n", "331 Password\r\n"}, clear},
+        {"a success before the greeting", {"200 Fine.\r\n"}, outOfTurn},
+        {"a success in place of the log-on", {"220 R\r\n", "234 Go\r\n", "TLS", "200 Fine.\r\n"}, outOfTurn},
+        {"a transfer before the protection", {"220 R\r\n", "234 Go\r\n", "TLS", "150 Opening (5 bytes).\r\n"},
+         outOfTurn},
     };
     for (const auto& c : cases) {
         side_ = FakeSide();
