@@ -13,16 +13,10 @@
 
 #include "exchange/order_exchange.h"
 #include "exchange_fixture.h"
+#include "pin_digits.h"
 #include "win/forms/order_transaction_form.h"
 
 namespace {
-
-kdw::KeyPin PinFromDigits(const std::string& digits) {
-    kdw::KeyPin pin{};
-    for (size_t i = 0; i < pin.size() && 2 * i + 1 < digits.size(); ++i)
-        pin[i] = static_cast<uint8_t>(std::stoul(digits.substr(2 * i, 2), nullptr, 16));
-    return pin;
-}
 
 kdw::ConfigFile BenchConfig(long port, const char* password, const char* pin) {
     kdw::ConfigFile c = kdw::test::ExchangeConfig();
@@ -33,7 +27,7 @@ kdw::ConfigFile BenchConfig(long port, const char* password, const char* pin) {
     c.SetText(kdw::ConfigField::TransactionPassword, password);
     if (pin) {
         c.SetNumber(kdw::ConfigField::OrderTls, 1);
-        c.SetPins(kdw::ConfigField::ServerKeyPins, kdw::KeyPins{PinFromDigits(pin)});
+        c.SetPins(kdw::ConfigField::ServerKeyPins, kdw::KeyPins{kdw::test::PinFromDigits(pin)});
     }
     return c;
 }

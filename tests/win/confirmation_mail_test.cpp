@@ -433,13 +433,7 @@ protected:
             GTEST_SKIP() << "run through with_smtpd.sh --submission, which starts the submission server";
     }
 
-    static KeyPin PinOf(const std::string& hex) {
-        KeyPin pin{};
-        for (size_t i = 0; i < pin.size() && 2 * i + 2 <= hex.size(); ++i)
-            pin[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-        return pin;
-    }
-    static KeyPin ServerPin() { return PinOf(Environment("KDW_TEST_SMTP_PIN")); }
+    static KeyPin ServerPin() { return test::PinFromDigits(Environment("KDW_TEST_SMTP_PIN")); }
 
     // A submission to the mail host `host`, trusting `pin` (none: the system's checks).
     void StartSubmission(const std::string& password, std::optional<KeyPin> pin, const char* host = "127.0.0.1\r\n") {

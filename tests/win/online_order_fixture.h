@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "config/key_pins.h"
 #include "own_windows.h"
+#include "pin_digits.h"
 #include "state_reading.h"
 #include "wizard_fixture.h"
 
@@ -97,13 +98,6 @@ inline std::string OneLine(std::string text) {
     return text;
 }
 
-// A pin as 64 hexadecimal digits (as with_orderd.sh --tls hands it over); zeros when it is not one.
-inline KeyPin PinFromDigits(const std::string& digits) {
-    KeyPin pin{};
-    for (size_t i = 0; i < pin.size() && 2 * i + 1 < digits.size(); ++i)
-        pin[i] = static_cast<uint8_t>(std::stoul(digits.substr(2 * i, 2), nullptr, 16));
-    return pin;
-}
 
 // The pin of the key orderd serves TLS with, when with_orderd.sh --tls started it that way.
 inline std::string OrderdPinDigits() { return Environment("KDW_TEST_ORDERD_PIN"); }
